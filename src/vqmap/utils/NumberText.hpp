@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vqmap {
+
+// Numbers as text, independent of the locale.
+//
+// formatNumber gives the shortest decimal text that reads back as the same 64-bit value: "1200",
+// "0.1", "-3.5"; no grouping, no trailing zeros, no decimal point for whole numbers; an exponent
+// ("1e-07", "1e+21") only below 1e-6 and from 1e21 up. NaN is "NaN", infinities "Infinity" and
+// "-Infinity".
+std::string formatNumber(double value);
+
+// Reads the leading decimal number of text (after leading blanks), ignoring what follows it:
+// "12.5km" gives 12.5; text without a leading number gives nothing.
+std::optional<double> parseLeadingNumber(std::string_view text);
+
+}  // namespace vqmap

@@ -1,0 +1,35 @@
+#include "vqmap/utils/UriEncoding.hpp"
+
+namespace vqmap {
+namespace {
+
+bool isUnreserved(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    switch (c) {
+        case '-': case '_': case '.': case '!': case '~': case '*': case '\'': case '(': case ')':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string encodeUriComponent(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+}  // namespace vqmap

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/UriEncoding.hpp"
+
+namespace vqmap {
+namespace {
+
+TEST(NumberTextTest, ShortestRoundTripForms) {
+    struct Row {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1200, "1200"},
+        {0.1, "0.1"},
+        {3.5, "3.5"},
+        {-3.5, "-3.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {20037508.3392, "20037508.3392"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e-6, "0.000001"},
+        {1e-7, "1e-07"},
+        {1e20, "100000000000000000000"},
+        {1e21, "1e+21"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(formatNumber(row.value), row.text) << row.text;
+        if (std::isfinite(row.value)) {
+            EXPECT_EQ(std::stod(formatNumber(row.value)), row.value) << row.text;
+        }
+    }
+}
+
+TEST(NumberTextTest, LeadingNumberIgnoresTheRest) {
+    EXPECT_EQ(parseLeadingNumber(" 12.5km"), 12.5);
+    EXPECT_EQ(parseLeadingNumber("-20037508.3392"), -20037508.3392);
+    EXPECT_EQ(parseLeadingNumber("+4"), 4);
+    EXPECT_EQ(parseLeadingNumber("1e3x"), 1000);
+    EXPECT_FALSE(parseLeadingNumber("km"));
+    EXPECT_FALSE(parseLeadingNumber(""));
+    EXPECT_FALSE(parseLeadingNumber("   "));
+}
+
+TEST(UriEncodingTest, EscapesAllButTheUnreservedSet) {
+    struct Row {
+        const char* text;
+        const char* encoded;
+    };
+    const Row rows[] = {
+        {"EPSG:4326", "EPSG%3A4326"},
+        {"AZaz09-_.!~*'()", "AZaz09-_.!~*'()"},
+        {"a b&c=d/e?f#", "a%20b%26c%3Dd%2Fe%3Ff%23"},
+        {"100%", "100%25"},
+        {"台北", "%E5%8F%B0%E5%8C%97"},
+        {"", ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(encodeUriComponent(row.text), row.encoded) << row.text;
+}
+
+}  // namespace
+}  // namespace vqmap
