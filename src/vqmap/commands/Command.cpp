@@ -1,0 +1,35 @@
+#include "vqmap/commands/Command.hpp"
+
+#include <utility>
+
+#include "vqmap/commands/CommandContext.hpp"
+
+namespace vqmap {
+
+void Command::initialize(Map* owner, std::shared_ptr<CommandContext> shared) {
+    map = owner;
+    context = std::move(shared);
+}
+
+void Command::execute() {
+    running = true;
+    handleOnExecute();
+}
+
+void Command::success() { end(onSuccess); }
+
+void Command::error() { end(onError); }
+
+void Command::terminate() { end(onTerminate); }
+
+void Command::end(Signal<Command&>& outcome) {
+    if (!running) return;
+    running = false;
+    // A listener of onDestroy (the manager, a group) may drop the last owner of this command.
+    std::shared_ptr<Command> self = weak_from_this().lock();
+    outcome.dispatch(*this);
+    handleOnDestroy();
+    onDestroy.dispatch(*this);
+}
+
+}  // namespace vqmap

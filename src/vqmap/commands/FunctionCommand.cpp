@@ -1,0 +1,18 @@
+#include "vqmap/commands/FunctionCommand.hpp"
+
+#include <utility>
+
+#include "vqmap/commands/CommandContext.hpp"
+
+namespace vqmap {
+
+FunctionCommand::FunctionCommand(Closure function) : closure(std::move(function)) {}
+
+void FunctionCommand::handleOnExecute() {
+    // A command run outside a manager or group has no context yet; give it a private one.
+    if (!context) context = std::make_shared<CommandContext>();
+    if (closure) closure(*context);
+    success();
+}
+
+}  // namespace vqmap

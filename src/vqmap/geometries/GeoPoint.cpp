@@ -1,0 +1,33 @@
+#include "vqmap/geometries/GeoPoint.hpp"
+
+#include "vqmap/geometries/GeometryStyle.hpp"
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/utils/NumberText.hpp"
+
+namespace vqmap {
+
+GeoPoint::GeoPoint(const Coord& coord) : Geometry(GeometryType::GEOPOINT) { setCoord(coord); }
+
+void GeoPoint::setCoord(const Coord& coord) {
+    centerX = minX = maxX = coord.x;
+    centerY = minY = maxY = coord.y;
+}
+
+void GeoPoint::render(DisplayNode& node, double, double, double,
+                      const std::shared_ptr<const GeometryStyle>& newStyle) {
+    if (style && style == newStyle) return;
+    if (marker && marker->getParent() == &node) node.removeChild(marker.get());
+    style = newStyle;
+    marker = style ? style->cloneSymbol() : nullptr;
+    if (marker) node.addChild(marker);
+}
+
+bool GeoPoint::intersectBox(const Extent& extent) const {
+    return centerX >= extent.minX && centerX <= extent.maxX && centerY >= extent.minY && centerY <= extent.maxY;
+}
+
+std::string GeoPoint::getWKT() const { return "POINT " + getWKTBody(); }
+
+std::string GeoPoint::getWKTBody() const { return "(" + formatNumber(centerX) + " " + formatNumber(centerY) + ")"; }
+
+}  // namespace vqmap

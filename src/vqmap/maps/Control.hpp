@@ -1,0 +1,28 @@
+#pragma once
+
+#include "vqmap/platform/DisplayNode.hpp"
+
+namespace vqmap {
+
+class Map;
+
+// Base of the map's controls: display nodes above the layers that listen to user input. A
+// control is initialized by its control manager once the map is on screen (controls listen on
+// the stage) and registers its listeners in onIniitalize.
+class Control : public DisplayNode {
+public:
+    Control() = default;
+
+    // Stores the map, then calls the hook.
+    void initialize(Map* map);
+    // Null until initialized.
+    Map* getMap() const { return map; }
+
+protected:
+    // Where a control registers its listeners (the name is spelled so); the base does nothing.
+    virtual void onIniitalize() {}
+
+    Map* map = nullptr;  // not owned: the map owns the control manager that holds this control
+};
+
+}  // namespace vqmap

@@ -1,0 +1,46 @@
+#include "vqmap/maps/ControlManager.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "vqmap/maps/Control.hpp"
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/Event.hpp"
+
+namespace vqmap {
+
+ControlManager::ControlManager(Map* owner) : map(owner), canvas(std::make_shared<DisplayNode>()) {
+    canvas->setMouseEnabled(false);
+    canvas->addEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+}
+
+ControlManager::~ControlManager() {
+    // The canvas may outlive the manager in a display tree that someone else still holds.
+    canvas->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+}
+
+std::shared_ptr<Control> ControlManager::add(std::shared_ptr<Control> control) {
+    if (!control) return control;
+    canvas->addChild(control);
+    if (added) control->initialize(map);
+    return control;
+}
+
+void ControlManager::remove(const std::shared_ptr<Control>& control) {
+    if (control) canvas->removeChild(control.get());
+}
+
+void ControlManager::onAddedToStage(Event&) {
+    if (added) return;
+    added = true;
+    canvas->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+    // The children as they stand now: a control's hook may add controls (initialized by add,
+    // since `added` is set) or remove them.
+    std::vector<std::shared_ptr<Control>> attached;
+    for (std::size_t i = 0; i < canvas->numChildren(); ++i) {
+        if (auto control = std::dynamic_pointer_cast<Control>(canvas->getChildPtrAt(i))) attached.push_back(control);
+    }
+    for (const std::shared_ptr<Control>& control : attached) control->initialize(map);
+}
+
+}  // namespace vqmap

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+namespace vqmap {
+
+class Control;
+class DisplayNode;
+class Event;
+class Map;
+
+// Hosts a map's controls as children of its canvas, in adding order. Controls are initialized
+// only once the canvas has been on the stage: those added before then all at that moment, in
+// child order; later ones as they are added.
+class ControlManager {
+public:
+    explicit ControlManager(Map* map);
+    ~ControlManager();
+    ControlManager(const ControlManager&) = delete;
+    ControlManager& operator=(const ControlManager&) = delete;
+
+    // Attaches the control on top; initializes it at once when the canvas has been on stage.
+    std::shared_ptr<Control> add(std::shared_ptr<Control> control);
+    // Detaches only: the control's listeners stay registered.
+    void remove(const std::shared_ptr<Control>& control);
+
+    bool isAdded() const { return added; }
+    Map* getMap() const { return map; }
+    // Takes no pointer input itself; its controls do.
+    const std::shared_ptr<DisplayNode>& getCanvas() const { return canvas; }
+
+protected:
+    void onAddedToStage(Event& event);
+
+private:
+    Map* map;  // the owner
+    std::shared_ptr<DisplayNode> canvas;
+    bool added = false;
+};
+
+}  // namespace vqmap

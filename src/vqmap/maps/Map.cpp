@@ -1,0 +1,300 @@
+#include "vqmap/maps/Map.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "vqmap/commands/CommandManager.hpp"
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/core/Space.hpp"
+#include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/maps/ControlManager.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Event.hpp"
+#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/utils/NumberCast.hpp"
+#include "vqmap/workers/MoveAction.hpp"
+#include "vqmap/workers/ZoomAction.hpp"
+
+namespace vqmap {
+
+namespace {
+
+constexpr int ZOOM_STEPS = 4;
+constexpr int MAX_MOVE_STEPS = 4;
+constexpr double PIXELS_PER_MOVE_STEP = 5;
+constexpr double SNAP_TOLERANCE = 0.1;  // levels
+
+}  // namespace
+
+Map::Map(const Settings& settings)
+    : space(std::make_shared<Space>(settings)),
+      minLevel(settings.minLevel),
+      maxLevel(settings.maxLevel),
+      bgcolor(settings.bgcolor),
+      srsCode(settings.srsCode),
+      srsUnit(settings.srsUnit),
+      mapSprite(std::make_shared<DisplayNode>()),
+      topSprite(std::make_shared<DisplayNode>()) {
+    addChild(mapSprite);
+    addChild(topSprite);
+    rootLayer = std::make_shared<LayerManager>(space);
+    controlManager = std::make_unique<ControlManager>(this);
+    commandManager = std::make_unique<CommandManager>(this);
+    mapSprite->addChild(rootLayer);
+    topSprite->addChild(controlManager->getCanvas());
+    topSprite->addChild(commandManager->getCanvas());
+    addEventListener(EventType::AddedToStage, this, &Map::handleAddedToStage);
+}
+
+// The managers go first: a running command or a control may still reach the map through them.
+Map::~Map() {
+    commandManager.reset();
+    controlManager.reset();
+}
+
+void Map::setScreen(double w, double h) {
+    const double scale = getScaleX();
+    spanX = w / scale;
+    spanY = h / scale;
+    mapSprite->setPosition(spanX * 0.5, spanY * 0.5);
+    topSprite->setPosition(0, 0);
+    // The layers see the bounding box of the rotated screen.
+    rootLayer->setScreen(spanX * cos + spanY * sin, spanX * sin + spanY * cos);
+    drawBackground();
+    onResize.dispatch();
+}
+
+// The screen keeps its size in pixels; only the map's own units change.
+void Map::setScale(double s) {
+    const double oldScale = getScaleX();
+    DisplayNode::setScale(s, s);
+    setScreen(spanX * oldScale, spanY * oldScale);
+}
+
+void Map::setRotate(double deg) {
+    const double rad = deg * std::numbers::pi / 180.0;
+    sin = std::abs(std::sin(rad));
+    cos = std::abs(std::cos(rad));
+    mapSprite->setRotation(deg);
+    setScreen(spanX * getScaleX(), spanY * getScaleX());
+}
+
+void Map::drawBackground() {
+    Graphics& pen = graphics();
+    pen.clear();
+    pen.beginFill(static_cast<std::uint32_t>(bgcolor) & 0xFFFFFFu, 1);
+    pen.drawRect(0, 0, spanX, spanY);
+    pen.endFill();
+    setClipRect(Rect{0, 0, spanX, spanY});
+}
+
+void Map::setCenter(double x, double y, double level) {
+    // A NaN would poison every derived value of the space.
+    if (!std::isfinite(x) || !std::isfinite(y) || std::isnan(level)) return;
+    level = std::clamp(level, minLevel, maxLevel);
+    rootLayer->setCenter(Coord{x, y}, level);
+    onRedraw.dispatch();
+}
+
+void Map::setExtent(const Extent& extent) {
+    rootLayer->setExtent(extent);
+    onRedraw.dispatch();
+}
+
+Point Map::getScreenCenter() const { return mapSprite->localToGlobal(Point{0, 0}); }
+
+Coord Map::inverse(double sx, double sy) const {
+    const Point p = rootLayer->globalToLocal(Point{sx, sy});
+    const double r = space->getCurrentPixelResolution();
+    return Coord{space->getCenterX() + p.x * r, space->getCenterY() - p.y * r};
+}
+
+Point Map::forward(double x, double y) const {
+    const double s = space->getCurrentPixelScale();
+    return rootLayer->localToGlobal(Point{(x - space->getCenterX()) * s, (space->getCenterY() - y) * s});
+}
+
+std::shared_ptr<BitmapData> Map::getBitmapData() {
+    auto bitmap = std::make_shared<BitmapData>(std::max(toInt32(spanX), 1), std::max(toInt32(spanY), 1));
+    // Cancels this node's own transform, so the map is drawn in its own units.
+    Matrix untransformed = getMatrix();
+    untransformed.invert();
+    const bool topVisible = topSprite->isVisible();
+    topSprite->setVisible(false);
+    bitmap->draw(*this, &untransformed, nullptr, true);
+    topSprite->setVisible(topVisible);
+    return bitmap;
+}
+
+void Map::moveBy(double dx, double dy) {
+    // One step per 5 pixels of the longer axis, at most 4; a NaN gives no step.
+    const std::int32_t steps = toInt32(
+        std::min(std::max(std::abs(dx) / PIXELS_PER_MOVE_STEP, std::abs(dy) / PIXELS_PER_MOVE_STEP),
+                 static_cast<double>(MAX_MOVE_STEPS)));
+    if (steps <= 0) return;
+    // Truncated toward zero; the remainder is dropped (13 pixels make 2 steps of 6).
+    const double sx = toInt32(dx / steps);
+    const double sy = toInt32(dy / steps);
+    auto step = [this](double x, double y, bool first, bool last) { animateMove(x, y, first, last); };
+    for (std::int32_t i = 0; i < steps; ++i) {
+        ++moveCounter;
+        animateActions.push_back(std::make_shared<MoveAction>(step, sx, sy, i == 0, i == steps - 1));
+    }
+}
+
+void Map::moveTo(double x, double y) {
+    const double s = space->getCurrentPixelScale();
+    moveBy(-(x - space->getCenterX()) * s, -(space->getCenterY() - y) * s);
+}
+
+void Map::zoomBy(Point point, double delta) {
+    if (!std::isfinite(delta)) return;
+    auto step = [this](Point p, double d, bool first, bool last) { animateZoom(p, d, first, last); };
+    for (int i = 0; i < ZOOM_STEPS; ++i) {
+        ++zoomCounter;
+        animateActions.push_back(
+            std::make_shared<ZoomAction>(step, point, delta / ZOOM_STEPS, i == 0, i == ZOOM_STEPS - 1));
+    }
+}
+
+void Map::zoomTo(Point point, double level) { zoomBy(point, level - getCurrentLevel()); }
+
+void Map::snapToLevel(Point point) {
+    const double level = getCurrentLevel();
+    const double whole = roundHalfUp(level);
+    if (std::abs(level - whole) > SNAP_TOLERANCE) zoomTo(point, whole);
+}
+
+void Map::animateToExtent(const Extent& extent) {
+    const double delta = space->getBestLevel(extent) - getCurrentLevel();
+    const double midX = (extent.minX + extent.maxX) * 0.5;
+    const double midY = (extent.minY + extent.maxY) * 0.5;
+    if (delta == 0) {
+        moveTo(midX, midY);
+        return;
+    }
+    zoomBringingToCenter(forward(midX, midY), delta);
+}
+
+void Map::animateToCenter(double x, double y, double level) {
+    // Clamped like setCenter: a zoom about a point computed for an unreachable level would not
+    // end with (x, y) at the centre.
+    level = std::clamp(level, minLevel, maxLevel);
+    const Extent e = space->getLevelExtent(x, y, level);
+    const double delta = level - getCurrentLevel();
+    if (delta == 0) {
+        moveTo(x, y);
+        return;
+    }
+    zoomBringingToCenter(forward((e.minX + e.maxX) * 0.5, (e.minY + e.maxY) * 0.5), delta);
+}
+
+void Map::zoomBringingToCenter(Point target, double delta) {
+    const Point local = space->getZoomCenter(rootLayer->globalToLocal(target), delta);
+    zoomBy(rootLayer->localToGlobal(local), delta);
+}
+
+void Map::animateMove(double dx, double dy, bool first, bool last) {
+    if (mapFreeze) return;
+    first = first && moveStopped;
+    if (first) {
+        mapDirty = true;
+        moveStopped = false;
+        rootLayer->startMove();
+    }
+    if (dx != 0 || dy != 0) rootLayer->doMove(dx, dy);
+    last = last && moveCounter == 0;
+    if (last) {
+        rootLayer->stopMove();
+        moveStopped = true;
+    }
+    onMove.dispatch(dx, dy, first, last);
+}
+
+void Map::animateZoom(Point point, double delta, bool first, bool last) {
+    if (mapFreeze) return;
+    first = first && zoomStopped;
+    if (first) {
+        mapDirty = true;
+        zoomStopped = false;
+        rootLayer->startZoom();
+    }
+    if (delta != 0) rootLayer->doZoom(point, delta);
+    last = last && zoomCounter == 0;
+    if (last) {
+        rootLayer->stopZoom();
+        zoomStopped = true;
+    }
+    onZoom.dispatch(point, delta, first, last);
+    if (last) snapToLevel(point);
+}
+
+void Map::freeze() {
+    while (!animateActions.empty()) runOldestStep();
+    mapFreeze = true;
+}
+
+void Map::defreeze() { mapFreeze = false; }
+
+void Map::animate() {
+    if (!animateActions.empty()) {
+        runOldestStep();
+    } else if (mapDirty && moveStopped && zoomStopped) {
+        mapDirty = false;
+        rootLayer->setRefresh();
+    }
+}
+
+void Map::runOldestStep() {
+    std::shared_ptr<AnimateAction> step = std::move(animateActions.front());
+    animateActions.pop_front();
+    if (step->type == AnimateAction::MOVE) {
+        --moveCounter;
+    } else {
+        --zoomCounter;
+    }
+    if (step->isPending()) step->call();
+}
+
+void Map::addLayerToRoot(const std::shared_ptr<Layer>& layer) { rootLayer->add(layer); }
+
+void Map::removeLayer(const std::shared_ptr<Layer>& layer) { rootLayer->remove(layer); }
+
+void Map::addControl(std::shared_ptr<Control> control) { controlManager->add(std::move(control)); }
+
+void Map::removeControl(const std::shared_ptr<Control>& control) { controlManager->remove(control); }
+
+void Map::executeCommand(std::shared_ptr<Command> command) { commandManager->execute(std::move(command)); }
+
+void Map::cancelCommand() { commandManager->terminate(); }
+
+void Map::addMapReadyListener(std::function<void()> f) {
+    if (!f) return;
+    if (ready) {
+        f();
+    } else {
+        // Every listener is dropped after the one dispatch, so each is called once.
+        onMapReady.add(std::move(f));
+    }
+}
+
+double Map::getCenterX() const { return space->getCenterX(); }
+
+double Map::getCenterY() const { return space->getCenterY(); }
+
+double Map::getCurrentLevel() const { return space->getCurrentLevel(); }
+
+void Map::handleAddedToStage(Event&) {
+    if (ready) return;
+    ready = true;
+    removeEventListener(EventType::AddedToStage, this, &Map::handleAddedToStage);
+    onMapReady.dispatch();
+    onMapReady.removeAll();
+    addEventListener(EventType::EnterFrame, this, &Map::handleEnterFrame);
+}
+
+void Map::handleEnterFrame(Event&) { animate(); }
+
+}  // namespace vqmap

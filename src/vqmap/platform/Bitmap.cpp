@@ -1,0 +1,60 @@
+#include "vqmap/platform/Bitmap.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/NodePainter.hpp"
+
+namespace vqmap {
+
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
+
+Bitmap::~Bitmap() = default;
+
+void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
+    data_ = std::move(data);
+    tinted_.reset();
+    invalidate();
+}
+
+void Bitmap::setSmoothing(bool smoothing) {
+    if (smoothing == smoothing_) return;
+    smoothing_ = smoothing;
+    invalidate();
+}
+
+void Bitmap::paintContent(QPainter& painter, bool forceSmoothing) const {
+    if (!data_) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
+    painter.drawImage(QPointF(0, 0), data_->image());
+}
+
+bool Bitmap::paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const {
+    if (!data_) return true;
+    if (!tinted_ || tintedSource_ != data_.get() || tintedVersion_ != data_->getVersion() || !(tintedColour_ == colour)) {
+        tinted_ = BitmapData::fromImage(data_->image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        NodePainter::applyColour(*tinted_, colour);
+        tintedSource_ = data_.get();
+        tintedVersion_ = data_->getVersion();
+        tintedColour_ = colour;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
+    painter.drawImage(QPointF(0, 0), tinted_->image());
+    return true;
+}
+
+bool Bitmap::hitContent(double x, double y) const {
+    if (!data_ || x < 0 || y < 0) return false;
+    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    if (px >= data_->getWidth() || py >= data_->getHeight()) return false;
+    return (data_->getPixel32(px, py) >> 24) != 0;
+}
+
+Rect Bitmap::contentBounds() const {
+    return data_ ? Rect{0, 0, static_cast<double>(data_->getWidth()), static_cast<double>(data_->getHeight())}
+                 : Rect{};
+}
+
+}  // namespace vqmap

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "vqmap/platform/DisplayNode.hpp"
+
+namespace vqmap {
+
+class BitmapData;
+
+// Shows a BitmapData at (0, 0) of its own coordinates, one pixel per unit. Smoothing chooses
+// bilinear filtering when the node is scaled or rotated. The bitmap is not a pointer target:
+// its non-transparent pixels are hit as content of its parent.
+class Bitmap : public DisplayNode {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false);
+    ~Bitmap() override;
+
+    const std::shared_ptr<BitmapData>& getBitmapData() const { return data_; }
+    void setBitmapData(std::shared_ptr<BitmapData> data);
+    bool getSmoothing() const { return smoothing_; }
+    void setSmoothing(bool smoothing);
+
+    void paintContent(QPainter& painter, bool forceSmoothing) const override;
+    bool paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const override;
+    bool hitContent(double x, double y) const override;
+    Rect contentBounds() const override;
+    bool isInteractive() const override { return false; }
+
+private:
+    std::shared_ptr<BitmapData> data_;
+    bool smoothing_;
+    // The pixels under the last colour transform, kept while bitmap and transform stay the same.
+    mutable std::shared_ptr<BitmapData> tinted_;
+    mutable const BitmapData* tintedSource_ = nullptr;
+    mutable uint64_t tintedVersion_ = 0;
+    mutable ColorTransform tintedColour_;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,128 @@
+#include "vqmap/platform/BitmapData.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "vqmap/platform/ColorTransform.hpp"
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/NodePainter.hpp"
+#include "vqmap/platform/Rect.hpp"
+
+namespace vqmap {
+
+namespace {
+uint64_t changeCount = 0;
+
+// Whole-pixel rectangle covered by r, clipped to the image.
+QRect pixelRect(const Rect& r, const QImage& image) {
+    const int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
+    const int w = static_cast<int>(std::ceil(r.right())) - l, h = static_cast<int>(std::ceil(r.bottom())) - t;
+    return QRect(l, t, w, h).intersected(image.rect());
+}
+}  // namespace
+
+BitmapData::BitmapData() : image_(std::make_unique<QImage>()) {}
+
+BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillArgb)
+    : image_(std::make_unique<QImage>(std::max(width, 0), std::max(height, 0),
+                                      transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)),
+      transparent_(transparent) {
+    image_->fill(QColor::fromRgba(transparent ? fillArgb : (fillArgb | 0xFF000000u)));
+}
+
+BitmapData::~BitmapData() = default;
+
+std::shared_ptr<BitmapData> BitmapData::fromImage(QImage image) {
+    std::shared_ptr<BitmapData> data(new BitmapData());
+    data->transparent_ = image.hasAlphaChannel();
+    const auto format = data->transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    *data->image_ = image.format() == format ? std::move(image) : image.convertToFormat(format);
+    return data;
+}
+
+int BitmapData::getWidth() const { return image_->width(); }
+int BitmapData::getHeight() const { return image_->height(); }
+bool BitmapData::isTransparent() const { return transparent_; }
+
+const QImage& BitmapData::image() const { return *image_; }
+QImage& BitmapData::image() { return *image_; }
+
+void BitmapData::touch() {
+    if (lockDepth_ > 0) {
+        changedWhileLocked_ = true;
+        return;
+    }
+    ++version_;
+    ++changeCount;
+}
+
+void BitmapData::lock() { ++lockDepth_; }
+
+void BitmapData::unlock() {
+    if (lockDepth_ == 0) return;
+    if (--lockDepth_ == 0 && changedWhileLocked_) {
+        changedWhileLocked_ = false;
+        ++version_;
+        ++changeCount;
+    }
+}
+
+bool BitmapData::isLocked() const { return lockDepth_ > 0; }
+uint64_t BitmapData::getVersion() const { return version_; }
+uint64_t BitmapData::getChangeCount() { return changeCount; }
+
+void BitmapData::fillRect(const Rect& rect, uint32_t argb) {
+    const QRect r = pixelRect(rect, *image_);
+    if (r.isEmpty()) return;
+    QPainter p(image_.get());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(r, QColor::fromRgba(transparent_ ? argb : (argb | 0xFF000000u)));
+    p.end();
+    touch();
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, int destX, int destY) {
+    QRect from = pixelRect(sourceRect, source.image());
+    if (from.isEmpty()) return;
+    // Keep the part whose destination lies inside this bitmap.
+    const QPoint shift(destX + (from.left() - static_cast<int>(std::floor(sourceRect.x))),
+                       destY + (from.top() - static_cast<int>(std::floor(sourceRect.y))));
+    QRect to = QRect(shift, from.size()).intersected(image_->rect());
+    if (to.isEmpty()) return;
+    from = QRect(from.topLeft() + (to.topLeft() - shift), to.size());
+    // Copying a bitmap onto itself needs a snapshot of the source pixels.
+    const QImage part = source.image().copy(from);
+    QPainter p(image_.get());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(to.topLeft(), part);
+    p.end();
+    touch();
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+    std::shared_ptr<BitmapData> data(new BitmapData());
+    *data->image_ = image_->copy();
+    data->transparent_ = transparent_;
+    return data;
+}
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (!image_->valid(x, y)) return 0;
+    const QRgb px = image_->pixel(x, y);  // unpremultiplied by QImage::pixel
+    return static_cast<uint32_t>(px);
+}
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    if (!image_->valid(x, y)) return;
+    image_->setPixelColor(x, y, QColor::fromRgba(transparent_ ? argb : (argb | 0xFF000000u)));
+    touch();
+}
+
+void BitmapData::draw(const DisplayNode& node, const Matrix* matrix, const ColorTransform* colour, bool smoothing) {
+    NodePainter::drawInto(*this, node, matrix ? *matrix : Matrix(), colour, smoothing);
+    touch();
+}
+
+}  // namespace vqmap

@@ -1,0 +1,52 @@
+#include "vqmap/platform/FrameBroadcaster.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+
+namespace vqmap {
+
+FrameBroadcaster& FrameBroadcaster::instance() {
+    static FrameBroadcaster broadcaster;
+    return broadcaster;
+}
+
+void FrameBroadcaster::add(DisplayNode* node) {
+    if (live_.insert(node).second) nodes_.push_back(node);
+    follow();
+}
+
+void FrameBroadcaster::remove(DisplayNode* node) {
+    if (live_.erase(node) == 0) return;
+    nodes_.erase(std::find(nodes_.begin(), nodes_.end(), node));
+}
+
+void FrameBroadcaster::follow() {
+    Scheduler& scheduler = Scheduler::current();
+    if (&scheduler == followed_) return;
+    // The old scheduler may be gone already, so it is not touched: its listener ignores ticks
+    // from any scheduler that is no longer current.
+    followed_ = &scheduler;
+    const Scheduler* source = &scheduler;
+    scheduler.onFrame.add(ListenerKey(this, 0), [this, source] {
+        if (&Scheduler::current() == source) tick();
+    }, 100);
+}
+
+void FrameBroadcaster::tick() {
+    if (ticking_) return;  // a listener that drives frames itself does not nest rounds
+    ticking_ = true;
+    snapshot_ = nodes_;
+    for (DisplayNode* node : snapshot_) {
+        // Nodes removed (or destroyed) by an earlier listener of this round are skipped.
+        if (live_.count(node) == 0) continue;
+        const std::shared_ptr<DisplayNode> hold = node->weak_from_this().lock();
+        Event event(EventType::EnterFrame);
+        node->dispatchAtTarget(event);
+    }
+    ticking_ = false;
+}
+
+}  // namespace vqmap

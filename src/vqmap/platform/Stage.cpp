@@ -1,0 +1,307 @@
+#include "vqmap/platform/Stage.hpp"
+
+#include <algorithm>
+
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/FrameBroadcaster.hpp"
+#include "vqmap/platform/MouseEvent.hpp"
+#include "vqmap/platform/NodePainter.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/TouchEvent.hpp"
+
+namespace vqmap {
+
+Stage::Stage(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    stage_ = this;
+    FrameBroadcaster::instance().follow();
+}
+
+Stage::~Stage() {
+    // Children outlive the stage only when held elsewhere; they are then off stage.
+    for (std::size_t i = 0; i < numChildren(); ++i) getChildAt(i)->setStageRecursive(nullptr, nullptr);
+    stage_ = nullptr;
+}
+
+void Stage::setSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    markDirty();
+    Event event(EventType::Resize);
+    dispatchAtTarget(event);
+}
+
+void Stage::setColor(uint32_t rgb) {
+    colour_ = rgb & 0xFFFFFF;
+    markDirty();
+}
+
+void Stage::render(BitmapData& target, double scale) const {
+    NodePainter::renderStage(target, *this, colour_, scale);
+}
+
+std::shared_ptr<BitmapData> Stage::renderToBitmap(double scale) const {
+    auto target = std::make_shared<BitmapData>(static_cast<int>(width_ * scale), static_cast<int>(height_ * scale),
+                                               false, 0xFF000000u | colour_);
+    render(*target, scale);
+    return target;
+}
+
+bool Stage::isDirty() const { return dirty_ || bitmapsSeen_ != BitmapData::getChangeCount(); }
+
+void Stage::clearDirty() {
+    dirty_ = false;
+    bitmapsSeen_ = BitmapData::getChangeCount();
+}
+
+// ---- hit testing ----
+
+DisplayNode* Stage::findTarget(DisplayNode& node, Point local) {
+    if (!node.isVisible()) return nullptr;
+    if (const auto& clip = node.getClipRect(); clip && !clip->contains(local.x, local.y)) return nullptr;
+    if (!node.isMouseChildren()) return node.isMouseEnabled() && node.hitsSubtree(local) ? &node : nullptr;
+    for (std::size_t i = node.numChildren(); i-- > 0;) {
+        DisplayNode& child = *node.getChildAt(i);
+        if (!child.isVisible()) continue;
+        Matrix inverse = child.getMatrix();
+        if (!inverse.invert()) continue;
+        const Point p = inverse.transformPoint(local);
+        if (!child.isInteractive()) {
+            // A bitmap's pixels count as its parent's content.
+            if (node.isMouseEnabled() && child.hitsSubtree(p)) return &node;
+            continue;
+        }
+        if (DisplayNode* target = findTarget(child, p)) return target;
+    }
+    return node.isMouseEnabled() && node.hitContent(local.x, local.y) ? &node : nullptr;
+}
+
+DisplayNode* Stage::hitTest(double x, double y) {
+    Matrix inverse = getMatrix();
+    inverse.invert();
+    DisplayNode* target = findTarget(*this, inverse.transformPoint({x, y}));
+    return target ? target : this;
+}
+
+std::shared_ptr<DisplayNode> Stage::self() const {
+    // An owning pointer when the stage is held by one, else a non-owning alias.
+    if (auto owned = std::const_pointer_cast<DisplayNode>(weak_from_this().lock())) return owned;
+    return std::shared_ptr<DisplayNode>(std::shared_ptr<void>(), const_cast<Stage*>(this));
+}
+
+Stage::NodeRef Stage::refOf(const std::shared_ptr<DisplayNode>& node) const {
+    if (!node) return NodeRef{};
+    if (node.get() == this) return NodeRef{{}, true};
+    return NodeRef{node, false};
+}
+
+std::shared_ptr<DisplayNode> Stage::lockOnStage(const NodeRef& ref) const {
+    if (ref.stage) return self();
+    auto node = ref.node.lock();
+    return node && node->getStage() == this ? node : nullptr;
+}
+
+std::shared_ptr<DisplayNode> Stage::holdTarget(double x, double y) {
+    DisplayNode* target = hitTest(x, y);
+    if (target == this) return self();
+    return target->shared_from_this();
+}
+
+std::vector<std::shared_ptr<DisplayNode>> Stage::chainOf(const std::shared_ptr<DisplayNode>& node) const {
+    std::vector<std::shared_ptr<DisplayNode>> chain;  // node first, stage last
+    if (!node) return chain;
+    chain.push_back(node);
+    for (DisplayNode* p = node->getParent(); p; p = p->getParent())
+        chain.push_back(p == this ? self() : p->shared_from_this());
+    return chain;
+}
+
+// ---- mouse ----
+
+void Stage::dispatchMouse(EventType type, DisplayNode& target, KeyModifiers modifiers, int delta, DisplayNode* related) {
+    const bool bubbles = type != EventType::RollOver && type != EventType::RollOut;
+    MouseEvent event(type, bubbles);
+    event.stageX = mouseX_;
+    event.stageY = mouseY_;
+    const Point local = target.globalToLocal({mouseX_, mouseY_});
+    event.localX = local.x;
+    event.localY = local.y;
+    event.modifiers = modifiers;
+    event.buttonDown = buttonDown_;
+    event.delta = delta;
+    event.relatedObject = related;
+    target.dispatchEvent(event);
+}
+
+void Stage::updateMouseOver(const std::shared_ptr<DisplayNode>& target, KeyModifiers modifiers) {
+    const std::shared_ptr<DisplayNode> old = lockOnStage(over_);
+    if (old == target) return;
+    over_ = refOf(target);
+    const auto oldChain = chainOf(old);
+    const auto newChain = chainOf(target);
+    auto inChain = [](const std::vector<std::shared_ptr<DisplayNode>>& chain, const DisplayNode* n) {
+        return std::any_of(chain.begin(), chain.end(), [n](const auto& c) { return c.get() == n; });
+    };
+    if (old) dispatchMouse(EventType::MouseOut, *old, modifiers, 0, target.get());
+    for (const auto& node : oldChain)
+        if (!inChain(newChain, node.get())) dispatchMouse(EventType::RollOut, *node, modifiers, 0, target.get());
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!inChain(oldChain, it->get())) dispatchMouse(EventType::RollOver, **it, modifiers, 0, old.get());
+    if (target) dispatchMouse(EventType::MouseOver, *target, modifiers, 0, old.get());
+}
+
+void Stage::handleMouseDown(double x, double y, KeyModifiers modifiers) {
+    mouseX_ = x;
+    mouseY_ = y;
+    buttonDown_ = true;
+    const auto target = holdTarget(x, y);
+    updateMouseOver(target, modifiers);
+    pressed_ = refOf(target);
+    dispatchMouse(EventType::MouseDown, *target, modifiers);
+}
+
+void Stage::handleMouseMove(double x, double y, KeyModifiers modifiers) {
+    mouseX_ = x;
+    mouseY_ = y;
+    const auto target = holdTarget(x, y);
+    updateMouseOver(target, modifiers);
+    dispatchMouse(EventType::MouseMove, *target, modifiers);
+}
+
+void Stage::handleMouseUp(double x, double y, KeyModifiers modifiers) {
+    mouseX_ = x;
+    mouseY_ = y;
+    buttonDown_ = false;
+    const auto target = holdTarget(x, y);
+    updateMouseOver(target, modifiers);
+    const auto pressed = lockOnStage(pressed_);
+    pressed_ = NodeRef{};
+    dispatchMouse(EventType::MouseUp, *target, modifiers);
+    if (pressed != target || lockOnStage(refOf(target)) != target) return;
+    // A second click on the same double-click-enabled node in time is a double click instead.
+    const double now = Scheduler::current().now();
+    const bool twice = lockOnStage(lastClick_) == target && now - lastClickTime_ <= doubleClickInterval_;
+    if (twice && target->isDoubleClickEnabled()) {
+        lastClick_ = NodeRef{};
+        dispatchMouse(EventType::DoubleClick, *target, modifiers);
+        return;
+    }
+    lastClick_ = refOf(target);
+    lastClickTime_ = now;
+    dispatchMouse(EventType::Click, *target, modifiers);
+}
+
+void Stage::handleWheel(double x, double y, int delta, KeyModifiers modifiers) {
+    mouseX_ = x;
+    mouseY_ = y;
+    const auto target = holdTarget(x, y);
+    updateMouseOver(target, modifiers);
+    dispatchMouse(EventType::MouseWheel, *target, modifiers, delta);
+}
+
+void Stage::handleMouseLeave() {
+    updateMouseOver(nullptr, KeyModifiers{});
+    Event event(EventType::MouseLeave);
+    dispatchAtTarget(event);
+}
+
+// ---- touch ----
+
+void Stage::dispatchTouch(EventType type, DisplayNode& target, int id, const TouchPoint& point, double x, double y,
+                          KeyModifiers modifiers, DisplayNode* related) {
+    const bool bubbles = type != EventType::TouchRollOver && type != EventType::TouchRollOut;
+    TouchEvent event(type, bubbles);
+    event.touchPointID = id;
+    event.isPrimaryTouchPoint = point.primary;
+    event.stageX = x;
+    event.stageY = y;
+    const Point local = target.globalToLocal({x, y});
+    event.localX = local.x;
+    event.localY = local.y;
+    event.modifiers = modifiers;
+    event.relatedObject = related;
+    target.dispatchEvent(event);
+}
+
+void Stage::updateTouchOver(int id, TouchPoint& point, const std::shared_ptr<DisplayNode>& target, double x, double y,
+                            KeyModifiers modifiers) {
+    const std::shared_ptr<DisplayNode> old = lockOnStage(point.over);
+    if (old == target) return;
+    point.over = refOf(target);
+    const TouchPoint info = point;  // listeners may end the touch and drop `point`
+    const auto oldChain = chainOf(old);
+    const auto newChain = chainOf(target);
+    auto inChain = [](const std::vector<std::shared_ptr<DisplayNode>>& chain, const DisplayNode* n) {
+        return std::any_of(chain.begin(), chain.end(), [n](const auto& c) { return c.get() == n; });
+    };
+    if (old) dispatchTouch(EventType::TouchOut, *old, id, info, x, y, modifiers, target.get());
+    for (const auto& node : oldChain)
+        if (!inChain(newChain, node.get()))
+            dispatchTouch(EventType::TouchRollOut, *node, id, info, x, y, modifiers, target.get());
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!inChain(oldChain, it->get()))
+            dispatchTouch(EventType::TouchRollOver, **it, id, info, x, y, modifiers, old.get());
+    if (target) dispatchTouch(EventType::TouchOver, *target, id, info, x, y, modifiers, old.get());
+}
+
+void Stage::handleTouchBegin(int id, double x, double y, KeyModifiers modifiers) {
+    if (touches_.count(id)) {
+        handleTouchMove(id, x, y, modifiers);
+        return;
+    }
+    const auto target = holdTarget(x, y);
+    TouchPoint& point = touches_[id];
+    point.primary = touches_.size() == 1;
+    point.began = refOf(target);
+    const bool primary = point.primary;
+    if (primary) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    updateTouchOver(id, point, target, x, y, modifiers);
+    if (auto it = touches_.find(id); it != touches_.end())
+        dispatchTouch(EventType::TouchBegin, *target, id, it->second, x, y, modifiers);
+    if (primary && mouseFromTouch_) handleMouseDown(x, y, modifiers);
+}
+
+void Stage::handleTouchMove(int id, double x, double y, KeyModifiers modifiers) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    const bool primary = it->second.primary;
+    if (primary) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    const auto target = holdTarget(x, y);
+    updateTouchOver(id, it->second, target, x, y, modifiers);
+    it = touches_.find(id);
+    if (it != touches_.end()) dispatchTouch(EventType::TouchMove, *target, id, it->second, x, y, modifiers);
+    if (primary && mouseFromTouch_) handleMouseMove(x, y, modifiers);
+}
+
+void Stage::handleTouchEnd(int id, double x, double y, KeyModifiers modifiers) {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    const auto target = holdTarget(x, y);
+    updateTouchOver(id, it->second, target, x, y, modifiers);
+    it = touches_.find(id);
+    if (it == touches_.end()) return;
+    // The point ends here: it is forgotten first, so listeners see the remaining count.
+    const TouchPoint point = it->second;
+    touches_.erase(it);
+    if (point.primary) {
+        mouseX_ = x;
+        mouseY_ = y;
+    }
+    dispatchTouch(EventType::TouchEnd, *target, id, point, x, y, modifiers);
+    if (lockOnStage(point.began) == target && lockOnStage(refOf(target)) == target)
+        dispatchTouch(EventType::TouchTap, *target, id, point, x, y, modifiers);
+    // A lifted finger leaves whatever it was over.
+    TouchPoint gone = point;
+    updateTouchOver(id, gone, nullptr, x, y, modifiers);
+    if (point.primary && mouseFromTouch_) handleMouseUp(x, y, modifiers);
+}
+
+}  // namespace vqmap

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/KeyModifiers.hpp"
+
+namespace vqmap {
+
+class BitmapData;
+
+// The root of a display tree: a size in pixels, rendering, hit testing and the dispatch of
+// pointer input. A host (StageWidget, or a test) feeds raw input in stage coordinates through
+// the handle* methods; the stage finds the target, keeps the pointer position, and makes
+// click, double-click, over/out and roll-over/roll-out from them, as a device would.
+//
+// Where nothing else is hit, the stage itself is the target, so stage listeners see every
+// pointer event. A primary touch point also drives the mouse events (mouse emulation), which
+// hosts should therefore not send for the same finger.
+class Stage : public DisplayNode {
+public:
+    Stage(int width, int height);
+    ~Stage() override;
+
+    int getStageWidth() const { return width_; }
+    int getStageHeight() const { return height_; }
+    // Dispatches Resize on the stage when the size changed.
+    void setSize(int width, int height);
+    uint32_t getColor() const { return colour_; }  // 0xRRGGBB background
+    void setColor(uint32_t rgb);
+
+    // Draws the tree over a background of the stage colour; scale is device pixels per stage
+    // pixel (the target should be scale × the stage size).
+    void render(BitmapData& target, double scale = 1) const;
+    std::shared_ptr<BitmapData> renderToBitmap(double scale = 1) const;
+    // Set by any change to a node on this stage (or to a bitmap anywhere); cleared by the host.
+    bool isDirty() const;
+    void markDirty() { dirty_ = true; }
+    void clearDirty();
+
+    // The pointer target at a stage point: the topmost visible, mouse-enabled node whose drawn
+    // shape or bitmap pixels lie under it (a node with mouseChildren off takes its subtree's
+    // hits), else the stage.
+    DisplayNode* hitTest(double x, double y);
+
+    double getMouseX() const { return mouseX_; }
+    double getMouseY() const { return mouseY_; }
+    // Whether the device reports raw touch points (controls choose touch or mouse input by it).
+    bool getSupportsTouchEvents() const { return supportsTouch_; }
+    void setSupportsTouchEvents(bool supports) { supportsTouch_ = supports; }
+    // Whether the primary touch point also produces mouse events (default on).
+    bool getMouseFromPrimaryTouch() const { return mouseFromTouch_; }
+    void setMouseFromPrimaryTouch(bool enabled) { mouseFromTouch_ = enabled; }
+    // Longest time between two clicks of a double click, in scheduler seconds.
+    double getDoubleClickInterval() const { return doubleClickInterval_; }
+    void setDoubleClickInterval(double seconds) { doubleClickInterval_ = seconds; }
+
+    // Raw input, stage coordinates. Wheel delta is in notches (one wheel step = ±1, positive
+    // when turned away from the user).
+    void handleMouseDown(double x, double y, KeyModifiers modifiers = {});
+    void handleMouseMove(double x, double y, KeyModifiers modifiers = {});
+    void handleMouseUp(double x, double y, KeyModifiers modifiers = {});
+    void handleWheel(double x, double y, int delta, KeyModifiers modifiers = {});
+    // The pointer left the stage: out/roll-out for what it was over, then MouseLeave.
+    void handleMouseLeave();
+    // A begin for an id already down is taken as a move; moves and ends of unknown ids are ignored.
+    void handleTouchBegin(int id, double x, double y, KeyModifiers modifiers = {});
+    void handleTouchMove(int id, double x, double y, KeyModifiers modifiers = {});
+    void handleTouchEnd(int id, double x, double y, KeyModifiers modifiers = {});
+    std::size_t getTouchCount() const { return touches_.size(); }
+
+private:
+    // A remembered node; the stage itself may live outside a shared_ptr, so it is a flag.
+    struct NodeRef {
+        std::weak_ptr<DisplayNode> node;
+        bool stage = false;
+    };
+    struct TouchPoint {
+        NodeRef began;
+        NodeRef over;
+        bool primary = false;
+    };
+
+    DisplayNode* findTarget(DisplayNode& node, Point local);
+    NodeRef refOf(const std::shared_ptr<DisplayNode>& node) const;
+    // The node if it still exists and is on this stage, else null.
+    std::shared_ptr<DisplayNode> lockOnStage(const NodeRef& ref) const;
+    std::shared_ptr<DisplayNode> self() const;
+    std::shared_ptr<DisplayNode> holdTarget(double x, double y);
+    void dispatchMouse(EventType type, DisplayNode& target, KeyModifiers modifiers, int delta = 0,
+                       DisplayNode* related = nullptr);
+    void dispatchTouch(EventType type, DisplayNode& target, int id, const TouchPoint& point, double x, double y,
+                       KeyModifiers modifiers, DisplayNode* related = nullptr);
+    // Moves the pointer's (or a touch point's) "over" node, with the out/over and roll events.
+    void updateMouseOver(const std::shared_ptr<DisplayNode>& target, KeyModifiers modifiers);
+    void updateTouchOver(int id, TouchPoint& point, const std::shared_ptr<DisplayNode>& target, double x, double y,
+                         KeyModifiers modifiers);
+    std::vector<std::shared_ptr<DisplayNode>> chainOf(const std::shared_ptr<DisplayNode>& node) const;
+
+    int width_;
+    int height_;
+    uint32_t colour_ = 0xFFFFFF;
+    bool dirty_ = true;
+    uint64_t bitmapsSeen_ = 0;
+
+    double mouseX_ = 0;
+    double mouseY_ = 0;
+    bool buttonDown_ = false;
+    bool supportsTouch_ = false;
+    bool mouseFromTouch_ = true;
+    double doubleClickInterval_ = 0.4;
+    NodeRef over_;
+    NodeRef pressed_;
+    NodeRef lastClick_;
+    double lastClickTime_ = 0;
+    std::map<int, TouchPoint> touches_;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+namespace vqmap {
+
+// A deferred call: the unit of the work queues and of the map's animation queue. Arguments are
+// bound at construction (a member function takes its object pointer as the first argument), so
+// the queue only ever sees a call without arguments. Held through std::shared_ptr: the queue
+// and the caller that may cancel it share one action.
+class Action {
+public:
+    explicit Action(std::function<void()> method);
+
+    template <typename F, typename... Args>
+        requires(sizeof...(Args) > 0)
+    explicit Action(F method, Args... args)
+        : Action(std::function<void()>([method, args...]() { std::invoke(method, args...); })) {}
+
+    virtual ~Action() = default;
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    // Runs the call, then marks it called. Does not look at the cancel flag: the queues do.
+    void call();
+    // A cancelled action stays in its queue until reached and is then dropped unrun.
+    void cancel();
+    // Neither cancelled nor called.
+    bool isPending() const { return !_cancel && !_called; }
+    bool isCalled() const { return _called; }
+    bool isCancelled() const { return _cancel; }
+
+private:
+    std::function<void()> _method;
+    bool _called = false;
+    bool _cancel = false;
+};
+
+}  // namespace vqmap

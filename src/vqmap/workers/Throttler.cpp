@@ -1,0 +1,34 @@
+#include "vqmap/workers/Throttler.hpp"
+
+namespace vqmap {
+
+Throttler& Throttler::getInstance() {
+    static Throttler* const instance = new Throttler();
+    return *instance;
+}
+
+void Throttler::setCount(std::int32_t n) { getInstance().count = n; }
+
+std::int32_t Throttler::getCount() { return getInstance().count; }
+
+void Throttler::start() { getInstance().startTimer(); }
+
+void Throttler::stop() { getInstance().stopTimer(); }
+
+void Throttler::reset() {
+    Throttler& self = getInstance();
+    self.clear();
+    self.count = DEFAULT_COUNT;
+}
+
+void Throttler::tick() {
+    std::int32_t budget = count;
+    while (!isEmpty() && budget > 0) {
+        std::shared_ptr<Action> action = takeOldest();
+        if (!action->isPending()) continue;
+        action->call();
+        --budget;
+    }
+}
+
+}  // namespace vqmap

@@ -1,0 +1,105 @@
+#include "vqmap/workers/Threader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vqmap/workers/Threader2.hpp"
+#include "vqmap/workers/VirtualTimeFixture.hpp"
+
+namespace vqmap {
+namespace {
+
+// Both time-sliced queues behave alike; each test runs on each of them.
+template <typename Queue>
+class TimeSliceTest : public test::VirtualTimeFixture {
+protected:
+    // An action that takes `ms` of clock time and records its number.
+    void enqueueWork(int id, double ms) {
+        Queue::enqueue([this, id, ms] {
+            ran.push_back(id);
+            scheduler.setNow(scheduler.now() + ms / 1000.0);
+        });
+    }
+    std::vector<int> ran;
+};
+
+using Queues = ::testing::Types<Threader, Threader2>;
+TYPED_TEST_SUITE(TimeSliceTest, Queues);
+
+TYPED_TEST(TimeSliceTest, ActionLongerThanTheBudgetFinishesAndTheNextWaitsATick) {
+    this->enqueueWork(1, 50);
+    this->enqueueWork(2, 1);
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, std::vector<int>{1});
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(TypeParam::getInstance().isRunning());
+}
+
+// The clock is read before each action: 0, 8 and 16 ms are inside the 20 ms budget, 24 is not.
+TYPED_TEST(TimeSliceTest, RunsActionsUntilTheClockPassesTheDeadline) {
+    for (int id = 1; id <= 5; ++id) this->enqueueWork(id, 8);
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 2, 3}));
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TYPED_TEST(TimeSliceTest, CancelledActionsAreDropped) {
+    this->enqueueWork(1, 0);
+    auto cancelled = TypeParam::enqueue([this] { this->ran.push_back(2); });
+    this->enqueueWork(3, 0);
+    cancelled->cancel();
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 3}));
+}
+
+TYPED_TEST(TimeSliceTest, SetLimitChangesTheBudgetOfLaterTicks) {
+    TypeParam::setLimit(0.1);
+    for (int id = 1; id <= 5; ++id) this->enqueueWork(id, 20);
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran.size(), 5u);
+}
+
+// A budget of zero would otherwise never run anything and keep the timer going for ever.
+TYPED_TEST(TimeSliceTest, ZeroBudgetStillRunsOneActionPerTick) {
+    TypeParam::setLimit(0);
+    for (int id = 1; id <= 2; ++id) this->enqueueWork(id, 0);
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, std::vector<int>{1});
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 2}));
+}
+
+// On virtual time the clock stands still inside a tick; an action that queues its successor
+// must still let the tick end.
+TYPED_TEST(TimeSliceTest, ActionQueuedDuringATickRunsOnTheNextTick) {
+    TypeParam::enqueue([this] {
+        this->ran.push_back(1);
+        TypeParam::enqueue([this] { this->ran.push_back(2); });
+    });
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, std::vector<int>{1});
+    this->scheduler.advance(100);
+    EXPECT_EQ(this->ran, (std::vector<int>{1, 2}));
+}
+
+class TimeSliceQueuesTest : public test::VirtualTimeFixture {};
+
+TEST_F(TimeSliceQueuesTest, TheTwoQueuesHaveSeparateListsAndBudgets) {
+    std::vector<std::string> ran;
+    Threader::setLimit(0);
+    Threader::enqueue([&] { ran.push_back("a1"); });
+    Threader::enqueue([&] { ran.push_back("a2"); });
+    Threader2::enqueue([&] { ran.push_back("b1"); });
+    Threader2::enqueue([&] { ran.push_back("b2"); });
+    scheduler.advance(100);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "b2"}));
+    EXPECT_EQ(Threader::getInstance().getLength(), 1u);
+    EXPECT_EQ(Threader2::getInstance().getLength(), 0u);
+}
+
+}  // namespace
+}  // namespace vqmap
