@@ -99,7 +99,7 @@ public:
     double getCurrentPixelScale() const { return currentPixelScale_; }            // pixels per unit
     double getCurrentPaperResolution() const { return currentPaperResolution_; }  // units per tile
     double getCurrentPaperScale() const { return currentPaperScale_; }            // tiles per unit
-    std::int32_t getSpanM() const { return spanM_; }  // columns and rows of the cell window
+    std::int32_t getSpanM() const { return spanM_; }                              // columns and rows of the cell window
     std::int32_t getSpanN() const { return spanN_; }
     std::int32_t getCurrentMaxM() const { return currentMaxM_; }  // last column and row of the bounds
     std::int32_t getCurrentMaxN() const { return currentMaxN_; }

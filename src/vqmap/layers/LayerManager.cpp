@@ -86,12 +86,8 @@ CellList LayerManager::listCurrentCells() {
     return cells;
 }
 
-// Steps 2 to 9 peel leaving columns and rows off the old window and then grow it by the entering
-// ones, so each cell that leaves or enters is listed exactly once, corners included. Each step's
-// count is taken when it begins, from the window as the earlier steps left it.
 void LayerManager::updateCells() {
     const Space& space = *getSpace();
-    const double t = space.getTileSize();
     // The member lists lend their storage; swapping keeps a nested update (from a layer's
     // callback) correct, merely without the reuse.
     CellList leaving;
@@ -99,57 +95,14 @@ void LayerManager::updateCells() {
     leaving.swap(leaving_);
     entering.swap(entering_);
 
-    const std::int32_t newMinM = space.getMinM();
-    const std::int32_t newMinN = space.getMinN();
-    const std::int32_t newMaxM = space.getMaxM();
-    const std::int32_t newMaxN = space.getMaxN();
-    const auto count = [](std::int32_t a, std::int32_t b) { return std::int64_t{a} - b; };
-
-    if (!calculated_ || minM_ > newMaxM || minN_ > newMaxN || maxM_ < newMinM || maxN_ < newMinN) {
+    const Window next{space.getMinM(), space.getMinN(), space.getMaxM(), space.getMaxN()};
+    if (!calculated_ || minM_ > next.maxM || minN_ > next.maxN || maxM_ < next.minM || maxN_ < next.minN) {
         appendCurrentCells(leaving);
         calculateCells();
         appendCurrentCells(entering);
     } else {
-        for (auto i = count(newMinM, minM_); i > 0; --i) {
-            generateM(leaving, minM_, minN_, maxN_, minX_, minY_);
-            ++minM_;
-            minX_ += t;
-        }
-        for (auto i = count(newMinN, minN_); i > 0; --i) {
-            generateN(leaving, minN_, minM_, maxM_, minX_, minY_);
-            ++minN_;
-            minY_ += t;
-        }
-        for (auto i = count(maxM_, newMaxM); i > 0; --i) {
-            --maxM_;
-            maxX_ -= t;
-            generateM(leaving, maxM_, minN_, maxN_, maxX_, minY_);
-        }
-        for (auto i = count(maxN_, newMaxN); i > 0; --i) {
-            --maxN_;
-            maxY_ -= t;
-            generateN(leaving, maxN_, minM_, maxM_, minX_, maxY_);
-        }
-        for (auto i = count(minM_, newMinM); i > 0; --i) {
-            --minM_;
-            minX_ -= t;
-            generateM(entering, minM_, minN_, maxN_, minX_, minY_);
-        }
-        for (auto i = count(minN_, newMinN); i > 0; --i) {
-            --minN_;
-            minY_ -= t;
-            generateN(entering, minN_, minM_, maxM_, minX_, minY_);
-        }
-        for (auto i = count(newMaxM, maxM_); i > 0; --i) {
-            generateM(entering, maxM_, minN_, maxN_, maxX_, minY_);
-            ++maxM_;
-            maxX_ += t;
-        }
-        for (auto i = count(newMaxN, maxN_); i > 0; --i) {
-            generateN(entering, maxN_, minM_, maxM_, minX_, maxY_);
-            ++maxN_;
-            maxY_ += t;
-        }
+        shrinkTo(next, leaving);
+        growTo(next, entering);
     }
 
     removeCells(leaving);
@@ -158,6 +111,59 @@ void LayerManager::updateCells() {
     giveBack(entering);
     leaving_ = std::move(leaving);
     entering_ = std::move(entering);
+}
+
+// Steps 2 to 5: peel the columns and rows that left off the window (left, top, right, bottom),
+// so that a corner cell is listed once. Each count is taken when its step begins, from the
+// window as the earlier steps left it.
+void LayerManager::shrinkTo(const Window& next, CellList& leaving) {
+    const double t = getSpace()->getTileSize();
+    for (auto i = std::int64_t{next.minM} - minM_; i > 0; --i) {
+        generateM(leaving, minM_, minN_, maxN_, minX_, minY_);
+        ++minM_;
+        minX_ += t;
+    }
+    for (auto i = std::int64_t{next.minN} - minN_; i > 0; --i) {
+        generateN(leaving, minN_, minM_, maxM_, minX_, minY_);
+        ++minN_;
+        minY_ += t;
+    }
+    for (auto i = std::int64_t{maxM_} - next.maxM; i > 0; --i) {
+        --maxM_;
+        maxX_ -= t;
+        generateM(leaving, maxM_, minN_, maxN_, maxX_, minY_);
+    }
+    for (auto i = std::int64_t{maxN_} - next.maxN; i > 0; --i) {
+        --maxN_;
+        maxY_ -= t;
+        generateN(leaving, maxN_, minM_, maxM_, minX_, maxY_);
+    }
+}
+
+// Steps 6 to 9: grow the window by the columns and rows that entered, in the order left, top,
+// right, bottom; entering cells keep that order (only full listings are sorted).
+void LayerManager::growTo(const Window& next, CellList& entering) {
+    const double t = getSpace()->getTileSize();
+    for (auto i = std::int64_t{minM_} - next.minM; i > 0; --i) {
+        --minM_;
+        minX_ -= t;
+        generateM(entering, minM_, minN_, maxN_, minX_, minY_);
+    }
+    for (auto i = std::int64_t{minN_} - next.minN; i > 0; --i) {
+        --minN_;
+        minY_ -= t;
+        generateN(entering, minN_, minM_, maxM_, minX_, minY_);
+    }
+    for (auto i = std::int64_t{next.maxM} - maxM_; i > 0; --i) {
+        generateM(entering, maxM_, minN_, maxN_, maxX_, minY_);
+        ++maxM_;
+        maxX_ += t;
+    }
+    for (auto i = std::int64_t{next.maxN} - maxN_; i > 0; --i) {
+        generateN(entering, maxN_, minM_, maxM_, minX_, maxY_);
+        ++maxN_;
+        maxY_ += t;
+    }
 }
 
 void LayerManager::calculateCells() {

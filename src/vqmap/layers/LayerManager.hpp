@@ -57,7 +57,9 @@ public:
     // the caller's to keep.
     CellList listCurrentCells();
 
-    // The incremental window update (see the source for the nine steps).
+    // The window update: a full relisting when it was never calculated or the new range does not
+    // overlap the old, else only the columns and rows that left and entered; then removeCells of
+    // the leaving cells and createCells of the entering ones on every layer, and back to the pool.
     void updateCells();
     // Takes the window whole from the space.
     void calculateCells();
@@ -81,6 +83,13 @@ protected:
     void handleTreeEvent(LayerTreeEvent& event) override;
 
 private:
+    // A range of columns minM..maxM-1 and rows minN..maxN-1.
+    struct Window {
+        std::int32_t minM, minN, maxM, maxN;
+    };
+    // The incremental halves of updateCells: list what left and shrink, list what entered and grow.
+    void shrinkTo(const Window& next, CellList& leaving);
+    void growTo(const Window& next, CellList& entering);
     // Appends the window's cells column by column, then sorts them nearest the centre first.
     void appendCurrentCells(CellList& list);
     void giveBack(CellList& list);

@@ -68,6 +68,8 @@ void Map::setScreen(double w, double h) {
 
 // The screen keeps its size in pixels; only the map's own units change.
 void Map::setScale(double s) {
+    // A zero or negative scale has no screen size in map units.
+    if (!(s > 0) || !std::isfinite(s)) return;
     const double oldScale = getScaleX();
     DisplayNode::setScale(s, s);
     setScreen(spanX * oldScale, spanY * oldScale);

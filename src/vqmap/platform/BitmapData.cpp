@@ -110,8 +110,9 @@ std::shared_ptr<BitmapData> BitmapData::clone() const {
 
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (!image_->valid(x, y)) return 0;
-    const QRgb px = image_->pixel(x, y);  // unpremultiplied by QImage::pixel
-    return static_cast<uint32_t>(px);
+    // QImage::pixel gives the stored (premultiplied) value.
+    const QRgb px = image_->pixel(x, y);
+    return static_cast<uint32_t>(image_->format() == QImage::Format_ARGB32_Premultiplied ? qUnpremultiply(px) : px);
 }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {

@@ -23,7 +23,7 @@ namespace vqmap {
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
 // whole request, from start() to the last byte.
 class ByteFetch {
-public:
+  public:
     struct Result {
         QByteArray body;
         int httpStatus = 0;  // 0 for files
@@ -42,7 +42,7 @@ public:
     void close();
     bool isActive() const { return active_; }
 
-private:
+  private:
     void startNetwork(const QString& address);
     void startFile(const QString& path);
     void finishNetwork();
@@ -54,8 +54,8 @@ private:
 
     Done done_;
     Failed failed_;
-    QObject* context_;        // receiver of every Qt connection; handed to deleteLater at the end
-    QTimer* timeout_;         // children of context_
+    QObject* context_;  // receiver of every Qt connection; handed to deleteLater at the end
+    QTimer* timeout_;   // children of context_
     QTimer* nextTurn_;
     QPointer<QNetworkReply> reply_;
     QString filePath_;

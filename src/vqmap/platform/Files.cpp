@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::uint8_t> Files::readBytes(const std::filesystem::path& path) {
     std::error_code code;
-    if (std::filesystem::is_directory(path, code)) fail("cannot read a folder as a file", path, std::make_error_code(std::errc::is_a_directory));
+    if (std::filesystem::is_directory(path, code))
+        fail("cannot read a folder as a file", path, std::make_error_code(std::errc::is_a_directory));
     std::ifstream in(path, std::ios::binary);
     if (!in) fail("cannot open file", path, std::error_code(errno ? errno : ENOENT, std::generic_category()));
     std::vector<std::uint8_t> bytes;

@@ -25,12 +25,13 @@ void FrameBroadcaster::remove(DisplayNode* node) {
 
 void FrameBroadcaster::follow() {
     Scheduler& scheduler = Scheduler::current();
-    if (&scheduler == followed_) return;
-    // The old scheduler may be gone already, so it is not touched: its listener ignores ticks
-    // from any scheduler that is no longer current.
-    followed_ = &scheduler;
+    // Asked of the scheduler itself, not by its address: a test's new scheduler may sit where
+    // the last one was. Old schedulers are never touched (they may be gone); their listener
+    // ignores ticks from any scheduler that is not current.
+    const ListenerKey key(this, 0);
+    if (scheduler.onFrame.has(key)) return;
     const Scheduler* source = &scheduler;
-    scheduler.onFrame.add(ListenerKey(this, 0), [this, source] {
+    scheduler.onFrame.add(key, [this, source] {
         if (&Scheduler::current() == source) tick();
     }, 100);
 }

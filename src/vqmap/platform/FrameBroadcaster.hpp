@@ -7,7 +7,6 @@
 namespace vqmap {
 
 class DisplayNode;
-class Scheduler;
 
 // Platform-internal: turns each frame tick of the current scheduler into an enter-frame event
 // for every node that listens to it, on or off stage, in the order the nodes first listened.
@@ -17,8 +16,8 @@ public:
 
     void add(DisplayNode* node);
     void remove(DisplayNode* node);
-    // Follows Scheduler::current() when it changed since the last call (called on every add and
-    // by each new stage, so a scheduler installed by a test is picked up).
+    // Listens to Scheduler::current() if not yet (called on every add, by each new stage and on
+    // stage input, so a scheduler installed by a test is picked up).
     void follow();
     // One enter-frame round; public so that hosts without a scheduler tick can drive it.
     void tick();
@@ -29,7 +28,6 @@ private:
     std::vector<DisplayNode*> nodes_;
     std::unordered_set<DisplayNode*> live_;
     std::vector<DisplayNode*> snapshot_;
-    const Scheduler* followed_ = nullptr;
     bool ticking_ = false;
 };
 

@@ -104,6 +104,7 @@ std::shared_ptr<DisplayNode> Stage::lockOnStage(const NodeRef& ref) const {
 }
 
 std::shared_ptr<DisplayNode> Stage::holdTarget(double x, double y) {
+    FrameBroadcaster::instance().follow();
     DisplayNode* target = hitTest(x, y);
     if (target == this) return self();
     return target->shared_from_this();

@@ -145,7 +145,9 @@ std::string TextMarkup::toQtHtml(const std::string& markup, const std::string& f
             continue;
         }
         const std::size_t end = markup.find('>', i);
-        if (end == std::string::npos) {
+        const char next = i + 1 < markup.size() ? markup[i + 1] : '\0';
+        // A tag starts with a letter or '/'; any other '<' is text.
+        if (end == std::string::npos || !(std::isalpha(static_cast<unsigned char>(next)) || next == '/')) {
             out += "&lt;";
             ++i;
             continue;

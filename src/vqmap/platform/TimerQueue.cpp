@@ -24,7 +24,7 @@ double clampDelay(double ms) {
 // of its listeners runs is only marked, its signals are emptied so the dispatch under way calls
 // nobody else, and fire() deletes it when that listener returns.
 class QueuedTimer final : public Timer {
-public:
+  public:
     QueuedTimer(std::weak_ptr<TimerQueue> queue, double delayMs, int repeatCount)
         : queue_(std::move(queue)), delay_(clampDelay(delayMs)), repeatCount_(std::max(repeatCount, 0)) {}
 
@@ -67,11 +67,16 @@ public:
             if (due_ <= nowMs) due_ = nowMs + delay_;
             queue.schedule(*this);
         }
-        ++firing_;
+        // Also when a listener throws: the count goes back and a released timer is deleted.
+        struct Firing {
+            QueuedTimer& timer;
+            explicit Firing(QueuedTimer& t) : timer(t) { ++timer.firing_; }
+            ~Firing() {
+                if (--timer.firing_ == 0 && timer.released_) delete &timer;
+            }
+        } firing(*this);
         onTimer.dispatch();
         if (last && !released_) onComplete.dispatch();
-        --firing_;
-        if (released_ && firing_ == 0) delete this;
     }
 
     void release() {
@@ -91,7 +96,7 @@ public:
     double due() const { return due_; }
     std::uint64_t order() const { return order_; }
 
-private:
+  private:
     bool completed() const { return repeatCount_ > 0 && count_ >= repeatCount_; }
 
     std::weak_ptr<TimerQueue> queue_;

@@ -17,7 +17,7 @@ class QueuedTimer;
 //
 // Timers hold the queue weakly: a timer that outlives its scheduler never fires again.
 class TimerQueue : public std::enable_shared_from_this<TimerQueue> {
-public:
+  public:
     // `clockMs` reads the scheduler's clock; `onChanged` runs after the earliest due time may
     // have changed (a timer started, stopped or destroyed), so a real-time owner can re-arm.
     TimerQueue(std::function<double()> clockMs, std::function<void()> onChanged);
@@ -40,15 +40,13 @@ public:
     void detach();
     bool isDetached() const { return detached_; }
 
-private:
+  private:
     friend class QueuedTimer;
     struct Entry {
         double due;
         std::uint64_t order;
         QueuedTimer* timer;
-        bool operator<(const Entry& other) const {
-            return due != other.due ? due < other.due : order < other.order;
-        }
+        bool operator<(const Entry& other) const { return due != other.due ? due < other.due : order < other.order; }
     };
 
     void schedule(QueuedTimer& timer);

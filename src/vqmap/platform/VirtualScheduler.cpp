@@ -8,8 +8,7 @@
 
 namespace vqmap {
 
-VirtualScheduler::VirtualScheduler()
-    : queue_(std::make_shared<TimerQueue>([this] { return elapsedMs_; }, nullptr)) {}
+VirtualScheduler::VirtualScheduler() : queue_(std::make_shared<TimerQueue>([this] { return elapsedMs_; }, nullptr)) {}
 
 VirtualScheduler::~VirtualScheduler() { queue_->detach(); }
 
@@ -56,9 +55,7 @@ void VirtualScheduler::advance(double ms) {
     elapsedMs_ = target;
 }
 
-double VirtualScheduler::nextFrameMs() const {
-    return static_cast<double>(framesDone_ + 1) * 1000.0 / frameRate_;
-}
+double VirtualScheduler::nextFrameMs() const { return static_cast<double>(framesDone_ + 1) * 1000.0 / frameRate_; }
 
 void VirtualScheduler::setNow(double seconds) { nowOffsetSeconds_ = seconds - elapsedMs_ / 1000.0; }
 

@@ -21,7 +21,7 @@ class TimerQueue;
 // Random numbers come from a std::mt19937_64 with a fixed seed (settable), or from a queued
 // sequence of values, which is used up first.
 class VirtualScheduler final : public Scheduler {
-public:
+  public:
     static constexpr std::uint64_t kDefaultSeed = 20240229;
 
     VirtualScheduler();
@@ -38,13 +38,13 @@ public:
     void advance(double ms);
 
     double getElapsedMs() const { return elapsedMs_; }  // virtual time since construction
-    void setNow(double seconds);                          // what now() reads; timers keep their delays
-    void setFrameRate(double framesPerSecond);            // > 0; the next frame is the next multiple of the new period
+    void setNow(double seconds);                        // what now() reads; timers keep their delays
+    void setFrameRate(double framesPerSecond);          // > 0; the next frame is the next multiple of the new period
     void setRandomSeed(std::uint64_t seed);
-    void setRandomSequence(std::vector<double> values);   // each in [0, 1), else std::invalid_argument
-    std::size_t getScheduledTimerCount() const;           // running timers waiting for their next firing
+    void setRandomSequence(std::vector<double> values);  // each in [0, 1), else std::invalid_argument
+    std::size_t getScheduledTimerCount() const;          // running timers waiting for their next firing
 
-private:
+  private:
     double nextFrameMs() const;
 
     std::shared_ptr<TimerQueue> queue_;

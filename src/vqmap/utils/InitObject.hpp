@@ -18,10 +18,12 @@ class OptionRecord;
 // One value of an option record: absent (a key given without a value), a boolean, a real
 // (integers and colours included), a text, a nested record (e.g. a symbol's options), or a
 // shared engine object (e.g. a std::shared_ptr<Symbol>). Copies share nested records and objects.
+// The constructors are implicit on purpose, so that records read as literals:
+// OptionRecord{{"basis", true}, {"minLevel", 12}, {"url", std::nullopt}}.
 class OptionValue {
 public:
     OptionValue() = default;
-    OptionValue(std::nullopt_t) {}  // NOLINT: an absent value reads naturally as {"key", std::nullopt}
+    OptionValue(std::nullopt_t) {}
     OptionValue(bool b) : value_(b) {}
     OptionValue(int i) : value_(static_cast<double>(i)) {}
     OptionValue(double d) : value_(d) {}

@@ -34,13 +34,13 @@ TEST(GeometryIsClockwise, DecidesAtTheFirstTopVertex) {
         // Top vertex at index 0: its previous neighbour is the last-but-one vertex.
         {"top vertex first, clockwise", {0, 1, 0, -1, 0}, {2, 0, -1, 0, 2}, true},
         {"top vertex first, anticlockwise", {0, -1, 0, 1, 0}, {2, 0, -1, 0, 2}, false},
-        // Top vertex at the last index: its next neighbour is vertex 1.
-        {"top vertex last", {1, 0, 2, 1}, {0, 0, -1, 0}, false},
+        // Top vertex at the last index (an unclosed ring): its next neighbour is vertex 1.
+        {"top vertex last", {0, 1, 0.5, 0.5}, {0, 0, -1, 2}, true},
         // Collinear neighbours (c = 0): decided by previous x < next x.
-        {"flat top, previous left of next", {0, 1, 2, 1, 0}, {1, 1, 1, 0, 1}, true},
-        {"flat top, previous right of next", {2, 1, 0, 1, 2}, {1, 1, 1, 0, 1}, false},
-        // Two equally high vertices: the first one is the top.
-        {"equal tops, first wins", {0, 0, 2, 2, 0}, {0, 3, 3, 0, 0}, true},
+        {"flat top, previous left of next", {1, 2, 1, 0, 1}, {1, 1, 0, 1, 1}, true},
+        {"flat top, previous right of next", {1, 0, 1, 2, 1}, {1, 1, 0, 1, 1}, false},
+        // A bow tie with two top vertices of opposite turn: the first one decides.
+        {"equal tops, first wins", {0, 2, 2, 0, 0}, {2, 0, 2, 0, 2}, true},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Geometry::isClockwise(arr(row.xs), arr(row.ys)), row.clockwise) << row.name;

@@ -1,5 +1,3 @@
-#include "vqmap/platform/ByteReader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "vqmap/platform/ByteReader.hpp"
 #include "vqmap/platform/Files.hpp"
 
 namespace vqmap {
@@ -50,13 +49,14 @@ TEST(ByteReader, EndiannessAndSignedness) {
         {"Int32LE", {0x01, 0x02, 0x03, 0x04}, [](ByteReader& r) { return r.readInt32LE(); }, 0x04030201},
         {"Int32BE negative", {0xFF, 0xFF, 0xFF, 0xFE}, [](ByteReader& r) { return r.readInt32BE(); }, -2},
         {"Int32LE negative", {0xFE, 0xFF, 0xFF, 0xFF}, [](ByteReader& r) { return r.readInt32LE(); }, -2},
-        {"Uint32BE above int range", {0xFF, 0xFF, 0xFF, 0xFE}, [](ByteReader& r) { return r.readUint32BE(); },
+        {"Uint32BE above int range",
+         {0xFF, 0xFF, 0xFF, 0xFE},
+         [](ByteReader& r) { return r.readUint32BE(); },
          4294967294.0},
         {"Uint32LE", {0x0A, 0x00, 0x00, 0x80}, [](ByteReader& r) { return r.readUint32LE(); }, 2147483658.0},
         {"DoubleBE 1.5", {0x3F, 0xF8, 0, 0, 0, 0, 0, 0}, [](ByteReader& r) { return r.readDoubleBE(); }, 1.5},
         {"DoubleLE 1.5", {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](ByteReader& r) { return r.readDoubleLE(); }, 1.5},
-        {"DoubleLE -121.5", {0, 0, 0, 0, 0, 0x60, 0x5E, 0xC0}, [](ByteReader& r) { return r.readDoubleLE(); },
-         -121.5},
+        {"DoubleLE -121.5", {0, 0, 0, 0, 0, 0x60, 0x5E, 0xC0}, [](ByteReader& r) { return r.readDoubleLE(); }, -121.5},
     };
     for (const Row& row : rows) {
         ByteReader reader(row.bytes);
@@ -118,21 +118,26 @@ TEST(ByteReader, Utf8RunsAreAlwaysValidText) {
     };
     const Row rows[] = {
         {"CJK and NUL padding", "\xE5\x8F\xB0\xE5\x8C\x97\0\0", std::string("\xE5\x8F\xB0\xE5\x8C\x97\0\0", 8)},
-        {"stray byte", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"sequence cut by the run's end", "ab\xE5\x8F", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"four bytes", "\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBA"},
     };
     for (const Row& row : rows) {
-        const std::string source = row.name == std::string("CJK and NUL padding") ? std::string(row.bytes.data(), 8) : row.bytes;
+        const std::string source =
+            row.name == std::string("CJK and NUL padding") ? std::string(row.bytes.data(), 8) : row.bytes;
         ByteReader reader(Bytes(source.begin(), source.end()));
         EXPECT_EQ(reader.readUtf8(source.size()), row.text) << row.name;
     }
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("vqmap-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +

@@ -1,8 +1,7 @@
-#include "vqmap/platform/QtScheduler.hpp"
-
 #include <gtest/gtest.h>
 
 #include "PumpEvents.hpp"
+#include "vqmap/platform/QtScheduler.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,5 +1,3 @@
-#include "vqmap/platform/VirtualScheduler.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmap/platform/VirtualScheduler.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {
@@ -47,8 +46,8 @@ TEST(VirtualScheduler, FiresTimersInDueThenStartOrderWithCompletionAfterTheLastR
     }
     s.advance(300);
     const std::vector<std::string> expected = {
-        "B@50",  "A@100", "B@100", "C@100", "C.done@100", "B@150", "A@200", "B@200",
-        "B@250", "D@250", "A@300", "A.done@300", "B@300",
+        "B@50",  "A@100", "B@100", "C@100", "C.done@100", "B@150", "A@200",
+        "B@200", "B@250", "D@250", "A@300", "A.done@300", "B@300",
     };
     EXPECT_EQ(log.entries, expected);
     EXPECT_EQ(timers[0]->getCurrentCount(), 3);
@@ -110,8 +109,7 @@ TEST(VirtualScheduler, FramesFallOnMultiplesOfThePeriodAfterTimersOfTheSameInsta
     auto t = makeTimer(s, log, "T", 40, 3);
     t->start();
     s.advance(130);
-    EXPECT_EQ(log.entries,
-              (std::vector<std::string>{"T@40", "F@50", "T@80", "F@100", "T@120", "T.done@120"}));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"T@40", "F@50", "T@80", "F@100", "T@120", "T.done@120"}));
 
     s.setFrameRate(10);  // from 130 ms the next multiple of 100 ms is 200
     log.entries.clear();
@@ -157,7 +155,7 @@ TEST(VirtualScheduler, StartStopResetAndDelayChanges) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"T@100", "T@350", "T.done@350"}));
 
     log.entries.clear();
-    t->start();  // completed: starts over from a count of 0
+    t->start();       // completed: starts over from a count of 0
     t->setDelay(10);  // the firing due at 450 keeps its time; the next one follows 10 ms later
     s.advance(200);
     EXPECT_EQ(log.entries, (std::vector<std::string>{"T@450", "T@460", "T.done@460"}));

@@ -1,10 +1,10 @@
-#include "vqmap/platform/XmlDocument.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "vqmap/platform/XmlDocument.hpp"
 
 namespace vqmap {
 namespace {
@@ -13,7 +13,8 @@ TEST(XmlDocument, KeepsNamesAsWrittenWithTheirPrefixes) {
     const XmlDocument doc = XmlDocument::parse(
         "<?xml version='1.0' encoding='UTF-8'?>\n"
         "<wfs:FeatureCollection xmlns:wfs='http://www.opengis.net/wfs' xmlns:gml='http://www.opengis.net/gml'>\n"
-        "  <gml:featureMember><velqo:content fid='a&amp;b'><NAME>台北 &lt;1&gt;</NAME></velqo:content></gml:featureMember>\n"
+        "  <gml:featureMember><velqo:content fid='a&amp;b'><NAME>台北 "
+        "&lt;1&gt;</NAME></velqo:content></gml:featureMember>\n"
         "</wfs:FeatureCollection>");
     const pugi::xml_node root = doc.root();
     EXPECT_STREQ(root.name(), "wfs:FeatureCollection");
@@ -59,7 +60,8 @@ TEST(XmlDocument, LoadsFilesAndReportsMissingOnes) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vqmap-xml-load-test";
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "cartix.xml";
-    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF<cartix><settings><tileSize>256</tileSize></settings></cartix>";
+    std::ofstream(file, std::ios::binary)
+        << "\xEF\xBB\xBF<cartix><settings><tileSize>256</tileSize></settings></cartix>";
     const XmlDocument doc = XmlDocument::load(file);
     EXPECT_STREQ(doc.root().child("settings").child_value("tileSize"), "256");
 

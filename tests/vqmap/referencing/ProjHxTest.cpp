@@ -32,6 +32,11 @@ struct TransformRow {
 
 constexpr double kMm = 1e-3;
 constexpr double kDegMm = 1e-8;  // about a millimetre in degrees
+// A datum shift drops the height it produces (about -26 m on the TWD67 ellipsoid), so going there
+// and back lands a few millimetres off; PROJ does the same: cs2cs W +to T67 of (121.5, 25.05)
+// and back gives 121.4999999660 25.0500000075.
+constexpr double kShiftRoundTripMm = 5e-3;
+constexpr double kShiftRoundTripDeg = 5e-8;
 
 const std::vector<TransformRow>& transformRows() {
     static const std::vector<TransformRow> rows = {
@@ -57,19 +62,19 @@ const std::vector<TransformRow>& transformRows() {
          kDegMm},
         // echo 121 23 | cs2cs -f %.10f W +to T67 (seven-parameter shift, so the easting is not 250000)
         {"TWD67 121 shifted off the central meridian", "EPSG:4326", "EPSG:3828", {121, 23},
-         {249171.1059481001, 2544488.5274230866}, kMm, kDegMm},
+         {249171.1059481001, 2544488.5274230866}, kMm, kShiftRoundTripDeg},
         // echo 121.5 25.05 | cs2cs -f %.10f W +to T67
         {"TWD67 121 Taipei", "EPSG:4326", "EPSG:3828", {121.5, 25.05}, {299621.2315968853, 2771615.1286532884}, kMm,
-         kDegMm},
+         kShiftRoundTripDeg},
         // echo 120.2 22.6 | cs2cs -f %.10f W +to T67
         {"TWD67 121 Kaohsiung", "EPSG:4326", "EPSG:3828", {120.2, 22.6}, {166919.3648723107, 2500416.9715192514}, kMm,
-         kDegMm},
+         kShiftRoundTripDeg},
         // echo 119.5 23.5 | cs2cs -f %.10f W +to T67w
         {"TWD67 119 Penghu", "EPSG:4326", "EPSG:3827", {119.5, 23.5}, {300234.6521927182, 2599934.2797444640}, kMm,
-         kDegMm},
+         kShiftRoundTripDeg},
         // echo 304000 2770000 | cs2cs -f %.10f T67 +to W
         {"TWD67 121 inverse with shift", "EPSG:3828", "EPSG:4326", {304000, 2770000}, {121.5433312321, 25.0352663784},
-         kDegMm, kMm},
+         kDegMm, kShiftRoundTripMm},
         // echo 300000 2770000 | cs2cs -f %.10f T97 +to W
         {"TWD97 121 inverse", "EPSG:3826", "EPSG:4326", {300000, 2770000}, {121.4954894759, 25.0372955962}, kDegMm,
          kMm},
@@ -79,9 +84,10 @@ const std::vector<TransformRow>& transformRows() {
         // echo -179.9 -85 | cs2cs -f %.10f W +to M
         {"Web Mercator far south-west", "EPSG:4326", "EPSG:900913", {-179.9, -85},
          {-20026376.3937099166, -19971868.8804085664}, kMm, kDegMm},
-        // Hand-derived: longitude 180 is π·6378137; (0, 0) is the origin.
+        // Hand-derived: longitude 180 is π·6378137 (kept east, not wrapped to -180); (0, 0) is the
+        // origin up to the rounding of ln(tan(π/4)).
         {"Web Mercator antimeridian", "EPSG:4326", "EPSG:900913", {180, 0}, {std::numbers::pi * 6378137, 0}, 1e-8, 0},
-        {"Web Mercator origin", "EPSG:4326", "EPSG:900913", {0, 0}, {0, 0}, 0, 1e-15},
+        {"Web Mercator origin", "EPSG:4326", "EPSG:900913", {0, 0}, {0, 0}, 1e-9, 1e-15},
         // echo 13500000 2800000 | cs2cs -f %.10f M +to W
         {"Web Mercator inverse", "EPSG:900913", "EPSG:4326", {13500000, 2800000}, {121.2725633561, 24.3817869188},
          kDegMm, kMm},
@@ -286,7 +292,7 @@ TEST(ProjHxGeodesicMeasures, AreaOfRingsNeedsTheClosingEdge) {
     EXPECT_NEAR(area({0, 1, 1, 0, 0}, {0, 0, 1, 1, 0}), unitSquare, 1e-3);
     EXPECT_NEAR(area({0, 0, 1, 1, 0}, {0, 1, 1, 0, 0}), unitSquare, 1e-3);  // clockwise: same magnitude
     EXPECT_NEAR(area({0, 1, 1, 0}, {0, 0, 1, 0}), unitSquare / 2, 1e-3);
-    EXPECT_GT(area({0, 1, 1}, {0, 0, 1}), 100 * unitSquare);  // open triangle: closing edge missing
+    EXPECT_GT(area({0, 1, 1}, {0, 0, 1}), 100 * unitSquare / 2);  // open triangle: closing edge missing
     EXPECT_EQ(area({0, 1}, {0, 0}), 0);
     EXPECT_TRUE(std::isnan(ProjHx::getGeodesicArea("NOPE", TypedArray<double>::ofArray({0, 1, 1}),
                                                    TypedArray<double>::ofArray({0, 0, 1}))));

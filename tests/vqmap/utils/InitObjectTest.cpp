@@ -1,10 +1,10 @@
-#include "vqmap/utils/InitObject.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {
 namespace {
@@ -46,10 +46,11 @@ TEST(InitObjectTest, GetBoolIsTrueOnlyForTheTextsTrueAndYes) {
         bool expected;
     };
     const Row rows[] = {
-        {"text yes", "yes", true},        {"text true", "true", true},   {"boolean true", true, true},
-        {"capitalised Yes", "Yes", false}, {"upper TRUE", "TRUE", false}, {"digit 1", "1", false},
-        {"number 1", 1, false},           {"word on", "on", false},      {"boolean false", false, false},
-        {"absent value", std::nullopt, false},
+        {"text yes", "yes", true},       {"text true", "true", true},
+        {"boolean true", true, true},    {"capitalised Yes", "Yes", false},
+        {"upper TRUE", "TRUE", false},   {"digit 1", "1", false},
+        {"number 1", 1, false},          {"word on", "on", false},
+        {"boolean false", false, false}, {"absent value", std::nullopt, false},
     };
     for (const Row& row : rows) {
         OptionRecord record{{"basis", row.value}};
@@ -76,9 +77,9 @@ TEST(InitObjectTest, GetIntTruncatesTowardZero) {
         std::int32_t expected;
     };
     const Row rows[] = {
-        {"positive real", 12.9, 12},   {"negative real", -3.7, -3}, {"text", " 42 ", 42},
-        {"text real", "7.9", 7},       {"hex text", "0x10", 16},    {"unparsable text", "12px", 0},
-        {"boolean true", true, 1},     {"absent value", std::nullopt, 0},
+        {"positive real", 12.9, 12}, {"negative real", -3.7, -3},       {"text", " 42 ", 42},
+        {"text real", "7.9", 7},     {"hex text", "0x10", 16},          {"unparsable text", "12px", 0},
+        {"boolean true", true, 1},   {"absent value", std::nullopt, 0},
     };
     for (const Row& row : rows) {
         OptionRecord record{{"k", row.value}};

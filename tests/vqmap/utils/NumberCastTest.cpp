@@ -1,8 +1,8 @@
-#include "vqmap/utils/NumberCast.hpp"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "vqmap/utils/NumberCast.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,8 +1,8 @@
-#include "vqmap/utils/ObjectPool.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "vqmap/utils/ObjectPool.hpp"
 
 namespace vqmap {
 namespace {

@@ -66,7 +66,9 @@ void Projection::inversePoints(double* xs, double* ys, std::size_t count) const 
     }
 }
 
-double Projection::adjust_lon(double x) { return std::fabs(x) < kPi ? x : x - sign(x) * 2 * kPi; }
+// ±π itself, and rounding a hair beyond it, is kept (as PROJ's adjlon does): wrapping 180° to -180°
+// would turn the east edge of a world box into its west edge.
+double Projection::adjust_lon(double x) { return std::fabs(x) < kPi + 1e-12 ? x : x - sign(x) * 2 * kPi; }
 
 double Projection::adjust_lat(double x) { return std::fabs(x) < kHalfPi ? x : x - sign(x) * kPi; }
 

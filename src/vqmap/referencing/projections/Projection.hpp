@@ -43,6 +43,7 @@ public:
     double ep2 = 0;       // second eccentricity squared
 
     // Toolkit of the classic projection library (angles in radians, eps an eccentricity).
+    // One step of 2π toward zero for |x| beyond π (by more than 1e-12; no loop).
     static double adjust_lon(double x);
     static double adjust_lat(double x);
     static double asinz(double x);

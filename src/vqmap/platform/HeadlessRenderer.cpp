@@ -1,0 +1,43 @@
+#include "vqmap/platform/HeadlessRenderer.hpp"
+
+#include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/Stage.hpp"
+
+namespace vqmap {
+
+bool HeadlessRenderer::saveStagePng(const Stage& stage, const std::string& path, double scale) {
+    if (stage.getStageWidth() <= 0 || stage.getStageHeight() <= 0 || !(scale > 0)) return false;
+    const auto bitmap = stage.renderToBitmap(scale);
+    return bitmap->image().save(QString::fromStdString(path), "PNG");
+}
+
+bool HeadlessRenderer::saveWidgetPng(QWidget& widget, const std::string& path) {
+    const QPixmap pixmap = widget.grab();
+    return !pixmap.isNull() && pixmap.save(QString::fromStdString(path), "PNG");
+}
+
+bool HeadlessRenderer::runFrames(int frames, int timeoutMs) {
+    if (frames <= 0) return true;
+    int seen = 0;
+    QEventLoop loop;
+    Scheduler& scheduler = Scheduler::current();
+    const ListenerKey key(&loop, 0);
+    // Low priority: the stage's enter-frame round and the widgets' repaint requests come first.
+    scheduler.onFrame.add(key, [&] {
+        if (++seen >= frames) loop.quit();
+    }, 0);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    scheduler.onFrame.remove(key);
+    return seen >= frames;
+}
+
+}  // namespace vqmap

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "vqmap/platform/LoadError.hpp"
+#include "vqmap/utils/Signal.hpp"
+
+namespace vqmap {
+
+class BitmapData;
+class ByteFetch;
+
+// Loads one image at a time from a plain file path, a file: address or an http:/https: address
+// into a BitmapData (PNG, JPEG and the other formats Qt reads; the format comes from the bytes,
+// not the name). Asynchronous: onComplete or onError runs later on the UI thread, once per
+// load(), never inside load(); after close() (or destruction) neither runs. A listener may
+// destroy the loader.
+//
+// The time-out is real time on the Qt event loop, the one place where the engine's scheduler
+// does not drive time; it bounds the whole request. Errors: "HTTP <status>", "not an image",
+// "timed out", "file not found", "reply too large", a network failure.
+class ImageLoader {
+  public:
+    static constexpr double kDefaultTimeoutMs = 30000;
+    static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
+
+    ImageLoader();
+    ~ImageLoader();
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
+
+    // Starts loading; a load under way is abandoned first. The last image is dropped.
+    void load(const std::string& address);
+    void close();  // abandons the load under way, if any; the last image stays
+    bool isLoading() const;
+
+    void setTimeout(double ms);  // clamped to 1 ms .. 2^31 - 1 ms; NaN gives the default
+    double getTimeout() const { return timeoutMs_; }
+    void setMaxBytes(std::size_t bytes);  // larger files or replies fail with "reply too large" / "file too large"
+
+    const std::shared_ptr<BitmapData>& getBitmapData() const { return bitmapData_; }  // null until loaded
+    const std::string& getAddress() const { return address_; }
+
+    Signal<const std::shared_ptr<BitmapData>&> onComplete;
+    Signal<const LoadError&> onError;
+
+  private:
+    std::unique_ptr<ByteFetch> fetch_;
+    std::shared_ptr<BitmapData> bitmapData_;
+    std::string address_;
+    double timeoutMs_ = kDefaultTimeoutMs;
+    std::size_t maxBytes_ = kDefaultMaxBytes;
+};
+
+}  // namespace vqmap

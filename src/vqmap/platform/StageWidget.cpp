@@ -1,0 +1,145 @@
+#include "vqmap/platform/StageWidget.hpp"
+
+#include <QGuiApplication>
+#include <QInputDevice>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTouchEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/Stage.hpp"
+
+namespace vqmap {
+
+namespace {
+KeyModifiers modifiersOf(Qt::KeyboardModifiers m) {
+    return KeyModifiers{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier), m.testFlag(Qt::ControlModifier)};
+}
+
+bool fromTouch(const QMouseEvent* e) { return e->source() != Qt::MouseEventNotSynthesized; }
+
+bool deviceHasTouchScreen() {
+    for (const QInputDevice* device : QInputDevice::devices())
+        if (device->type() == QInputDevice::DeviceType::TouchScreen) return true;
+    return false;
+}
+}  // namespace
+
+StageWidget::StageWidget(QWidget* parent) : StageWidget(std::make_shared<Stage>(0, 0), parent) {}
+
+StageWidget::StageWidget(std::shared_ptr<Stage> stage, QWidget* parent) : QWidget(parent), stage_(std::move(stage)) {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    stage_->setSupportsTouchEvents(deviceHasTouchScreen());
+    stage_->setDoubleClickInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
+    stage_->setSize(width(), height());
+    frameSource_ = &Scheduler::current();
+    // Priority 0: after the enter-frame round (priority 100), so the repaint shows its changes.
+    frameSource_->onFrame.add(ListenerKey(this, 0), [this] { onFrame(); }, 0);
+}
+
+StageWidget::~StageWidget() {
+    // A scheduler that is no longer current may be gone; only the current one is touched.
+    if (&Scheduler::current() == frameSource_) frameSource_->onFrame.remove(ListenerKey(this, 0));
+}
+
+void StageWidget::onFrame() {
+    if (stage_->isDirty() && isVisible()) update();
+}
+
+void StageWidget::paintEvent(QPaintEvent*) {
+    stage_->setSize(width(), height());  // a hidden widget gets its resize event only when shown
+    const double ratio = devicePixelRatioF();
+    const int w = static_cast<int>(std::ceil(width() * ratio)), h = static_cast<int>(std::ceil(height() * ratio));
+    if (!buffer_ || buffer_->getWidth() != w || buffer_->getHeight() != h)
+        buffer_ = std::make_unique<BitmapData>(w, h, false, 0xFF000000u);
+    stage_->render(*buffer_, ratio);
+    stage_->clearDirty();
+    QImage& image = buffer_->image();
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+void StageWidget::resizeEvent(QResizeEvent*) {
+    stage_->setSize(width(), height());
+    update();
+}
+
+void StageWidget::mousePressEvent(QMouseEvent* e) {
+    if (fromTouch(e) || e->button() != Qt::LeftButton) return;
+    stage_->handleMouseDown(e->position().x(), e->position().y(), modifiersOf(e->modifiers()));
+}
+
+void StageWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Qt's double-click event stands for the second press; the stage decides what it means.
+    mousePressEvent(e);
+}
+
+void StageWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (fromTouch(e)) return;
+    stage_->handleMouseMove(e->position().x(), e->position().y(), modifiersOf(e->modifiers()));
+}
+
+void StageWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (fromTouch(e) || e->button() != Qt::LeftButton) return;
+    stage_->handleMouseUp(e->position().x(), e->position().y(), modifiersOf(e->modifiers()));
+}
+
+void StageWidget::wheelEvent(QWheelEvent* e) {
+    wheelRemainder_ += e->angleDelta().y();
+    const int notches = wheelRemainder_ / 120;
+    if (notches == 0) return;
+    wheelRemainder_ -= notches * 120;
+    stage_->handleWheel(e->position().x(), e->position().y(), notches, modifiersOf(e->modifiers()));
+}
+
+void StageWidget::leaveEvent(QEvent*) { stage_->handleMouseLeave(); }
+
+bool StageWidget::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            forwardTouch(e);
+            e->accept();
+            return true;
+        default:
+            return QWidget::event(e);
+    }
+}
+
+void StageWidget::forwardTouch(QEvent* e) {
+    auto* touch = static_cast<QTouchEvent*>(e);
+    const KeyModifiers modifiers = modifiersOf(touch->modifiers());
+    stage_->setSupportsTouchEvents(true);
+    for (const QEventPoint& point : touch->points()) {
+        const QPointF p = point.position();
+        const int id = point.id();
+        if (e->type() == QEvent::TouchCancel) {
+            stage_->handleTouchEnd(id, p.x(), p.y(), modifiers);
+            continue;
+        }
+        switch (point.state()) {
+            case QEventPoint::State::Pressed:
+                stage_->handleTouchBegin(id, p.x(), p.y(), modifiers);
+                break;
+            case QEventPoint::State::Updated:
+                stage_->handleTouchMove(id, p.x(), p.y(), modifiers);
+                break;
+            case QEventPoint::State::Released:
+                stage_->handleTouchEnd(id, p.x(), p.y(), modifiers);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace vqmap

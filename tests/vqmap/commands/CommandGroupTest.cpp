@@ -1,0 +1,150 @@
+#include "vqmap/commands/CommandGroup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/commands/CommandManager.hpp"
+#include "vqmap/commands/CommandTestSupport.hpp"
+#include "vqmap/commands/FunctionCommand.hpp"
+#include "vqmap/workers/VirtualTimeFixture.hpp"
+
+namespace vqmap {
+namespace {
+
+class CommandGroupTest : public test::VirtualTimeFixture {
+protected:
+    CommandGroupTest() {
+        manager.onExecute.add([this](Command&) { log.push_back("manager execute"); });
+        manager.onDestroy.add([this](Command&) { log.push_back("manager destroy"); });
+    }
+    std::shared_ptr<FunctionCommand> function(const std::string& name) {
+        return std::make_shared<FunctionCommand>([this, name](CommandContext&) { log.push_back(name); });
+    }
+    std::shared_ptr<CommandGroup> group(std::vector<std::shared_ptr<Command>> steps) {
+        auto g = std::make_shared<CommandGroup>();
+        for (auto& step : steps) g->add(step);
+        g->onSuccess.add([this](Command&) { log.push_back("group success"); });
+        g->onError.add([this](Command&) { log.push_back("group error"); });
+        g->onTerminate.add([this](Command&) { log.push_back("group terminate"); });
+        g->onDestroy.add([this](Command&) { log.push_back("group destroy"); });
+        return g;
+    }
+    void tick() { scheduler.advance(100); }
+
+    std::vector<std::string> log;
+    CommandManager manager{nullptr};
+};
+
+TEST_F(CommandGroupTest, SecondStepRunsFromTheWorkQueueNotInsideTheFirst) {
+    manager.execute(group({function("f1"), function("f2")}));
+    EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "f1"}));
+    EXPECT_EQ(Threader::getInstance().getLength(), 1u);
+
+    tick();
+    EXPECT_EQ(log.back(), "f2");
+    EXPECT_EQ(manager.getCommand() != nullptr, true) << "the group's success also waits for the queue";
+
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "f1", "f2", "group success", "group destroy",
+                                             "manager destroy"}));
+    EXPECT_EQ(manager.getCommand(), nullptr);
+}
+
+TEST_F(CommandGroupTest, StepsShareOneContextAndEachRunGetsAFreshOne) {
+    auto write = std::make_shared<FunctionCommand>([](CommandContext& c) { c.measure = 42; });
+    std::vector<double> seen;
+    auto read = std::make_shared<FunctionCommand>([&seen](CommandContext& c) {
+        seen.push_back(c.measure);
+        c.measure = 7;
+    });
+    auto g = group({read, write, read});
+    manager.execute(g);
+    tick();
+    tick();
+    tick();
+    manager.execute(g);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(std::isnan(seen[0]));
+    EXPECT_EQ(seen[1], 42);
+    EXPECT_TRUE(std::isnan(seen[2])) << "a new run starts with an empty context";
+}
+
+TEST_F(CommandGroupTest, RepeatingGroupCallsItsStepFromTheQueueUntilCancelled) {
+    auto g = group({function("f")});
+    g->setRepeat(true);
+    manager.execute(g);
+    for (int i = 0; i < 4; ++i) tick();
+    const auto calls = std::count(log.begin(), log.end(), "f");
+    EXPECT_GE(calls, 3);
+
+    manager.terminate();
+    for (int i = 0; i < 4; ++i) tick();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "f"), calls) << "no step starts after termination";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "group terminate"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "manager destroy"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "group success"), 0);
+}
+
+// A repeating group without steps has nothing to loop over; it succeeds like a plain one.
+TEST_F(CommandGroupTest, GroupWithoutStepsSucceedsAtOnceRepeatingOrNot) {
+    for (bool repeat : {false, true}) {
+        log.clear();
+        auto g = group({});
+        g->setRepeat(repeat);
+        manager.execute(g);
+        EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "group success", "group destroy",
+                                                 "manager destroy"}))
+            << "repeat " << repeat;
+    }
+}
+
+TEST_F(CommandGroupTest, FailingSecondOfThreeStepsFailsTheGroupAndTheThirdNeverStarts) {
+    auto failing = std::make_shared<test::LoggingCommand>("s2", log, [](Command& c) { c.error(); });
+    manager.execute(group({function("s1"), failing, function("s3")}));
+    tick();
+    tick();
+    // The group hears the step's onError, so it ends before the step has cleaned up.
+    EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "s1", "s2 execute", "s2 error", "group error",
+                                             "group destroy", "manager destroy", "s2 clean-up", "s2 destroy"}));
+}
+
+TEST_F(CommandGroupTest, TerminatingTheGroupTerminatesItsRunningStep) {
+    auto waiting = std::make_shared<test::LoggingCommand>("tap", log);
+    manager.execute(group({function("f1"), waiting, function("f3")}));
+    tick();
+    log.clear();
+    manager.terminate();
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"group terminate", "tap terminate", "tap clean-up", "tap destroy",
+                                             "group destroy", "manager destroy"}));
+}
+
+TEST_F(CommandGroupTest, GroupTerminatedBetweenTwoStepsStartsNoFurtherStep) {
+    auto g = group({function("f1"), function("f2")});
+    manager.execute(g);
+    ASSERT_TRUE(g->isStartPending());
+    manager.terminate();
+    EXPECT_FALSE(g->isStartPending());
+    tick();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "f2"), 0);
+}
+
+// The queued start points at the group; dropping the group must not leave it to run.
+TEST_F(CommandGroupTest, GroupDestroyedWithAStartPendingLeavesNothingToRun) {
+    auto g = std::make_shared<CommandGroup>();
+    g->add(function("f1"));
+    g->add(function("f2"));
+    g->execute();
+    g.reset();
+    tick();
+    EXPECT_EQ(log, std::vector<std::string>{"f1"});
+}
+
+}  // namespace
+}  // namespace vqmap

@@ -1,0 +1,197 @@
+#include "vqmap/indexes/QuadTree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vqmap/drawing/VQBPoint.hpp"
+#include "vqmap/drawing/VQBPolygon.hpp"
+
+namespace vqmap {
+namespace {
+
+using Ids = std::vector<int32_t>;
+
+std::vector<IndexBox> pointBoxes(const std::vector<std::pair<double, double>>& points) {
+    std::vector<IndexBox> boxes;
+    for (const auto& [x, y] : points) boxes.emplace_back(static_cast<int32_t>(boxes.size()), x, y, x, y);
+    return boxes;
+}
+
+std::vector<IndexBox> unitBoxes(std::size_t count) {
+    std::vector<IndexBox> boxes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = static_cast<double>(i % 10), y = static_cast<double>(i / 10);
+        boxes.emplace_back(static_cast<int32_t>(i), x, y, x + 1, y + 1);
+    }
+    return boxes;
+}
+
+bool isEmptyNode(const IndexNode& node) {
+    return !node.swNode && node.bucket.empty() && node.minX > node.maxX && node.minY > node.maxY;
+}
+
+TEST(QuadTree, DepthIsFixedByTheCount) {
+    struct Row {
+        std::size_t count;
+        int32_t depth;
+    };
+    const Row rows[] = {{0, 0},  {3, 0},  {7, 0},   {8, 1},   {19, 1},      {20, 2},     {64, 2},
+                        {67, 2}, {68, 3}, {259, 3}, {260, 4}, {100000, 8}, {1000000, 9}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(QuadTree::depthFor(row.count), row.depth) << row.count << " geometries";
+    }
+    EXPECT_EQ(QuadTree(unitBoxes(20)).depth, 2);
+}
+
+TEST(QuadTree, NoGeometriesGiveAnEmptyRootLeaf) {
+    const QuadTree tree(std::vector<IndexBox>{});
+    ASSERT_NE(tree.root, nullptr);
+    EXPECT_TRUE(tree.root->isLeaf);
+    EXPECT_TRUE(tree.root->bucket.empty());
+    const double huge = std::numeric_limits<double>::max();
+    EXPECT_TRUE(tree.search(Extent{-huge, -huge, huge, huge}).empty());
+}
+
+TEST(QuadTree, FewerThanEightGeometriesShareTheRootLeaf) {
+    const QuadTree tree(unitBoxes(3));
+    EXPECT_EQ(tree.depth, 0);
+    ASSERT_TRUE(tree.root->isLeaf);
+    EXPECT_EQ(tree.root->bucket.size(), 3u);
+    EXPECT_EQ(tree.search(Extent{0, 0, 10, 10}), (Ids{0, 1, 2}));
+    EXPECT_EQ(tree.root->minX, 0);
+    EXPECT_EQ(tree.root->maxX, 3);
+}
+
+TEST(QuadTree, SplitsAtTheMeanCentreWithCentresOnItGoingSouthWest) {
+    // Mean centre (5, 5). (5, 5) and (5, 0) lie on a mean and go south-west, (5, 10) north-west.
+    const QuadTree tree(pointBoxes({{0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}, {5, 5}, {5, 0}, {5, 10}}));
+    ASSERT_EQ(tree.depth, 1);
+    const auto ids = [](const IndexNode& leaf) {
+        Ids out;
+        for (const auto& box : leaf.bucket) out.push_back(box.id);
+        return out;
+    };
+    EXPECT_EQ(ids(*tree.root->swNode), (Ids{0, 4, 5, 6}));
+    EXPECT_EQ(ids(*tree.root->seNode), (Ids{3}));
+    EXPECT_EQ(ids(*tree.root->nwNode), (Ids{2, 7}));
+    EXPECT_EQ(ids(*tree.root->neNode), (Ids{1}));
+    EXPECT_EQ(tree.search(Extent{-1, -1, 11, 11}), (Ids{0, 4, 5, 6, 3, 2, 7, 1})) << "leaf by leaf from the south-west";
+}
+
+TEST(QuadTree, ResultsComeInLeafOrderNotIdOrder) {
+    // Ids alternate over the quadrants, so the south-west leaf holds the larger ids of its pair.
+    const QuadTree tree(pointBoxes({{10, 10}, {0, 10}, {10, 0}, {0, 0}, {11, 11}, {1, 11}, {11, 1}, {1, 1}}));
+    EXPECT_EQ(tree.search(Extent{-1, -1, 12, 12}), (Ids{3, 7, 2, 6, 1, 5, 0, 4}));
+    EXPECT_EQ(tree.search(Extent{0, 0, 11, 1}), (Ids{3, 7, 2, 6}));
+}
+
+TEST(QuadTree, BoxesTouchingTheExtentAreFound) {
+    const QuadTree tree(unitBoxes(30));  // a 10 x 3 grid of unit cells, (x, y) to (x + 1, y + 1)
+    struct Row {
+        std::string name;
+        Extent extent;
+        Ids ids;
+    };
+    const std::vector<Row> rows{
+        {"touching a right edge only", Extent{10, 0.5, 12, 0.6}, {9}},
+        {"touching a top corner only", Extent{10, 3, 11, 4}, {29}},
+        {"point on a shared corner of four cells", Extent{3, 1, 3, 1}, {2, 3, 12, 13}},
+        {"point inside one cell", Extent{3.5, 1.5, 3.5, 1.5}, {13}},
+        {"just outside", Extent{10.01, 0, 11, 3}, {}},
+    };
+    for (const auto& row : rows) {
+        Ids found = tree.search(row.extent);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, row.ids) << row.name;
+    }
+}
+
+TEST(QuadTree, IdenticalCentresFormASouthWestChainEndingInOneLeaf) {
+    std::vector<IndexBox> boxes;
+    for (int32_t i = 0; i < 100; ++i) boxes.emplace_back(i, -i, -i, i, i);  // all centred on (0, 0)
+    const QuadTree tree(std::move(boxes));
+    ASSERT_EQ(tree.depth, 3);
+    const IndexNode* node = tree.root.get();
+    for (int32_t d = 0; d < tree.depth; ++d) {
+        ASSERT_FALSE(node->isLeaf) << "depth " << d;
+        EXPECT_TRUE(isEmptyNode(*node->seNode));
+        EXPECT_TRUE(isEmptyNode(*node->nwNode));
+        EXPECT_TRUE(isEmptyNode(*node->neNode));
+        node = node->swNode.get();
+    }
+    ASSERT_TRUE(node->isLeaf);
+    EXPECT_EQ(node->depth, 3);
+    ASSERT_EQ(node->bucket.size(), 100u);
+    EXPECT_EQ(node->bucket.front().id, 0);
+    EXPECT_EQ(node->bucket.back().id, 99);
+    EXPECT_EQ(tree.search(Extent{98.5, 98.5, 200, 200}), (Ids{99}));
+}
+
+TEST(QuadTree, MatchesAFullScanWithoutDuplicates) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> position(0, 1000), size(0, 30);
+    std::vector<IndexBox> boxes;
+    for (int32_t i = 0; i < 2000; ++i) {
+        const double x = position(random), y = position(random);
+        boxes.emplace_back(i, x, y, x + size(random), y + size(random));
+    }
+    const QuadTree tree(boxes);
+    for (int query = 0; query < 50; ++query) {
+        const double x = position(random), y = position(random), w = size(random) * 4;
+        const Extent extent{x, y, x + w, y + w};
+        Ids expected;
+        for (const auto& box : boxes) {
+            if (box.meets(extent.minX, extent.minY, extent.maxX, extent.maxY)) expected.push_back(box.id);
+        }
+        Ids found = tree.search(extent);
+        std::sort(found.begin(), found.end());
+        EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "query " << query;
+        EXPECT_EQ(found, expected) << "query " << query;
+    }
+}
+
+TEST(QuadTree, AnEmptyGeometryDoesNotSkewTheSplits) {
+    // An empty geometry's box is (+inf, +inf, -inf, -inf) and its centre NaN; a NaN mean would
+    // send every box north-east.
+    VQBPoint buffer;
+    buffer.endGeometry();
+    for (int i = 0; i < 99; ++i) {
+        buffer.addNewNode(i % 10, i / 10);
+        buffer.endGeometry();
+    }
+    const QuadTree tree(buffer);
+    ASSERT_FALSE(tree.root->isLeaf);
+    EXPECT_FALSE(isEmptyNode(*tree.root->swNode));
+    EXPECT_FALSE(isEmptyNode(*tree.root->seNode));
+    EXPECT_FALSE(isEmptyNode(*tree.root->nwNode));
+    EXPECT_EQ(tree.search(Extent{0, 0, 0, 0}), (Ids{1}));
+}
+
+TEST(QuadTree, IndexesABufferByItsGeometryExtents) {
+    // Polygon geometries are indexed by their exterior rings; the hole of geometry 0 reaches
+    // out to x = 50 but does not count.
+    VQBPolygon buffer;
+    const auto ring = [&buffer](double x0, double x1) {
+        for (double x : {x0, x0, x1, x1, x0}) buffer.addNewNode(x, x == x0 ? 0 : 1);
+        buffer.endPolyline();
+    };
+    ring(0, 1);
+    ring(40, 50);
+    buffer.endPolygon();
+    buffer.endGeometry();
+    ring(45, 46);
+    buffer.endPolygon();
+    buffer.endGeometry();
+    const QuadTree tree(buffer);
+    EXPECT_EQ(tree.search(Extent{45.5, 0.5, 45.5, 0.5}), (Ids{1}));
+    EXPECT_EQ(tree.search(Extent{0.5, 0.5, 0.5, 0.5}), (Ids{0}));
+}
+
+}  // namespace
+}  // namespace vqmap

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/layers/Layer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/workers/VirtualTimeFixture.hpp"
+
+namespace vqmap::test {
+
+// Records the calls the layer root makes on a layer.
+class RecordingLayer : public Layer {
+public:
+    explicit RecordingLayer(std::string id) : Layer(std::move(id), nullptr) {}
+
+    void startMove() override { calls.push_back("startMove"); }
+    void stopMove() override { calls.push_back("stopMove"); }
+    void startZoom() override { calls.push_back("startZoom"); }
+    void stopZoom() override { calls.push_back("stopZoom"); }
+    void refresh() override { calls.push_back("refresh"); }
+
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+
+    std::vector<std::string> calls;
+};
+
+struct MoveSignal {
+    double dx, dy;
+    bool first, last;
+};
+struct ZoomSignal {
+    double delta;
+    bool first, last;
+};
+
+// A Web Mercator map of levels 12 to 16 on a 480 x 800 stage, centred on Taipei at level 15, on
+// virtual time with one frame every 20 ms.
+class MapFixture : public VirtualTimeFixture {
+protected:
+    static constexpr double kEdge = 20037508.3392;
+    static constexpr double kTaipeiX = 13527000;
+    static constexpr double kTaipeiY = 2883000;
+
+    void SetUp() override {
+        VirtualTimeFixture::SetUp();
+        scheduler.setFrameRate(50);
+        map = std::make_shared<Map>(Settings(0x99B3CC, 256, 2, "EPSG:900913", 12, 16, -kEdge, -kEdge, kEdge, kEdge,
+                                             156543.0339));
+        map->setScreen(480, 800);
+        map->setCenter(kTaipeiX, kTaipeiY, 15);
+        layer = map->addLayer(std::make_shared<RecordingLayer>("recorder"));
+        map->onMove.add([this](double dx, double dy, bool first, bool last) { moves.push_back({dx, dy, first, last}); });
+        map->onZoom.add([this](Point, double delta, bool first, bool last) { zooms.push_back({delta, first, last}); });
+    }
+    void TearDown() override {
+        map.reset();
+        stage.reset();
+        VirtualTimeFixture::TearDown();
+    }
+
+    void putOnStage() { stage->addChild(map); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) scheduler.advance(20);
+    }
+    // Runs frames until the queue is empty and the layers were refreshed (bounded).
+    void settle() {
+        for (int i = 0; i < 100 && (!map->getAnimateActions().empty() || map->isMapDirty()); ++i) frames(1);
+    }
+
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(480, 800);
+    std::shared_ptr<Map> map;
+    std::shared_ptr<RecordingLayer> layer;
+    std::vector<MoveSignal> moves;
+    std::vector<ZoomSignal> zooms;
+};
+
+}  // namespace vqmap::test

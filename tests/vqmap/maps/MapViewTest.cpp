@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "vqmap/commands/Command.hpp"
+#include "vqmap/commands/CommandManager.hpp"
+#include "vqmap/core/Space.hpp"
+#include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/maps/ControlManager.hpp"
+#include "vqmap/maps/MapFixture.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Graphics.hpp"
+
+namespace vqmap {
+namespace {
+
+using MapView = test::MapFixture;
+
+TEST_F(MapView, DisplayTreeHasTheLayersUnderTheControlsUnderTheCommandCanvas) {
+    EXPECT_EQ(map->getChildAt(0), &map->getMapSprite());
+    EXPECT_EQ(map->getChildAt(1), &map->getTopSprite());
+    EXPECT_EQ(map->getMapSprite().getChildAt(0), &map->getRootLayer());
+    EXPECT_EQ(map->getTopSprite().getChildAt(0), map->getControlManager().getCanvas().get());
+    EXPECT_EQ(map->getTopSprite().getChildAt(1), map->getCommandManager().getCanvas().get());
+    EXPECT_EQ(map->getMapSprite().getX(), 240);
+    EXPECT_EQ(map->getMapSprite().getY(), 400);
+    EXPECT_EQ(map->getClipRect(), (Rect{0, 0, 480, 800}));
+}
+
+TEST_F(MapView, SetScreenSizesTheSpaceAndSignalsResize) {
+    int resizes = 0;
+    map->onResize.add([&] { ++resizes; });
+    map->setScreen(800, 480);
+    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(map->getSpace().getSpanX(), 800);
+    EXPECT_EQ(map->getSpace().getSpanY(), 480);
+    EXPECT_EQ(map->getMapSprite().getX(), 400);
+}
+
+// The screen keeps its pixel size; the map's own units shrink with the display scale.
+TEST_F(MapView, SetScaleDividesTheScreenByTheScaleOnce) {
+    map->setScale(2);
+    EXPECT_EQ(map->getSpanX(), 240);
+    EXPECT_EQ(map->getSpanY(), 400);
+    map->setScale(2);
+    EXPECT_EQ(map->getSpanX(), 240) << "a second setScale(2) changes nothing";
+    map->setScale(1);
+    EXPECT_EQ(map->getSpanX(), 480);
+}
+
+TEST_F(MapView, SetScaleIgnoresAScaleWithoutSize) {
+    map->setScale(0);
+    map->setScale(-1);
+    EXPECT_EQ(map->getSpanX(), 480);
+}
+
+TEST_F(MapView, QuarterTurnGivesTheLayerRootTheTurnedBox) {
+    map->setScreen(800, 480);
+    map->setRotate(90);
+    EXPECT_NEAR(map->getSpace().getSpanX(), 480, 1e-9);
+    EXPECT_NEAR(map->getSpace().getSpanY(), 800, 1e-9);
+    EXPECT_EQ(map->getSpanX(), 800) << "the screen itself is not turned";
+}
+
+TEST_F(MapView, SetCenterClampsTheLevelAndOnlySignalsRedraw) {
+    int redraws = 0;
+    map->onRedraw.add([&] { ++redraws; });
+    map->setCenter(kTaipeiX, kTaipeiY, 99);
+    EXPECT_EQ(map->getCurrentLevel(), 16);
+    map->setCenter(kTaipeiX, kTaipeiY, 3);
+    EXPECT_EQ(map->getCurrentLevel(), 12);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_TRUE(zooms.empty());
+}
+
+TEST_F(MapView, SetCenterIgnoresNonNumbers) {
+    map->setCenter(std::nan(""), kTaipeiY, 14);
+    map->setCenter(kTaipeiX, kTaipeiY, std::nan(""));
+    EXPECT_EQ(map->getCenterX(), kTaipeiX);
+    EXPECT_EQ(map->getCurrentLevel(), 15);
+}
+
+TEST_F(MapView, SetExtentShowsTheBoxAtItsBestLevel) {
+    const double r = map->getSpace().getCurrentPixelResolution();
+    map->setExtent(Extent{kTaipeiX, kTaipeiY, kTaipeiX + 960 * r, kTaipeiY + 1600 * r});
+    EXPECT_NEAR(map->getCurrentLevel(), 14, 1e-9);
+    EXPECT_NEAR(map->getCenterX(), kTaipeiX + 480 * r, 1e-6);
+}
+
+struct ViewRow {
+    const char* name;
+    double rotation;
+    Point east100;  // stage point of the map point 100 pixels east of the centre
+};
+
+class MapConversions : public test::MapFixture, public ::testing::WithParamInterface<ViewRow> {};
+
+TEST_P(MapConversions, ForwardAndInverseFollowTheRotation) {
+    putOnStage();
+    map->setRotate(GetParam().rotation);
+    const double r = map->getSpace().getCurrentPixelResolution();
+    const Point centre = map->getScreenCenter();
+    EXPECT_NEAR(centre.x, 240, 1e-9);
+    EXPECT_NEAR(centre.y, 400, 1e-9);
+    const Point p = map->forward(kTaipeiX + 100 * r, kTaipeiY);
+    EXPECT_NEAR(p.x, GetParam().east100.x, 1e-6);
+    EXPECT_NEAR(p.y, GetParam().east100.y, 1e-6);
+    const Coord back = map->inverse(p.x, p.y);
+    EXPECT_NEAR(back.x, kTaipeiX + 100 * r, 1e-6);
+    EXPECT_NEAR(back.y, kTaipeiY, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MapConversions,
+                         ::testing::Values(ViewRow{"Unrotated", 0, Point{340, 400}},
+                                           ViewRow{"QuarterTurnClockwise", 90, Point{240, 500}}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(MapView, MapReadyFiresOnceWhenFirstOnStageAndLaterListenersAreCalledAtOnce) {
+    int early = 0, late = 0, signal = 0;
+    map->addMapReadyListener([&] { ++early; });
+    map->onMapReady.add([&] { ++signal; });
+    EXPECT_EQ(early, 0);
+    putOnStage();
+    stage->removeChild(map.get());
+    putOnStage();
+    map->addMapReadyListener([&] { ++late; });
+    EXPECT_EQ(early, 1);
+    EXPECT_EQ(signal, 1);
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(map->onMapReady.getNumListeners(), 0u);
+}
+
+TEST_F(MapView, BitmapShowsTheBackgroundWithoutTheTopNode) {
+    auto marker = std::make_shared<DisplayNode>();
+    marker->graphics().beginFill(0xFF0000);
+    marker->graphics().drawRect(0, 0, 480, 800);
+    marker->graphics().endFill();
+    map->getTopSprite().addChild(marker);
+    auto bitmap = map->getBitmapData();
+    EXPECT_EQ(bitmap->getWidth(), 480);
+    EXPECT_EQ(bitmap->getHeight(), 800);
+    EXPECT_EQ(bitmap->getPixel32(10, 10), 0xFF99B3CCu);
+    EXPECT_TRUE(map->getTopSprite().isVisible());
+}
+
+TEST_F(MapView, CommandsRunOnThisMapOneAtATime) {
+    auto first = std::make_shared<Command>();
+    map->executeCommand(first);
+    EXPECT_EQ(first->getMap(), map.get());
+    EXPECT_TRUE(first->isRunning());
+    map->executeCommand(std::make_shared<Command>());
+    EXPECT_FALSE(first->isRunning());
+    map->cancelCommand();
+    EXPECT_EQ(map->getCommandManager().getCommand(), nullptr);
+}
+
+}  // namespace
+}  // namespace vqmap

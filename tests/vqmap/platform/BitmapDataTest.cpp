@@ -1,0 +1,43 @@
+#include "vqmap/platform/BitmapData.hpp"
+
+#include <gtest/gtest.h>
+
+#include "DisplayTestSupport.hpp"
+#include "vqmap/platform/Rect.hpp"
+
+namespace vqmap {
+
+TEST(BitmapData, FillsAndCopiesWholePixelsClippedToBothBitmaps) {
+    BitmapData bitmap(10, 10, true, 0x00000000);
+    bitmap.fillRect(Rect{8, 8, 5, 5}, 0x80FF0000);  // reaches past the edge
+    EXPECT_TRUE(test::nearColour(bitmap.getPixel32(9, 9), 0x80FF0000u));  // stored premultiplied
+    EXPECT_EQ(bitmap.getPixel32(7, 9), 0u);
+    EXPECT_EQ(bitmap.getPixel32(10, 10), 0u) << "outside reads 0";
+
+    BitmapData source(4, 4, false, 0xFF00FF00);
+    source.setPixel32(0, 0, 0xFF0000FF);
+    bitmap.copyPixels(source, Rect{0, 0, 4, 4}, -1, -1);  // the top-left source pixel falls off
+    EXPECT_EQ(bitmap.getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(bitmap.getPixel32(2, 2), 0xFF00FF00u);
+    EXPECT_EQ(bitmap.getPixel32(3, 3), 0u);
+    bitmap.copyPixels(source, Rect{0, 0, 1, 1}, 5, 5);
+    EXPECT_EQ(bitmap.getPixel32(5, 5), 0xFF0000FFu);
+}
+
+TEST(BitmapData, OpaqueBitmapsIgnoreAlphaAndLockedChangesCountOnce) {
+    BitmapData opaque(2, 2, false, 0x00123456);
+    EXPECT_FALSE(opaque.isTransparent());
+    EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF123456u);
+
+    const uint64_t before = opaque.getVersion();
+    opaque.lock();
+    opaque.setPixel32(0, 0, 0xFF000000);
+    opaque.fillRect(Rect{0, 0, 1, 1}, 0xFFFFFFFF);
+    EXPECT_EQ(opaque.getVersion(), before);
+    opaque.unlock();
+    EXPECT_EQ(opaque.getVersion(), before + 1);
+    opaque.unlock();  // unbalanced: ignored
+    EXPECT_FALSE(opaque.isLocked());
+}
+
+}  // namespace vqmap
