@@ -112,7 +112,7 @@ void BM_QuadTreeBuild(benchmark::State& state) {
     const auto& boxes = dataset(static_cast<std::size_t>(state.range(0))).boxes;
     for (auto _ : state) {
         QuadTree tree(boxes);
-        benchmark::DoNotOptimize(tree.root.get());
+        benchmark::DoNotOptimize(tree.getNodeCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,7 +1,8 @@
 #include "vqmap/indexes/QuadTree.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <array>
+#include <cmath>
 #include <utility>
 
 #include "vqmap/drawing/VQB.hpp"
@@ -21,12 +22,99 @@ std::vector<IndexBox> boxesOf(const VQB& buffer) {
     return boxes;
 }
 
+enum Quadrant { SW, SE, NW, NE };
+
+Quadrant quadrantOf(const IndexBox& box, double mx, double my) {
+    const bool south = box.midY <= my, west = box.midX <= mx;
+    return south ? (west ? SW : SE) : (west ? NW : NE);
+}
+
 }  // namespace
+
+// Builds the node list depth first. The boxes of a node occupy one run of the box list; a split
+// reorders that run stably into its four quadrants, so every leaf's bucket keeps list order and
+// the leaves end up in search order.
+class QuadTree::Builder {
+public:
+    Builder(std::vector<IndexBox>& boxes, int32_t maxDepth, std::vector<IndexNode>& nodes)
+        : boxes_(boxes), scratch_(boxes.size()), maxDepth_(maxDepth), nodes_(nodes) {}
+
+    void build(std::size_t begin, std::size_t end, int32_t nodeDepth) {
+        const std::size_t self = nodes_.size();
+        nodes_.emplace_back();
+        nodes_[self].depth = nodeDepth;
+        nodes_[self].boxBegin = static_cast<uint32_t>(begin);
+        nodes_[self].boxEnd = static_cast<uint32_t>(end);
+        if (nodeDepth >= maxDepth_) {
+            measure(nodes_[self], begin, end);
+        } else if (begin < end) {
+            process(self, begin, end, nodeDepth + 1);
+        }
+        nodes_[self].next = static_cast<uint32_t>(nodes_.size());
+    }
+
+private:
+    void cover(IndexNode& node, const IndexBox& box) const {
+        node.minX = std::min(node.minX, box.minX);
+        node.minY = std::min(node.minY, box.minY);
+        node.maxX = std::max(node.maxX, box.maxX);
+        node.maxY = std::max(node.maxY, box.maxY);
+        node.regular = node.regular && box.minX <= box.maxX && box.minY <= box.maxY;
+    }
+
+    // A leaf: the boxes as they arrived; bounds their union.
+    void measure(IndexNode& node, std::size_t begin, std::size_t end) const {
+        node.isLeaf = true;
+        for (std::size_t i = begin; i < end; ++i) cover(node, boxes_[i]);
+    }
+
+    void process(std::size_t self, std::size_t begin, std::size_t end, int32_t childDepth) {
+        // Boxes of empty geometries have no finite centre; they are left out of the means, which
+        // they would otherwise turn to NaN and so send every box north-east from here down.
+        double sumX = 0, sumY = 0;
+        std::size_t finite = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const IndexBox& box = boxes_[i];
+            cover(nodes_[self], box);
+            if (std::isfinite(box.midX) && std::isfinite(box.midY)) {
+                sumX += box.midX;
+                sumY += box.midY;
+                ++finite;
+            }
+        }
+        const double mx = finite ? sumX / static_cast<double>(finite) : 0;
+        const double my = finite ? sumY / static_cast<double>(finite) : 0;
+
+        std::array<std::size_t, 5> start{};
+        for (std::size_t i = begin; i < end; ++i) ++start[quadrantOf(boxes_[i], mx, my) + 1];
+        start[0] = begin;
+        for (std::size_t q = 1; q < start.size(); ++q) start[q] += start[q - 1];
+        std::array<std::size_t, 4> fill{start[0], start[1], start[2], start[3]};
+        for (std::size_t i = begin; i < end; ++i) scratch_[fill[quadrantOf(boxes_[i], mx, my)]++] = boxes_[i];
+        std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin),
+                  scratch_.begin() + static_cast<std::ptrdiff_t>(end), boxes_.begin() + static_cast<std::ptrdiff_t>(begin));
+
+        nodes_[self].hasChildren = true;
+        for (std::size_t q = 0; q < 4; ++q) build(start[q], start[q + 1], childDepth);
+    }
+
+    std::vector<IndexBox>& boxes_;
+    std::vector<IndexBox> scratch_;
+    int32_t maxDepth_;
+    std::vector<IndexNode>& nodes_;
+};
 
 QuadTree::QuadTree(const VQB& buffer) : QuadTree(boxesOf(buffer)) {}
 
 QuadTree::QuadTree(std::vector<IndexBox> boxes) : depth(depthFor(boxes.size())) {
-    root = std::make_unique<IndexNode>(std::move(boxes), 0, depth);
+    Builder(boxes, depth, nodes_).build(0, boxes.size(), 0);
+    nodes_.shrink_to_fit();
+    bounds_.reserve(boxes.size());
+    ids_.reserve(boxes.size());
+    for (const IndexBox& box : boxes) {
+        bounds_.push_back(Bounds{box.minX, box.minY, box.maxX, box.maxY});
+        ids_.push_back(box.id);
+    }
 }
 
 int32_t QuadTree::depthFor(std::size_t count) {
@@ -44,6 +132,45 @@ std::vector<int32_t> QuadTree::search(const Extent& extent) const {
     return result;
 }
 
-void QuadTree::search(const Extent& extent, std::vector<int32_t>& result) const { root->search(result, extent); }
+void QuadTree::search(const Extent& extent, std::vector<int32_t>& result) const {
+    const double x1 = extent.minX, y1 = extent.minY, x2 = extent.maxX, y2 = extent.maxY;
+    const std::size_t count = nodes_.size();
+    std::size_t i = 0;
+    while (i < count) {
+        const IndexNode& node = nodes_[i];
+        if (!node.meets(x1, y1, x2, y2)) {
+            i = node.next;
+        } else if (node.regular && node.insideOf(x1, y1, x2, y2)) {
+            // Every box of the subtree lies inside the extent: its ids in leaf order, at once.
+            result.insert(result.end(), ids_.begin() + node.boxBegin, ids_.begin() + node.boxEnd);
+            i = node.next;
+        } else if (node.isLeaf) {
+            for (uint32_t b = node.boxBegin; b < node.boxEnd; ++b) {
+                const Bounds& box = bounds_[b];
+                if (!(x1 > box.maxX || x2 < box.minX || y1 > box.maxY || y2 < box.minY)) result.push_back(ids_[b]);
+            }
+            i = node.next;
+        } else {
+            ++i;  // into the south-west child
+        }
+    }
+}
+
+const IndexNode* QuadTree::child(const IndexNode& node, int quadrant) const {
+    if (!node.hasChildren) return nullptr;
+    auto index = static_cast<std::size_t>(&node - nodes_.data()) + 1;
+    for (int q = 0; q < quadrant; ++q) index = nodes_[index].next;
+    return &nodes_[index];
+}
+
+const IndexNode* QuadTree::getSWNode(const IndexNode& node) const { return child(node, SW); }
+const IndexNode* QuadTree::getSENode(const IndexNode& node) const { return child(node, SE); }
+const IndexNode* QuadTree::getNWNode(const IndexNode& node) const { return child(node, NW); }
+const IndexNode* QuadTree::getNENode(const IndexNode& node) const { return child(node, NE); }
+
+std::span<const int32_t> QuadTree::getBucket(const IndexNode& node) const {
+    if (!node.isLeaf) return {};
+    return {ids_.data() + node.boxBegin, node.boxEnd - node.boxBegin};
+}
 
 }  // namespace vqmap

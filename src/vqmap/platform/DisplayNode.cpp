@@ -290,8 +290,8 @@ Rect subtreeBounds(const DisplayNode& node, const Matrix& toSpace) {
 }  // namespace
 
 Rect DisplayNode::getBounds(const DisplayNode* targetSpace) const {
-    Matrix m = getConcatenatedMatrix();
-    if (targetSpace) {
+    Matrix m = targetSpace == this ? Matrix() : getConcatenatedMatrix();
+    if (targetSpace && targetSpace != this) {
         Matrix inverse = targetSpace->getConcatenatedMatrix();
         inverse.invert();
         m.concat(inverse);

@@ -120,7 +120,8 @@ void StageWidget::forwardTouch(QEvent* e) {
     const KeyModifiers modifiers = modifiersOf(touch->modifiers());
     stage_->setSupportsTouchEvents(true);
     for (const QEventPoint& point : touch->points()) {
-        const QPointF p = point.position();
+        // From the global position: correct whether or not the sender filled the local one.
+        const QPointF p = mapFromGlobal(point.globalPosition());
         const int id = point.id();
         if (e->type() == QEvent::TouchCancel) {
             stage_->handleTouchEnd(id, p.x(), p.y(), modifiers);

@@ -32,8 +32,14 @@ std::vector<IndexBox> unitBoxes(std::size_t count) {
     return boxes;
 }
 
-bool isEmptyNode(const IndexNode& node) {
-    return !node.swNode && node.bucket.empty() && node.minX > node.maxX && node.minY > node.maxY;
+bool isEmptyNode(const QuadTree& tree, const IndexNode* node) {
+    return node && !tree.getSWNode(*node) && tree.getBucket(*node).empty() && node->minX > node->maxX &&
+           node->minY > node->maxY;
+}
+
+Ids bucketOf(const QuadTree& tree, const IndexNode* leaf) {
+    const auto ids = tree.getBucket(*leaf);
+    return Ids(ids.begin(), ids.end());
 }
 
 TEST(QuadTree, DepthIsFixedByTheCount) {
@@ -51,9 +57,8 @@ TEST(QuadTree, DepthIsFixedByTheCount) {
 
 TEST(QuadTree, NoGeometriesGiveAnEmptyRootLeaf) {
     const QuadTree tree(std::vector<IndexBox>{});
-    ASSERT_NE(tree.root, nullptr);
-    EXPECT_TRUE(tree.root->isLeaf);
-    EXPECT_TRUE(tree.root->bucket.empty());
+    EXPECT_TRUE(tree.getRoot().isLeaf);
+    EXPECT_TRUE(tree.getBucket(tree.getRoot()).empty());
     const double huge = std::numeric_limits<double>::max();
     EXPECT_TRUE(tree.search(Extent{-huge, -huge, huge, huge}).empty());
 }
@@ -61,26 +66,22 @@ TEST(QuadTree, NoGeometriesGiveAnEmptyRootLeaf) {
 TEST(QuadTree, FewerThanEightGeometriesShareTheRootLeaf) {
     const QuadTree tree(unitBoxes(3));
     EXPECT_EQ(tree.depth, 0);
-    ASSERT_TRUE(tree.root->isLeaf);
-    EXPECT_EQ(tree.root->bucket.size(), 3u);
+    ASSERT_TRUE(tree.getRoot().isLeaf);
+    EXPECT_EQ(bucketOf(tree, &tree.getRoot()), (Ids{0, 1, 2}));
     EXPECT_EQ(tree.search(Extent{0, 0, 10, 10}), (Ids{0, 1, 2}));
-    EXPECT_EQ(tree.root->minX, 0);
-    EXPECT_EQ(tree.root->maxX, 3);
+    EXPECT_EQ(tree.getRoot().minX, 0);
+    EXPECT_EQ(tree.getRoot().maxX, 3);
 }
 
 TEST(QuadTree, SplitsAtTheMeanCentreWithCentresOnItGoingSouthWest) {
     // Mean centre (5, 5). (5, 5) and (5, 0) lie on a mean and go south-west, (5, 10) north-west.
     const QuadTree tree(pointBoxes({{0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}, {5, 5}, {5, 0}, {5, 10}}));
     ASSERT_EQ(tree.depth, 1);
-    const auto ids = [](const IndexNode& leaf) {
-        Ids out;
-        for (const auto& box : leaf.bucket) out.push_back(box.id);
-        return out;
-    };
-    EXPECT_EQ(ids(*tree.root->swNode), (Ids{0, 4, 5, 6}));
-    EXPECT_EQ(ids(*tree.root->seNode), (Ids{3}));
-    EXPECT_EQ(ids(*tree.root->nwNode), (Ids{2, 7}));
-    EXPECT_EQ(ids(*tree.root->neNode), (Ids{1}));
+    const IndexNode& root = tree.getRoot();
+    EXPECT_EQ(bucketOf(tree, tree.getSWNode(root)), (Ids{0, 4, 5, 6}));
+    EXPECT_EQ(bucketOf(tree, tree.getSENode(root)), (Ids{3}));
+    EXPECT_EQ(bucketOf(tree, tree.getNWNode(root)), (Ids{2, 7}));
+    EXPECT_EQ(bucketOf(tree, tree.getNENode(root)), (Ids{1}));
     EXPECT_EQ(tree.search(Extent{-1, -1, 11, 11}), (Ids{0, 4, 5, 6, 3, 2, 7, 1})) << "leaf by leaf from the south-west";
 }
 
@@ -117,19 +118,21 @@ TEST(QuadTree, IdenticalCentresFormASouthWestChainEndingInOneLeaf) {
     for (int32_t i = 0; i < 100; ++i) boxes.emplace_back(i, -i, -i, i, i);  // all centred on (0, 0)
     const QuadTree tree(std::move(boxes));
     ASSERT_EQ(tree.depth, 3);
-    const IndexNode* node = tree.root.get();
+    const IndexNode* node = &tree.getRoot();
     for (int32_t d = 0; d < tree.depth; ++d) {
         ASSERT_FALSE(node->isLeaf) << "depth " << d;
-        EXPECT_TRUE(isEmptyNode(*node->seNode));
-        EXPECT_TRUE(isEmptyNode(*node->nwNode));
-        EXPECT_TRUE(isEmptyNode(*node->neNode));
-        node = node->swNode.get();
+        EXPECT_TRUE(isEmptyNode(tree, tree.getSENode(*node)));
+        EXPECT_TRUE(isEmptyNode(tree, tree.getNWNode(*node)));
+        EXPECT_TRUE(isEmptyNode(tree, tree.getNENode(*node)));
+        node = tree.getSWNode(*node);
+        ASSERT_NE(node, nullptr);
     }
     ASSERT_TRUE(node->isLeaf);
     EXPECT_EQ(node->depth, 3);
-    ASSERT_EQ(node->bucket.size(), 100u);
-    EXPECT_EQ(node->bucket.front().id, 0);
-    EXPECT_EQ(node->bucket.back().id, 99);
+    const Ids bucket = bucketOf(tree, node);
+    ASSERT_EQ(bucket.size(), 100u);
+    EXPECT_EQ(bucket.front(), 0);
+    EXPECT_EQ(bucket.back(), 99);
     EXPECT_EQ(tree.search(Extent{98.5, 98.5, 200, 200}), (Ids{99}));
 }
 
@@ -166,11 +169,12 @@ TEST(QuadTree, AnEmptyGeometryDoesNotSkewTheSplits) {
         buffer.endGeometry();
     }
     const QuadTree tree(buffer);
-    ASSERT_FALSE(tree.root->isLeaf);
-    EXPECT_FALSE(isEmptyNode(*tree.root->swNode));
-    EXPECT_FALSE(isEmptyNode(*tree.root->seNode));
-    EXPECT_FALSE(isEmptyNode(*tree.root->nwNode));
+    ASSERT_FALSE(tree.getRoot().isLeaf);
+    EXPECT_FALSE(isEmptyNode(tree, tree.getSWNode(tree.getRoot())));
+    EXPECT_FALSE(isEmptyNode(tree, tree.getSENode(tree.getRoot())));
+    EXPECT_FALSE(isEmptyNode(tree, tree.getNWNode(tree.getRoot())));
     EXPECT_EQ(tree.search(Extent{0, 0, 0, 0}), (Ids{1}));
+    EXPECT_EQ(tree.search(Extent{-1, -1, 100, 100}).size(), 99u) << "the empty geometry meets no query";
 }
 
 TEST(QuadTree, IndexesABufferByItsGeometryExtents) {

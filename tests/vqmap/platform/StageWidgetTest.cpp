@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -12,6 +14,7 @@
 #include "vqmap/platform/HeadlessRenderer.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/TouchEvent.hpp"
 #include "vqmap/platform/VirtualScheduler.hpp"
 
 namespace vqmap {
@@ -62,6 +65,37 @@ TEST_F(StageWidgetTest, ForwardsMouseAndWholeWheelNotchesInStageCoordinates) {
     sendWheel(widget, {5, 6}, -240);
     EXPECT_EQ(log, (std::vector<std::string>{"down 10,20 shift", "up 10,20", "click 10,20", "wheel 5,6 d1",
                                              "wheel 5,6 d-2"}));
+}
+
+TEST_F(StageWidgetTest, ForwardsTouchPointsWithTheirQtIds) {
+    StageWidget widget;
+    widget.resize(100, 100);
+    widget.show();
+    std::vector<std::string> log;
+    for (EventType type : {EventType::TouchBegin, EventType::TouchMove, EventType::TouchEnd}) {
+        widget.stage().addEventListener(type, [&log](Event& e) {
+            auto& t = static_cast<TouchEvent&>(e);
+            log.push_back(std::to_string(t.touchPointID) + "@" + std::to_string(static_cast<int>(t.stageX)) + "," +
+                          std::to_string(static_cast<int>(t.stageY)));
+        });
+    }
+    static QPointingDevice screen("test touch screen", 4711, QInputDevice::DeviceType::TouchScreen,
+                                  QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    auto send = [&](QEvent::Type type, QList<QEventPoint> points) {
+        QTouchEvent event(type, &screen, Qt::NoModifier, points);
+        QCoreApplication::sendEvent(&widget, &event);
+    };
+    const QPointF origin = widget.mapToGlobal(QPointF(0, 0));
+    auto at = [&](int id, QEventPoint::State state, double x, double y) {
+        return QEventPoint(id, state, QPointF(x, y), origin + QPointF(x, y));
+    };
+    send(QEvent::TouchBegin, {at(3, QEventPoint::State::Pressed, 10, 20)});
+    send(QEvent::TouchUpdate, {at(3, QEventPoint::State::Stationary, 10, 20), at(8, QEventPoint::State::Pressed, 50, 60)});
+    send(QEvent::TouchUpdate, {at(3, QEventPoint::State::Updated, 12, 22), at(8, QEventPoint::State::Released, 50, 60)});
+    send(QEvent::TouchEnd, {at(3, QEventPoint::State::Released, 12, 22)});
+    EXPECT_EQ(log, (std::vector<std::string>{"3@10,20", "8@50,60", "3@12,22", "8@50,60", "3@12,22"}));
+    EXPECT_TRUE(widget.stage().getSupportsTouchEvents());
+    EXPECT_EQ(widget.stage().getTouchCount(), 0u);
 }
 
 TEST_F(StageWidgetTest, RendersTheStageHeadlessIntoAPngAndRepaintsOnlyAfterChanges) {
