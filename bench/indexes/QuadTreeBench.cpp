@@ -243,13 +243,12 @@ void printSummary(const SummaryReporter& r) {
         const auto it = m.find(key);
         return it == m.end() ? 0.0 : it->second;
     };
-    std::printf("\n%-9s %-26s %10s %14s %14s %12s %10s\n", "boxes", "index", "build ms", "viewport q/s",
-                "point q/s", "qt/rt (v,p)", "bytes/box");
+    std::printf("\n%-9s %-26s %10s %14s %14s %12s %10s\n", "boxes", "index", "build ms", "viewport q/s", "point q/s",
+                "qt/rt (v,p)", "bytes/box");
     for (const std::size_t n : {std::size_t{100000}, std::size_t{1000000}}) {
         const std::string s = "/" + std::to_string(n);
         const double qtView = get(r.rate, "BM_QuadTreeViewport" + s), qtPoint = get(r.rate, "BM_QuadTreePoint" + s);
-        const double qtBytes =
-            heapBytesPerBox(n, [&] { return std::make_unique<QuadTree>(dataset(n).boxes); });
+        const double qtBytes = heapBytesPerBox(n, [&] { return std::make_unique<QuadTree>(dataset(n).boxes); });
         std::printf("%-9zu %-26s %10.1f %14.0f %14.0f %12s %10.1f\n", n, "QuadTree",
                     get(r.seconds, "BM_QuadTreeBuild" + s) * 1e3, qtView, qtPoint, "", qtBytes);
 #ifdef VQMAP_HAVE_BOOST_RTREE

@@ -44,8 +44,7 @@ Extent VQB::getExtent() const {
     return extent;
 }
 
-std::pair<std::size_t, std::size_t> VQB::spanOf(const TypedArray<int32_t>& offsets, std::size_t i,
-                                                std::size_t limit) {
+std::pair<std::size_t, std::size_t> VQB::spanOf(const TypedArray<int32_t>& offsets, std::size_t i, std::size_t limit) {
     const auto clamp = [limit](int32_t offset) {
         return offset < 0 ? std::size_t{0} : std::min(static_cast<std::size_t>(offset), limit);
     };

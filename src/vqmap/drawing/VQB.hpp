@@ -92,9 +92,7 @@ protected:
     std::pair<std::size_t, std::size_t> geometrySpan(int32_t index, std::size_t limit) const {
         return spanOf(geoms, checkedIndex(index, geoms.vector.size(), "geometry"), limit);
     }
-    std::pair<std::size_t, std::size_t> partSpan(std::size_t part) const {
-        return spanOf(lines, part, nodeLimit());
-    }
+    std::pair<std::size_t, std::size_t> partSpan(std::size_t part) const { return spanOf(lines, part, nodeLimit()); }
     std::pair<std::size_t, std::size_t> faceSpan(std::size_t face) const {
         return spanOf(faces, face, lines.vector.size());
     }

@@ -64,11 +64,9 @@ void VQBPoint::getPointExtent(int32_t nodeIndex, Extent& extent) const {
     widenByNodes(i, i + 1, extent);
 }
 
-void VQBPoint::renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY,
-                           double scale) const {
+void VQBPoint::renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY, double scale) const {
     const std::size_t i = checkedNode(nodeIndex);
-    graphics.drawRect((srcXs.vector[i] - centerX) * scale, (centerY - srcYs.vector[i]) * scale, POINT_SIZE,
-                      POINT_SIZE);
+    graphics.drawRect((srcXs.vector[i] - centerX) * scale, (centerY - srcYs.vector[i]) * scale, POINT_SIZE, POINT_SIZE);
 }
 
 }  // namespace vqmap

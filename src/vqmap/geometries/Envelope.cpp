@@ -47,8 +47,7 @@ void Envelope::render(DisplayNode& node, double originX, double originY, double 
     Graphics& graphics = node.graphics();
     graphics.lineStyle(style->getLineWidth(), static_cast<uint32_t>(style->getLineColor()));
     graphics.beginFill(static_cast<uint32_t>(style->getFillColor()), style->getFillAlpha());
-    graphics.drawRect((minX - originX) * scale, (originY - maxY) * scale, (maxX - minX) * scale,
-                      (maxY - minY) * scale);
+    graphics.drawRect((minX - originX) * scale, (originY - maxY) * scale, (maxX - minX) * scale, (maxY - minY) * scale);
     graphics.endFill();
 }
 

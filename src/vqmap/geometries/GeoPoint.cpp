@@ -13,8 +13,7 @@ void GeoPoint::setCoord(const Coord& coord) {
     centerY = minY = maxY = coord.y;
 }
 
-void GeoPoint::render(DisplayNode& node, double, double, double,
-                      const std::shared_ptr<const GeometryStyle>& newStyle) {
+void GeoPoint::render(DisplayNode& node, double, double, double, const std::shared_ptr<const GeometryStyle>& newStyle) {
     if (style && style == newStyle) return;
     if (marker && marker->getParent() == &node) node.removeChild(marker.get());
     style = newStyle;

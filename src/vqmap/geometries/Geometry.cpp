@@ -60,8 +60,8 @@ bool Geometry::isClockwise(const TypedArray<double>& xs, const TypedArray<double
     return c < 0;
 }
 
-bool Geometry::isIntersect(const TypedArray<double>& xs1, const TypedArray<double>& ys1,
-                           const TypedArray<double>& xs2, const TypedArray<double>& ys2) {
+bool Geometry::isIntersect(const TypedArray<double>& xs1, const TypedArray<double>& ys1, const TypedArray<double>& xs2,
+                           const TypedArray<double>& ys2) {
     const std::size_t n1 = vertexCount(xs1, ys1);
     const std::size_t n2 = vertexCount(xs2, ys2);
     if (n1 < 2 || n2 < 2) return false;

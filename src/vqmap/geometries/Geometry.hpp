@@ -68,8 +68,8 @@ public:
     static bool isClockwise(const TypedArray<double>& xs, const TypedArray<double>& ys);
     // Does any segment of the second polyline cross the infinite line through a segment of the
     // first (parallel segments never do).
-    static bool isIntersect(const TypedArray<double>& xs1, const TypedArray<double>& ys1,
-                            const TypedArray<double>& xs2, const TypedArray<double>& ys2);
+    static bool isIntersect(const TypedArray<double>& xs1, const TypedArray<double>& ys1, const TypedArray<double>& xs2,
+                            const TypedArray<double>& ys2);
     // Even-odd ray test on a closed ring: bottom edges inside, top edges outside.
     static bool isPointInRing(double x, double y, const TypedArray<double>& xs, const TypedArray<double>& ys);
     static Extent computeExtent(const TypedArray<double>& xs, const TypedArray<double>& ys);

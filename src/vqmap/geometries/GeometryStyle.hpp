@@ -13,10 +13,10 @@ class GeometryStyle {
 public:
     virtual ~GeometryStyle() = default;
 
-    virtual int getLineColor() const = 0;      // 0xRRGGBB
-    virtual double getLineWidth() const = 0;   // pixels
-    virtual int getFillColor() const = 0;      // 0xRRGGBB
-    virtual double getFillAlpha() const = 0;   // 0 to 1
+    virtual int getLineColor() const = 0;     // 0xRRGGBB
+    virtual double getLineWidth() const = 0;  // pixels
+    virtual int getFillColor() const = 0;     // 0xRRGGBB
+    virtual double getFillAlpha() const = 0;  // 0 to 1
     // A new node showing the style's symbol, or null when the style has none (the point is then
     // invisible).
     virtual std::shared_ptr<DisplayNode> cloneSymbol() const = 0;

@@ -3,6 +3,7 @@
 namespace vqmap {
 
 MultiPoint::MultiPoint(const std::vector<std::shared_ptr<GeoPoint>>& members)
-    : GeometryCollection(GeometryType::MULTIPOINT, std::vector<std::shared_ptr<Geometry>>(members.begin(), members.end())) {}
+    : GeometryCollection(GeometryType::MULTIPOINT,
+                         std::vector<std::shared_ptr<Geometry>>(members.begin(), members.end())) {}
 
 }  // namespace vqmap

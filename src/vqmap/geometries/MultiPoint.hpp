@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "vqmap/geometries/GeometryCollection.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
+#include "vqmap/geometries/GeometryCollection.hpp"
 
 namespace vqmap {
 

@@ -31,26 +31,33 @@ Quadrant quadrantOf(const IndexBox& box, double mx, double my) {
 
 }  // namespace
 
-// Builds the node list depth first. The boxes of a node occupy one run of the box list; a split
+// Builds the tree depth first. The boxes of a node occupy one run of the box list; a split
 // reorders that run stably into its four quadrants, so every leaf's bucket keeps list order and
 // the leaves end up in search order.
 class QuadTree::Builder {
 public:
-    Builder(std::vector<IndexBox>& boxes, int32_t maxDepth, std::vector<IndexNode>& nodes)
-        : boxes_(boxes), scratch_(boxes.size()), maxDepth_(maxDepth), nodes_(nodes) {}
+    // A node as the slot of a child record (ROOT for the root): adding records may move nodes,
+    // so no reference is held across a split.
+    struct NodeRef {
+        std::size_t record;
+        std::size_t slot;
+    };
+    static constexpr NodeRef ROOT{IndexNode::NO_CHILDREN, 0};
 
-    void build(std::size_t begin, std::size_t end, int32_t nodeDepth) {
-        const std::size_t self = nodes_.size();
-        nodes_.emplace_back();
-        nodes_[self].depth = nodeDepth;
-        nodes_[self].boxBegin = static_cast<uint32_t>(begin);
-        nodes_[self].boxEnd = static_cast<uint32_t>(end);
+    Builder(std::vector<IndexBox>& boxes, int32_t maxDepth, IndexNode& root, std::vector<Quad>& quads)
+        : boxes_(boxes), scratch_(boxes.size()), maxDepth_(maxDepth), root_(root), quads_(quads) {}
+
+    // Fills a fresh node from the boxes [begin, end) at nodeDepth.
+    void build(NodeRef ref, std::size_t begin, std::size_t end, int32_t nodeDepth) {
+        IndexNode& node = at(ref);
+        node.depth = static_cast<int16_t>(nodeDepth);
+        node.boxBegin = static_cast<uint32_t>(begin);
+        node.boxEnd = static_cast<uint32_t>(end);
         if (nodeDepth >= maxDepth_) {
-            measure(nodes_[self], begin, end);
+            measure(node, begin, end);
         } else if (begin < end) {
-            process(self, begin, end, nodeDepth + 1);
+            process(ref, begin, end, nodeDepth + 1);
         }
-        nodes_[self].next = static_cast<uint32_t>(nodes_.size());
     }
 
 private:
@@ -68,14 +75,18 @@ private:
         for (std::size_t i = begin; i < end; ++i) cover(node, boxes_[i]);
     }
 
-    void process(std::size_t self, std::size_t begin, std::size_t end, int32_t childDepth) {
+    IndexNode& at(NodeRef ref) {
+        return ref.record == IndexNode::NO_CHILDREN ? root_ : quads_[ref.record].child[ref.slot];
+    }
+
+    void process(NodeRef ref, std::size_t begin, std::size_t end, int32_t childDepth) {
         // Boxes of empty geometries have no finite centre; they are left out of the means, which
         // they would otherwise turn to NaN and so send every box north-east from here down.
         double sumX = 0, sumY = 0;
         std::size_t finite = 0;
         for (std::size_t i = begin; i < end; ++i) {
             const IndexBox& box = boxes_[i];
-            cover(nodes_[self], box);
+            cover(at(ref), box);
             if (std::isfinite(box.midX) && std::isfinite(box.midY)) {
                 sumX += box.midX;
                 sumY += box.midY;
@@ -92,23 +103,27 @@ private:
         std::array<std::size_t, 4> fill{start[0], start[1], start[2], start[3]};
         for (std::size_t i = begin; i < end; ++i) scratch_[fill[quadrantOf(boxes_[i], mx, my)]++] = boxes_[i];
         std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(begin),
-                  scratch_.begin() + static_cast<std::ptrdiff_t>(end), boxes_.begin() + static_cast<std::ptrdiff_t>(begin));
+                  scratch_.begin() + static_cast<std::ptrdiff_t>(end),
+                  boxes_.begin() + static_cast<std::ptrdiff_t>(begin));
 
-        nodes_[self].hasChildren = true;
-        for (std::size_t q = 0; q < 4; ++q) build(start[q], start[q + 1], childDepth);
+        const std::size_t record = quads_.size();
+        quads_.emplace_back();
+        at(ref).children = static_cast<uint32_t>(record);
+        for (std::size_t q = 0; q < 4; ++q) build(NodeRef{record, q}, start[q], start[q + 1], childDepth);
     }
 
     std::vector<IndexBox>& boxes_;
     std::vector<IndexBox> scratch_;
     int32_t maxDepth_;
-    std::vector<IndexNode>& nodes_;
+    IndexNode& root_;
+    std::vector<Quad>& quads_;
 };
 
 QuadTree::QuadTree(const VQB& buffer) : QuadTree(boxesOf(buffer)) {}
 
 QuadTree::QuadTree(std::vector<IndexBox> boxes) : depth(depthFor(boxes.size())) {
-    Builder(boxes, depth, nodes_).build(0, boxes.size(), 0);
-    nodes_.shrink_to_fit();
+    Builder(boxes, depth, root_, quads_).build(Builder::ROOT, 0, boxes.size(), 0);
+    quads_.shrink_to_fit();
     bounds_.reserve(boxes.size());
     ids_.reserve(boxes.size());
     for (const IndexBox& box : boxes) {
@@ -133,34 +148,29 @@ std::vector<int32_t> QuadTree::search(const Extent& extent) const {
 }
 
 void QuadTree::search(const Extent& extent, std::vector<int32_t>& result) const {
+    if (root_.meets(extent.minX, extent.minY, extent.maxX, extent.maxY)) visit(root_, extent, result);
+}
+
+void QuadTree::visit(const IndexNode& node, const Extent& extent, std::vector<int32_t>& result) const {
     const double x1 = extent.minX, y1 = extent.minY, x2 = extent.maxX, y2 = extent.maxY;
-    const std::size_t count = nodes_.size();
-    std::size_t i = 0;
-    while (i < count) {
-        const IndexNode& node = nodes_[i];
-        if (!node.meets(x1, y1, x2, y2)) {
-            i = node.next;
-        } else if (node.regular && node.insideOf(x1, y1, x2, y2)) {
-            // Every box of the subtree lies inside the extent: its ids in leaf order, at once.
-            result.insert(result.end(), ids_.begin() + node.boxBegin, ids_.begin() + node.boxEnd);
-            i = node.next;
-        } else if (node.isLeaf) {
-            for (uint32_t b = node.boxBegin; b < node.boxEnd; ++b) {
-                const Bounds& box = bounds_[b];
-                if (!(x1 > box.maxX || x2 < box.minX || y1 > box.maxY || y2 < box.minY)) result.push_back(ids_[b]);
-            }
-            i = node.next;
-        } else {
-            ++i;  // into the south-west child
+    if (node.regular && node.insideOf(x1, y1, x2, y2)) {
+        // Every box of the subtree lies inside the extent: its ids in leaf order, at once.
+        result.insert(result.end(), ids_.begin() + node.boxBegin, ids_.begin() + node.boxEnd);
+    } else if (node.isLeaf) {
+        for (uint32_t b = node.boxBegin; b < node.boxEnd; ++b) {
+            const Bounds& box = bounds_[b];
+            if (!(x1 > box.maxX || x2 < box.minX || y1 > box.maxY || y2 < box.minY)) result.push_back(ids_[b]);
+        }
+    } else if (node.hasChildren()) {
+        for (const IndexNode& next : quads_[node.children].child) {
+            if (next.meets(x1, y1, x2, y2)) visit(next, extent, result);
         }
     }
 }
 
 const IndexNode* QuadTree::child(const IndexNode& node, int quadrant) const {
-    if (!node.hasChildren) return nullptr;
-    auto index = static_cast<std::size_t>(&node - nodes_.data()) + 1;
-    for (int q = 0; q < quadrant; ++q) index = nodes_[index].next;
-    return &nodes_[index];
+    if (!node.hasChildren()) return nullptr;
+    return &quads_[node.children].child[quadrant];
 }
 
 const IndexNode* QuadTree::getSWNode(const IndexNode& node) const { return child(node, SW); }

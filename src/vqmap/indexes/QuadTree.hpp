@@ -18,8 +18,8 @@ class VQB;
 // node capacity. Each inner node splits its boxes at their mean centre: a centre at or below
 // the mean y goes south, at or left of the mean x west, in list order.
 //
-// Nodes and boxes are held in flat lists in search order, so a query walks memory forwards
-// and a subtree lying wholly inside the query hands over its ids as one run.
+// Boxes are held in flat lists in search order, so a subtree lying wholly inside a query hands
+// over its ids as one run; the four children of a node lie together in one record.
 class QuadTree {
 public:
     int32_t depth = 0;
@@ -39,7 +39,7 @@ public:
     void search(const Extent& extent, std::vector<int32_t>& result) const;
 
     // The structure, for inspection.
-    const IndexNode& getRoot() const { return nodes_.front(); }
+    const IndexNode& getRoot() const { return root_; }
     // The children of an inner node that received boxes, else null.
     const IndexNode* getSWNode(const IndexNode& node) const;
     const IndexNode* getSENode(const IndexNode& node) const;
@@ -47,19 +47,25 @@ public:
     const IndexNode* getNENode(const IndexNode& node) const;
     // The ids of a leaf's bucket in order (empty for other nodes).
     std::span<const int32_t> getBucket(const IndexNode& node) const;
-    std::size_t getNodeCount() const { return nodes_.size(); }
+    std::size_t getNodeCount() const { return 1 + 4 * quads_.size(); }
 
 private:
     struct Bounds {
         double minX, minY, maxX, maxY;
     };
+    struct Quad {
+        IndexNode child[4];  // south-west, south-east, north-west, north-east
+    };
     class Builder;
 
-    std::vector<IndexNode> nodes_;
+    IndexNode root_;
+    std::vector<Quad> quads_;
     std::vector<Bounds> bounds_;  // leaf by leaf, parallel to ids_
     std::vector<int32_t> ids_;
 
     const IndexNode* child(const IndexNode& node, int quadrant) const;
+    // Appends the ids below a node that meets the extent.
+    void visit(const IndexNode& node, const Extent& extent, std::vector<int32_t>& result) const;
 };
 
 }  // namespace vqmap

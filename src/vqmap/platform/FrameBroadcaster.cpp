@@ -9,8 +9,9 @@
 namespace vqmap {
 
 FrameBroadcaster& FrameBroadcaster::instance() {
-    static FrameBroadcaster broadcaster;
-    return broadcaster;
+    // Never destroyed: nodes in static storage may still unregister while the process exits.
+    static auto* broadcaster = new FrameBroadcaster();
+    return *broadcaster;
 }
 
 void FrameBroadcaster::add(DisplayNode* node) {

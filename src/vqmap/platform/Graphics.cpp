@@ -81,92 +81,115 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
     push(Command{Kind::Ellipse, {x, y, w, h}, 0, 1, nullptr, {}, false, false});
 }
 
-// Turns the commands into fill and line operations in drawing order: a fill is emitted when it
+namespace {
+
+// Turns pen commands into fill and line operations in drawing order: a fill is emitted when it
 // ends, followed by the lines drawn while it was open.
+class OpBuilder {
+public:
+    explicit OpBuilder(std::vector<Op>& out) : out_(out) {}
+
+    void lineStyle(double thickness, uint32_t colour, double alpha) {
+        flushLine();
+        if (std::isnan(thickness)) pen_.reset();
+        else pen_ = makePen(thickness, colour, alpha);
+    }
+    void beginFill(QBrush brush, std::shared_ptr<BitmapData> bitmap, const Matrix& matrix, bool repeat, bool smooth) {
+        closeFill();
+        fill_.emplace();
+        fill_->fill = true;
+        fill_->path.setFillRule(Qt::OddEvenFill);
+        fill_->path.moveTo(pos_);
+        fill_->brush = std::move(brush);
+        fill_->bitmap = std::move(bitmap);
+        fill_->matrix = matrix;
+        fill_->repeat = repeat;
+        fill_->smooth = smooth;
+    }
+    void moveTo(QPointF p) {
+        pos_ = p;
+        if (fill_) fill_->path.moveTo(p);
+        if (pen_) line_.moveTo(p);
+    }
+    void lineTo(QPointF p) {
+        if (fill_) fill_->path.lineTo(p);
+        if (pen_) {
+            startLine();
+            line_.lineTo(p);
+        }
+        pos_ = p;
+    }
+    void curveTo(QPointF control, QPointF p) {
+        if (fill_) fill_->path.quadTo(control, p);
+        if (pen_) {
+            startLine();
+            line_.quadTo(control, p);
+        }
+        pos_ = p;
+    }
+    void shape(const QPainterPath& shape, QPointF start) {
+        if (fill_) fill_->path.addPath(shape);
+        if (pen_) line_.addPath(shape);
+        pos_ = start;
+    }
+    void closeFill() {
+        flushLine();
+        if (!fill_) return;
+        if (fill_->path.elementCount() > 1) out_.push_back(std::move(*fill_));
+        fill_.reset();
+        for (Op& op : pendingLines_) out_.push_back(std::move(op));
+        pendingLines_.clear();
+    }
+
+private:
+    void startLine() {
+        if (line_.elementCount() == 0 || line_.currentPosition() != pos_) line_.moveTo(pos_);
+    }
+    void flushLine() {
+        if (pen_ && line_.elementCount() > 1) {
+            Op op;
+            op.path = line_;
+            op.pen = *pen_;
+            (fill_ ? pendingLines_ : out_).push_back(std::move(op));
+        }
+        line_ = QPainterPath();
+    }
+
+    std::vector<Op>& out_;
+    std::optional<QPen> pen_;
+    std::optional<Op> fill_;
+    std::vector<Op> pendingLines_;  // lines of the open fill, drawn above it
+    QPainterPath line_;
+    QPointF pos_{0, 0};
+};
+
+}  // namespace
+
 const Graphics::Compiled& Graphics::compiled() const {
     if (compiled_) return *compiled_;
     auto out = std::make_unique<Compiled>();
-    std::optional<QPen> pen;
-    std::optional<Op> fill;
-    std::vector<Op> pendingLines;
-    QPainterPath line;
-    QPointF pos(0, 0);
-
-    auto flushLine = [&] {
-        if (pen && !line.isEmpty() && line.elementCount() > 1) {
-            Op op;
-            op.path = line;
-            op.pen = *pen;
-            (fill ? pendingLines : out->ops).push_back(std::move(op));
-        }
-        line = QPainterPath();
-    };
-    auto closeFill = [&] {
-        flushLine();
-        if (!fill) return;
-        if (fill->path.elementCount() > 1) out->ops.push_back(std::move(*fill));
-        fill.reset();
-        for (Op& op : pendingLines) out->ops.push_back(std::move(op));
-        pendingLines.clear();
-    };
-    auto lineStart = [&] {
-        if (line.elementCount() == 0 || line.currentPosition() != pos) line.moveTo(pos);
-    };
+    OpBuilder builder(out->ops);
     for (const Command& c : commands_) {
         switch (c.kind) {
-            case Kind::LineStyle:
-                flushLine();
-                if (std::isnan(c.v[0])) pen.reset();
-                else pen = makePen(c.v[0], c.colour, c.alpha);
-                break;
-            case Kind::BeginFill:
-            case Kind::BeginBitmapFill:
-                closeFill();
-                fill.emplace();
-                fill->fill = true;
-                fill->path.setFillRule(Qt::OddEvenFill);
-                fill->path.moveTo(pos);
-                if (c.kind == Kind::BeginFill) fill->brush = QBrush(qt::colour(c.colour, c.alpha));
-                fill->bitmap = c.bitmap;
-                fill->matrix = c.matrix;
-                fill->repeat = c.repeat;
-                fill->smooth = c.smooth;
-                break;
-            case Kind::EndFill:
-                closeFill();
-                break;
-            case Kind::MoveTo:
-                pos = QPointF(c.v[0], c.v[1]);
-                if (fill) fill->path.moveTo(pos);
-                if (pen) line.moveTo(pos);
-                break;
-            case Kind::LineTo:
-            case Kind::CurveTo: {
-                const bool curve = c.kind == Kind::CurveTo;
-                const QPointF to = curve ? QPointF(c.v[2], c.v[3]) : QPointF(c.v[0], c.v[1]);
-                const QPointF control(c.v[0], c.v[1]);
-                if (fill) curve ? fill->path.quadTo(control, to) : fill->path.lineTo(to);
-                if (pen) {
-                    lineStart();
-                    curve ? line.quadTo(control, to) : line.lineTo(to);
-                }
-                pos = to;
-                break;
-            }
+            case Kind::LineStyle: builder.lineStyle(c.v[0], c.colour, c.alpha); break;
+            case Kind::BeginFill: builder.beginFill(QBrush(qt::colour(c.colour, c.alpha)), nullptr, {}, false, false); break;
+            case Kind::BeginBitmapFill: builder.beginFill(QBrush(), c.bitmap, c.matrix, c.repeat, c.smooth); break;
+            case Kind::EndFill: builder.closeFill(); break;
+            case Kind::MoveTo: builder.moveTo(QPointF(c.v[0], c.v[1])); break;
+            case Kind::LineTo: builder.lineTo(QPointF(c.v[0], c.v[1])); break;
+            case Kind::CurveTo: builder.curveTo(QPointF(c.v[0], c.v[1]), QPointF(c.v[2], c.v[3])); break;
             case Kind::Rect:
             case Kind::Ellipse: {
                 const QRectF r(c.v[0], c.v[1], c.v[2], c.v[3]);
                 QPainterPath shape;
-                c.kind == Kind::Rect ? shape.addRect(r) : shape.addEllipse(r);
-                if (fill) fill->path.addPath(shape);
-                if (pen) line.addPath(shape);
-                pos = r.topLeft();
+                if (c.kind == Kind::Rect) shape.addRect(r);
+                else shape.addEllipse(r);
+                builder.shape(shape, r.topLeft());
                 break;
             }
         }
     }
-    closeFill();
-
+    builder.closeFill();
     for (const Op& op : out->ops) {
         QRectF r = op.path.boundingRect();
         if (!op.fill) {

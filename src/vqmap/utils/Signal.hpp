@@ -51,6 +51,22 @@ class Signal {
 public:
     using Function = std::function<void(Args...)>;
 
+    Signal() = default;
+    // A signal is an event source with identity: copies would share entries, so there are none.
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    Signal(Signal&& other) noexcept : slots_(std::move(other.slots_)), anonymousCounter_(other.anonymousCounter_) {}
+    Signal& operator=(Signal&& other) noexcept {
+        if (this != &other) {
+            removeAll();
+            slots_ = std::move(other.slots_);
+            anonymousCounter_ = other.anonymousCounter_;
+        }
+        return *this;
+    }
+    // A signal destroyed by one of its own listeners calls no further listener.
+    ~Signal() { removeAll(); }
+
     // Adds a listener with an explicit identity.
     void add(ListenerKey key, Function fn, int priority = 0) { insert(key, std::move(fn), priority, false); }
     void addOnce(ListenerKey key, Function fn, int priority = 0) { insert(key, std::move(fn), priority, true); }

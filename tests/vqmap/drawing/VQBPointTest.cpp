@@ -1,7 +1,6 @@
-#include "vqmap/drawing/VQBPoint.hpp"
-
 #include <gtest/gtest.h>
 
+#include "vqmap/drawing/VQBPoint.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"

@@ -1,7 +1,6 @@
-#include "vqmap/drawing/VQBPolygon.hpp"
-
 #include <gtest/gtest.h>
 
+#include "vqmap/drawing/VQBPolygon.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LinearRing.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"

@@ -1,7 +1,6 @@
-#include "vqmap/drawing/VQBPolyline.hpp"
-
 #include <gtest/gtest.h>
 
+#include "vqmap/drawing/VQBPolyline.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiLineString.hpp"

@@ -1,7 +1,5 @@
 // The buffer base: cumulative end offsets, the whole-buffer box and conversion, the factory,
 // radial-distance reduction and reading malformed offsets.
-#include "vqmap/drawing/VQB.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmap/drawing/VQB.hpp"
 #include "vqmap/drawing/VQBPoint.hpp"
 #include "vqmap/drawing/VQBPolygon.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"

@@ -1,6 +1,6 @@
-#include "vqmap/geometries/Envelope.hpp"
-
 #include <gtest/gtest.h>
+
+#include "vqmap/geometries/Envelope.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,6 +1,6 @@
-#include "vqmap/geometries/GeoPoint.hpp"
-
 #include <gtest/gtest.h>
+
+#include "vqmap/geometries/GeoPoint.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,11 +1,10 @@
-#include "vqmap/geometries/GeometryCollection.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "vqmap/geometries/Envelope.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
+#include "vqmap/geometries/GeometryCollection.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiLineString.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
@@ -18,8 +17,8 @@ namespace {
 TypedArray<double> arr(std::initializer_list<double> v) { return TypedArray<double>::ofArray(v); }
 
 std::shared_ptr<Polygon> square(double x, double y, double size) {
-    return std::make_shared<Polygon>(std::make_shared<LinearRing>(arr({x, x, x + size, x + size, x}),
-                                                                  arr({y, y + size, y + size, y, y})));
+    return std::make_shared<Polygon>(
+        std::make_shared<LinearRing>(arr({x, x, x + size, x + size, x}), arr({y, y + size, y + size, y, y})));
 }
 
 TEST(GeometryCollection, BoundsCoverEveryMemberAndWidenOnAdd) {
@@ -37,9 +36,8 @@ TEST(GeometryCollection, MeasuresAreSumsOfTheMembers) {
     const MultiPolygon polygons({square(0, 0, 1), square(5, 5, 2)});
     EXPECT_DOUBLE_EQ(polygons.getPlanarArea(), 5);
     EXPECT_DOUBLE_EQ(polygons.getPlanarDistance(), 12);
-    EXPECT_DOUBLE_EQ(polygons.getGeodesicArea("EPSG:4326"),
-                     polygons.getPolygon(0)->getGeodesicArea("EPSG:4326") +
-                         polygons.getPolygon(1)->getGeodesicArea("EPSG:4326"));
+    EXPECT_DOUBLE_EQ(polygons.getGeodesicArea("EPSG:4326"), polygons.getPolygon(0)->getGeodesicArea("EPSG:4326") +
+                                                                polygons.getPolygon(1)->getGeodesicArea("EPSG:4326"));
 
     const MultiLineString lines({std::make_shared<LineString>(arr({0, 3}), arr({0, 4})),
                                  std::make_shared<LineString>(arr({0, 1}), arr({0, 0}))});

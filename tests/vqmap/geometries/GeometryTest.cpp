@@ -1,13 +1,13 @@
 // The engine's own vertex-list rules: orientation at the top vertex, the half-open even-odd ring
 // test, the line-through-segment intersection with its quick rejection, and the shoelace area.
-#include "vqmap/geometries/Geometry.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "vqmap/geometries/Geometry.hpp"
 
 namespace vqmap {
 namespace {
@@ -107,8 +107,7 @@ TEST(GeometryIsIntersect, MeetsWhereTheSecondSegmentCrossesTheLineThroughTheFirs
         {"hit on a later segment pair", {0, 1, 1}, {0, 0, 1}, {9, 0.5, 2}, {9, 0.5, 0.5}, true},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(Geometry::isIntersect(arr(row.xs1), arr(row.ys1), arr(row.xs2), arr(row.ys2)), row.meets)
-            << row.name;
+        EXPECT_EQ(Geometry::isIntersect(arr(row.xs1), arr(row.ys1), arr(row.xs2), arr(row.ys2)), row.meets) << row.name;
     }
 }
 

@@ -1,11 +1,10 @@
-#include "vqmap/geometries/LineString.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
+#include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/LinearRing.hpp"
 
 namespace vqmap {
@@ -92,7 +91,8 @@ TEST(LinearRing, UnitSquareMeasures) {
     EXPECT_DOUBLE_EQ(ring.getPlanarArea(), 1) << "absolute value of a clockwise ring";
     EXPECT_DOUBLE_EQ(ring.getPlanarDistance(), 4);
     const double r = 6378137;
-    EXPECT_NEAR(ring.getGeodesicArea("EPSG:4326"), r * r * (std::numbers::pi / 180) * std::sin(std::numbers::pi / 180), 1e-3);
+    EXPECT_NEAR(ring.getGeodesicArea("EPSG:4326"), r * r * (std::numbers::pi / 180) * std::sin(std::numbers::pi / 180),
+                1e-3);
     // geod +ellps=WGS84 -I on the four legs: 111319.491 + 110574.389 + 111302.649 + 110574.389.
     EXPECT_NEAR(ring.getGeodesicDistance("EPSG:4326"), 443770.918, 0.01);
 }

@@ -1,9 +1,9 @@
-#include "vqmap/geometries/Polygon.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+
+#include "vqmap/geometries/Polygon.hpp"
 
 namespace vqmap {
 namespace {

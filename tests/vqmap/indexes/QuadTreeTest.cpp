@@ -1,5 +1,3 @@
-#include "vqmap/indexes/QuadTree.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "vqmap/drawing/VQBPoint.hpp"
 #include "vqmap/drawing/VQBPolygon.hpp"
+#include "vqmap/indexes/QuadTree.hpp"
 
 namespace vqmap {
 namespace {
@@ -33,7 +32,7 @@ std::vector<IndexBox> unitBoxes(std::size_t count) {
 }
 
 bool isEmptyNode(const QuadTree& tree, const IndexNode* node) {
-    return node && !tree.getSWNode(*node) && tree.getBucket(*node).empty() && node->minX > node->maxX &&
+    return node && !node->hasChildren() && tree.getBucket(*node).empty() && node->minX > node->maxX &&
            node->minY > node->maxY;
 }
 
@@ -47,7 +46,7 @@ TEST(QuadTree, DepthIsFixedByTheCount) {
         std::size_t count;
         int32_t depth;
     };
-    const Row rows[] = {{0, 0},  {3, 0},  {7, 0},   {8, 1},   {19, 1},      {20, 2},     {64, 2},
+    const Row rows[] = {{0, 0},  {3, 0},  {7, 0},   {8, 1},   {19, 1},     {20, 2},     {64, 2},
                         {67, 2}, {68, 3}, {259, 3}, {260, 4}, {100000, 8}, {1000000, 9}};
     for (const auto& row : rows) {
         EXPECT_EQ(QuadTree::depthFor(row.count), row.depth) << row.count << " geometries";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,15 @@ TEST(SignalTest, RemoveAllStopsADispatchUnderWay) {
     signal.dispatch(1, 2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(signal.getNumListeners(), 0u);
+}
+
+TEST(SignalTest, DestroyedByItsOwnListenerCallsNoFurtherListener) {
+    int later = 0;
+    auto signal = std::make_unique<Signal<>>();
+    signal->add([&] { signal.reset(); });
+    signal->add([&] { ++later; });
+    signal->dispatch();
+    EXPECT_EQ(later, 0);
 }
 
 }  // namespace

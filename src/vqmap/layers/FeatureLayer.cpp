@@ -1,0 +1,247 @@
+#include "vqmap/layers/FeatureLayer.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vqmap/core/Space.hpp"
+#include "vqmap/core/Style.hpp"
+#include "vqmap/datas/Attributes.hpp"
+#include "vqmap/datas/Feature.hpp"
+#include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/platform/MouseEvent.hpp"
+#include "vqmap/platform/Stage.hpp"
+
+namespace vqmap {
+
+namespace {
+
+// Points keep their symbol's size while the map scales.
+bool keepsSize(const Feature& feature) {
+    const auto& geometry = feature.getGeometry();
+    return geometry &&
+           (geometry->getType() == GeometryType::GEOPOINT || geometry->getType() == GeometryType::MULTIPOINT);
+}
+
+// The text an attribute gives a feature's id or title; nothing for a field not set, a missing
+// key or an absent value.
+std::optional<std::string> attributeText(const Attributes& attributes, const std::string& field) {
+    if (field.empty()) return std::nullopt;
+    const auto value = attributes.getValue(field);
+    return value ? value->toText() : std::nullopt;
+}
+
+}  // namespace
+
+FeatureLayer::FeatureLayer(std::string id, OptionRecord* options)
+    : Layer(std::move(id), options), activeCanvas_(std::make_shared<DisplayNode>()) {
+    InitObject reader(options);
+    idField_ = reader.getString("idField", "").value_or("");
+    titleField_ = reader.getString("titleField", "").value_or("");
+    addChild(activeCanvas_);
+    defaultStyle_ = Style::create(options);
+    setMouseEnabled(true);
+    setMouseChildren(true);
+    addEventListener(EventType::MouseOver, this, &FeatureLayer::onMouseOver);
+    addEventListener(EventType::MouseOut, this, &FeatureLayer::onMouseOut);
+    // Both are heard; which one counts is decided by the stage's touch switch when it comes.
+    addEventListener(EventType::Click, this, &FeatureLayer::onClick);
+    addEventListener(EventType::MouseDown, this, &FeatureLayer::onMouseDown);
+    addEventListener(EventType::RemovedFromStage, this, &FeatureLayer::onRemovedFromStage);
+}
+
+FeatureLayer::~FeatureLayer() {
+    // A stage that was destroyed meanwhile has already taken itself off this node.
+    if (trackedStage_ && getStage() == trackedStage_) stopTracking();
+}
+
+std::shared_ptr<Feature> FeatureLayer::addFeature(const std::shared_ptr<Feature>& feature) {
+    if (!feature) return feature;
+    if (feature->getId().empty()) feature->setId(getId() + std::to_string(featureCounter_++));
+    const std::string id = feature->getId();
+    if (getFeatureById(id)) return feature;
+    // Named before the signal, so its listeners can already find the feature by this id.
+    feature->setName(id);
+    activeCanvas_->addChild(feature);
+    onFeatureCreate.dispatch(id, feature);
+    setupFeature(*feature);
+    renderFeature(*feature);
+    return feature;
+}
+
+void FeatureLayer::addFeatures(const std::vector<std::shared_ptr<Feature>>& features) {
+    for (const auto& feature : features) addFeature(feature);
+}
+
+void FeatureLayer::setupFeature(Feature& feature) {
+    const Attributes& attributes = *feature.getAttributes();
+    if (auto id = attributeText(attributes, idField_)) feature.setId(std::move(*id));
+    if (auto title = attributeText(attributes, titleField_)) feature.setTitle(std::move(*title));
+    feature.setName(feature.getId());
+    if (!feature.getStyle()) feature.setStyle(defaultStyle_);
+}
+
+void FeatureLayer::renderFeature(Feature& feature) {
+    const Space* space = getSpace();
+    if (space == nullptr) return;
+    const double scale = space->getCurrentPixelScale();
+    if (const auto& geometry = feature.getGeometry()) {
+        const Coord base = geometry->getBase();
+        // A base that is not a number cannot be placed; the feature then draws nothing.
+        if (std::isfinite(base.x) && std::isfinite(base.y)) {
+            feature.setPosition((base.x - space->getCenterX()) * scale - activeCanvas_->getX(),
+                                (space->getCenterY() - base.y) * scale - activeCanvas_->getY());
+        }
+    }
+    feature.setScale(scale);
+    feature.render();
+}
+
+void FeatureLayer::updateFeature(Feature& feature, std::shared_ptr<Geometry> geometry,
+                                 std::shared_ptr<Attributes> attributes) {
+    feature.update(std::move(geometry), std::move(attributes));
+    renderFeature(feature);
+}
+
+void FeatureLayer::removeFeature(const std::shared_ptr<Feature>& feature) {
+    if (!feature || feature->getParent() != activeCanvas_.get()) return;
+    const std::shared_ptr<Feature> hold = feature;
+    activeCanvas_->removeChild(hold.get());
+    const std::string id = hold->getId();
+    onFeatureRemove.dispatch(id, hold);
+}
+
+void FeatureLayer::removeFeatureById(std::string_view id) { removeFeature(getFeatureById(id)); }
+
+void FeatureLayer::removeFeatures() {
+    while (activeCanvas_->numChildren() > 0) {
+        auto bottom = std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(0));
+        if (bottom) {
+            removeFeature(bottom);
+        } else {
+            activeCanvas_->removeChildAt(0);  // not a feature: nothing to announce
+        }
+    }
+}
+
+std::vector<std::shared_ptr<Feature>> FeatureLayer::getFeatures() const {
+    std::vector<std::shared_ptr<Feature>> features;
+    features.reserve(activeCanvas_->numChildren());
+    for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
+        if (auto feature = std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(i)))
+            features.push_back(std::move(feature));
+    }
+    return features;
+}
+
+std::shared_ptr<Feature> FeatureLayer::getFeatureById(std::string_view id) const {
+    for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
+        const DisplayNode* node = activeCanvas_->getChildAt(i);
+        if (node->getName() == id) return std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(i));
+    }
+    return nullptr;
+}
+
+void FeatureLayer::initialize(std::shared_ptr<Space> space) {
+    Layer::initialize(std::move(space));
+    redraw();
+}
+
+void FeatureLayer::doZoom(Point point, double scale) {
+    // The zoom point in canvas coordinates.
+    const double px = point.x - activeCanvas_->getX();
+    const double py = point.y - activeCanvas_->getY();
+    for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
+        auto* feature = dynamic_cast<Feature*>(activeCanvas_->getChildAt(i));
+        if (feature == nullptr) continue;
+        feature->setPosition(px + (feature->getX() - px) * scale, py + (feature->getY() - py) * scale);
+        if (!keepsSize(*feature)) feature->setScale(feature->getScaleX() * scale, feature->getScaleY() * scale);
+    }
+}
+
+void FeatureLayer::doMove(double dx, double dy) {
+    activeCanvas_->setPosition(activeCanvas_->getX() + dx, activeCanvas_->getY() + dy);
+}
+
+void FeatureLayer::stopZoom() { redraw(); }
+
+void FeatureLayer::redraw() {
+    activeCanvas_->setPosition(0, 0);
+    for (const auto& feature : getFeatures()) {
+        feature->setScale(1.0, 1.0);
+        renderFeature(*feature);
+    }
+}
+
+void FeatureLayer::destroy() { stopTracking(); }
+
+void FeatureLayer::setDefaultStyle(std::shared_ptr<Style> style) { defaultStyle_ = std::move(style); }
+
+std::shared_ptr<Feature> FeatureLayer::featureOf(const MouseEvent& event) {
+    auto* feature = dynamic_cast<Feature*>(event.getTarget());
+    if (feature == nullptr) return nullptr;
+    return std::static_pointer_cast<Feature>(feature->weak_from_this().lock());
+}
+
+bool FeatureLayer::touchInput() const { return getStage() != nullptr && getStage()->getSupportsTouchEvents(); }
+
+void FeatureLayer::onMouseOver(MouseEvent& event) {
+    if (auto feature = featureOf(event)) {
+        const std::string id = feature->getId();
+        onFeatureEnter.dispatch(id, feature);
+    }
+}
+
+void FeatureLayer::onMouseOut(MouseEvent& event) {
+    if (auto feature = featureOf(event)) {
+        const std::string id = feature->getId();
+        onFeatureLeave.dispatch(id, feature);
+    }
+}
+
+void FeatureLayer::onClick(MouseEvent& event) {
+    if (touchInput()) return;  // the press and release rule decides instead
+    if (auto feature = featureOf(event)) {
+        const std::string id = feature->getId();
+        onFeatureClick.dispatch(id, feature);
+    }
+}
+
+void FeatureLayer::onMouseDown(MouseEvent& event) {
+    if (!touchInput()) return;
+    auto feature = featureOf(event);
+    if (!feature) return;
+    stopTracking();
+    currentFeature_ = std::move(feature);
+    currentX_ = event.stageX;
+    currentY_ = event.stageY;
+    trackedStage_ = getStage();
+    trackedStage_->addEventListener(EventType::MouseMove, this, &FeatureLayer::onStageMove);
+    trackedStage_->addEventListener(EventType::MouseUp, this, &FeatureLayer::onStageUp);
+}
+
+void FeatureLayer::onStageMove(MouseEvent& event) {
+    if (std::hypot(event.stageX - currentX_, event.stageY - currentY_) > MOVE_TOLERANCE) stopTracking();
+}
+
+void FeatureLayer::onStageUp(MouseEvent&) {
+    // Forgotten before the signal: a listener may remove this layer, which destroys it.
+    const std::shared_ptr<Feature> feature = std::move(currentFeature_);
+    stopTracking();
+    if (!feature) return;
+    const std::string id = feature->getId();
+    onFeatureClick.dispatch(id, feature);
+}
+
+void FeatureLayer::onRemovedFromStage(Event&) { stopTracking(); }
+
+void FeatureLayer::stopTracking() {
+    currentFeature_.reset();
+    if (trackedStage_ == nullptr) return;
+    trackedStage_->removeEventListener(EventType::MouseMove, this, &FeatureLayer::onStageMove);
+    trackedStage_->removeEventListener(EventType::MouseUp, this, &FeatureLayer::onStageUp);
+    trackedStage_ = nullptr;
+}
+
+}  // namespace vqmap

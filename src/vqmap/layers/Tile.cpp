@@ -1,0 +1,111 @@
+#include "vqmap/layers/Tile.hpp"
+
+#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/ImageLoader.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/workers/Action.hpp"
+#include "vqmap/workers/Throttler.hpp"
+
+namespace vqmap {
+
+namespace {
+
+constexpr double kIncrement = 1.0 / Tile::TWEEN_COUNT;
+
+}  // namespace
+
+Tile::Tile() {
+    setMouseEnabled(false);
+    setMouseChildren(false);
+}
+
+Tile::~Tile() {
+    if (action) action->cancel();
+}
+
+void Tile::start(const std::string& url) {
+    setVisible(false);
+    cancel();
+    increment = kIncrement;
+    status = QUEUE;
+    action = Throttler::enqueue(&Tile::loadUrl, this, url);
+}
+
+void Tile::loadUrl(const std::string& url) {
+    if (!loader) {
+        loader = std::make_unique<ImageLoader>();
+        loader->onComplete.add(this, &Tile::handleLoaded);
+        loader->onError.add(this, &Tile::handleError);
+    }
+    requestedUrl = url;
+    status = LOADING;
+    loader->load(url);
+}
+
+void Tile::cancel() {
+    switch (status) {
+        case QUEUE:
+            if (action) action->cancel();
+            break;
+        case LOADING:
+            // Abandoned rather than left running: its reply would be ignored anyway, and a stalled
+            // reply would otherwise hold one of the host's few connections until it times out.
+            if (loader) loader->close();
+            break;
+        case TWEENING:
+            stopTween();
+            break;
+        default:
+            break;
+    }
+    status = PENDING;
+}
+
+void Tile::startTween() {
+    setAlpha(0);
+    setVisible(true);
+    fadeTimer().start();
+}
+
+void Tile::stopTween() {
+    setAlpha(0);
+    setVisible(false);
+    if (timer) timer->stop();
+}
+
+void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
+    setBitmapData(data);
+    if (GlobalParams::tileSmoothing) setSmoothing(true);
+    if (status != LOADING) return;
+    status = TWEENING;
+    startTween();
+}
+
+void Tile::handleError(const LoadError&) {
+    if (status == LOADING) status = PENDING;
+}
+
+void Tile::handleTick() {
+    const double alpha = getAlpha() + increment;
+    if (alpha >= 1) {
+        setAlpha(1);
+        timer->stop();
+        status = PENDING;
+    } else {
+        setAlpha(alpha);
+    }
+}
+
+Timer& Tile::fadeTimer() {
+    Scheduler& scheduler = Scheduler::current();
+    if (!timer || timerScheduler != &scheduler) {
+        timer = scheduler.createTimer(TIMER_INTERVAL * 1000);
+        timer->onTimer.add(this, &Tile::handleTick);
+        timerScheduler = &scheduler;
+    }
+    timer->reset();
+    return *timer;
+}
+
+}  // namespace vqmap

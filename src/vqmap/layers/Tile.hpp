@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vqmap/platform/Bitmap.hpp"
+
+namespace vqmap {
+
+class Action;
+class BitmapData;
+class ImageLoader;
+class Scheduler;
+class Timer;
+struct LoadError;
+
+// One tile image of a tile grid: loads its image through the throttled queue and fades it in.
+// Tiles are pooled by their grid and reused; the display name is the cell's id.
+//
+// States: PENDING (idle: never started, shown, failed or cancelled) -> start -> QUEUE (waiting
+// in the throttled queue) -> LOADING (image requested) -> image arrived -> TWEENING (alpha
+// rising by 0.25 every 100 ms) -> PENDING at alpha 1. A load error leaves the tile hidden and
+// PENDING; nothing is retried until the tile is started again.
+class Tile : public Bitmap {
+public:
+    static constexpr std::int32_t PENDING = 0;
+    static constexpr std::int32_t QUEUE = 1;
+    static constexpr std::int32_t LOADING = 2;
+    static constexpr std::int32_t TWEENING = 3;
+    static constexpr double TIMER_INTERVAL = 0.1;  // seconds between fade steps
+    static constexpr std::int32_t TWEEN_COUNT = 4;
+
+    Tile();
+    ~Tile() override;
+
+    // Hides the tile, cancels what it was doing and queues the load of the address. The previous
+    // image stays in the tile (hidden) until the next one arrives.
+    void start(const std::string& url);
+    // Run by the throttled queue: requests the image.
+    void loadUrl(const std::string& url);
+    // Back to PENDING. A queued load never runs; a load under way is abandoned, so its image is
+    // never shown; a fade stops and the tile is hidden.
+    void cancel();
+    void startTween();
+    void stopTween();
+
+    std::int32_t getStatus() const { return status; }
+    double getIncrement() const { return increment; }
+    // The address of the last request made (empty before the first).
+    const std::string& getRequestedUrl() const { return requestedUrl; }
+
+private:
+    void handleLoaded(const std::shared_ptr<BitmapData>& data);
+    void handleError(const LoadError& error);
+    void handleTick();
+    // The fade timer, made on first use from the current scheduler (and again when that changed).
+    Timer& fadeTimer();
+
+    std::int32_t status = PENDING;
+    double increment = 0;
+    std::shared_ptr<Action> action;
+    std::unique_ptr<ImageLoader> loader;  // made on the first request
+    std::shared_ptr<Timer> timer;
+    const Scheduler* timerScheduler = nullptr;  // identity only
+    std::string requestedUrl;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,77 @@
+#include "vqmap/layers/TileGrid.hpp"
+
+#include "vqmap/core/Cell.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+
+namespace vqmap {
+
+TileGrid::TileGrid() {
+    setMouseEnabled(false);
+    setMouseChildren(false);
+}
+
+TileGrid::~TileGrid() = default;
+
+void TileGrid::resize(std::int32_t columns, std::int32_t rows) { pool.allocate(columns * rows); }
+
+std::shared_ptr<Tile> TileGrid::createTile() {
+    if (pool.getNodeCount() > 0) {
+        ++poolHits;
+    } else {
+        ++freshTiles;
+    }
+    return addChild(pool.getObject());
+}
+
+void TileGrid::createCell(const Cell& cell, const std::string& url) {
+    removeCell(cell);
+    std::shared_ptr<Tile> tile = createTile();
+    tile->setName(cell.id);
+    tile->setPosition(cell.px - getX(), cell.py - getY());
+    tile->start(url);
+}
+
+void TileGrid::removeCell(const Cell& cell) {
+    for (std::size_t i = 0; i < numChildren(); ++i) {
+        if (getChildAt(i)->getName() == cell.id) {
+            removeTile(getTileAt(i));
+            return;
+        }
+    }
+}
+
+void TileGrid::removeTile(const std::shared_ptr<Tile>& tile) {
+    if (!tile) return;
+    tile->cancel();
+    pool.setObject(tile);
+    removeChild(tile.get());
+}
+
+void TileGrid::removeAllTiles() {
+    while (numChildren() > 0) removeTile(getTileAt(0));
+}
+
+void TileGrid::cancelAllTiles() {
+    for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->cancel();
+}
+
+void TileGrid::unload() {
+    cancelAllTiles();
+    unloadTimer = Scheduler::current().createTimer(UNLOAD_DELAY, 1);
+    unloadTimer->onTimer.add(this, &TileGrid::unloadSelf);
+    unloadTimer->start();
+}
+
+Tile* TileGrid::getTile(const std::string& id) const { return static_cast<Tile*>(getChildByName(id)); }
+
+std::shared_ptr<Tile> TileGrid::getTileAt(std::size_t index) const {
+    return std::static_pointer_cast<Tile>(getChildPtrAt(index));
+}
+
+void TileGrid::unloadSelf() {
+    // Detaching may drop the last reference to this grid; its timer allows being destroyed while
+    // it fires, and nothing here is touched afterwards.
+    if (DisplayNode* parent = getParent()) parent->removeChild(this);
+}
+
+}  // namespace vqmap

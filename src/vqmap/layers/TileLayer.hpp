@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vqmap/layers/Layer.hpp"
+#include "vqmap/layers/TileGrid.hpp"
+
+namespace vqmap {
+
+// Base of every raster tile source: takes the cells of the layer tree, asks the source for each
+// cell's image address (getTileUrl) and hands cell and address to the active grid, which loads,
+// fades and pools the tiles. All children are grids; the active one is the top one. Takes no
+// pointer input, nor do its children.
+//
+// Placement: a tile's position in its grid is the cell's offset in unscaled tile pixels (the
+// root's window and the grid accumulate the same screen moves, so their difference is that
+// offset), and the grid is scaled by the space's tileScale; so a tile is drawn at grid position
+// + offset x tileScale, which is right at fractional levels too.
+//
+// Zooms: startZoom cancels what the active grid is loading; doZoom scales every grid about the
+// point; stopZoom, on a base map ("basis"), leaves the old grid stretched under a new one for
+// TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once.
+class TileLayer : public Layer {
+public:
+    // Levels a source always serves, whatever the options say.
+    struct LevelRange {
+        double min;
+        double max;
+    };
+
+    // Reads the Layer options, then "proxy" (default "": none). With fixedLevels, "minLevel" and
+    // "maxLevel" are replaced by that range before the base reads them.
+    TileLayer(std::string id, OptionRecord* options, std::optional<LevelRange> fixedLevels = std::nullopt);
+    ~TileLayer() override;
+
+    // The address of the cell's image, passed through wrapUrl; supplied by each source.
+    virtual std::string getTileUrl(const Cell& cell) = 0;
+    // Without a proxy the address itself; else proxy + "?url=" + the address percent-encoded.
+    std::string wrapUrl(const std::string& url) const;
+
+    void initialize(std::shared_ptr<Space> space) override;
+    // Starts a tile for the cell and announces ("TileLayer", address) on the message channel.
+    void createCell(const Cell& cell) override;
+    void removeCell(const Cell& cell) override;
+    void doMove(double dx, double dy) override;
+    void doZoom(Point point, double scale) override;
+    void startZoom() override;
+    void stopZoom() override;
+    void resize() override;
+    void redraw() override;
+    // Takes out every tile (abandoning their loads) and every grid but the active one.
+    void destroy() override;
+
+    // The active grid at (0, 0), scaled by the space's tileScale.
+    void positionTileGrid();
+    void removeTileGrid(TileGrid& grid);
+
+    const std::string& getProxy() const { return proxy; }
+    TileGrid& getActive() const { return *active; }
+    std::vector<std::shared_ptr<TileGrid>> getGrids() const;
+
+protected:
+    // The address as announced on the message channel; a source whose addresses carry a secret
+    // hides it here.
+    virtual std::string redactUrl(std::string url) const { return url; }
+
+private:
+    std::shared_ptr<TileGrid> newGrid();
+
+    std::string proxy;
+    std::shared_ptr<TileGrid> active;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,25 @@
+#include "vqmap/layers/common/TmsLayer.hpp"
+
+#include <cstdint>
+#include <utility>
+
+#include "vqmap/core/Cell.hpp"
+#include "vqmap/core/Space.hpp"
+
+namespace vqmap {
+
+TmsLayer::TmsLayer(std::string id, OptionRecord* options) : TileLayer(std::move(id), options) {
+    InitObject reader(options);
+    url = reader.getString("url", "").value_or("");
+    layers = reader.getString("layers", "").value_or("");
+    version = reader.getString("version", "1.0.0").value_or("");
+    extension = reader.getString("extension", "jpg").value_or("");
+}
+
+std::string TmsLayer::getTileUrl(const Cell& cell) {
+    const std::int64_t maxN = getSpace() ? getSpace()->getCurrentMaxN() : 0;
+    return wrapUrl(url + "/" + version + "/" + layers + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) +
+                   "/" + std::to_string(maxN - cell.n) + "." + extension);
+}
+
+}  // namespace vqmap

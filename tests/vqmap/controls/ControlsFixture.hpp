@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vqmap/controls/MapNavigation.hpp"
+#include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/maps/MapFixture.hpp"
+#include "vqmap/platform/KeyModifiers.hpp"
+
+namespace vqmap::test {
+
+enum class Input { Touch, Mouse };
+
+struct Report {
+    std::string kind;  // "tap", "double", "long"
+    Point point;
+    Coord coord;
+};
+
+// The Taipei map of MapFixture with the navigation and pointer controls on it, fed through the
+// stage as a touch screen or a mouse would (the stage's touch switch is set before the controls
+// are initialized). Frames are 20 ms.
+class ControlsFixture : public MapFixture {
+public:
+    // Row tables drive the fixture from outside.
+    using MapFixture::frames;
+    using MapFixture::map;
+    using MapFixture::settle;
+    using MapFixture::stage;
+
+    // A screen size other than the 480 x 800 stage resizes the stage and the map together.
+    void start(Input device, bool withNavigation = true, bool withOperation = true, double width = 480,
+               double height = 800) {
+        input = device;
+        stage->setSupportsTouchEvents(device == Input::Touch);
+        stage->setSize(static_cast<int>(width), static_cast<int>(height));
+        map->setScreen(width, height);
+        if (withNavigation) map->addControl(navigation = std::make_shared<MapNavigation>());
+        if (withOperation) map->addControl(operation = std::make_shared<MapOperation>());
+        map->onTap.add([this](Point p, Coord c) { reports.push_back({"tap", p, c}); });
+        map->onDoubleTap.add([this](Point p, Coord c) { reports.push_back({"double", p, c}); });
+        map->onLongTap.add([this](Point p, Coord c) { reports.push_back({"long", p, c}); });
+        putOnStage();
+    }
+
+    void touchDown(int id, double x, double y) { stage->handleTouchBegin(id, x, y); }
+    void touchMove(int id, double x, double y) { stage->handleTouchMove(id, x, y); }
+    void touchUp(int id, double x, double y) { stage->handleTouchEnd(id, x, y); }
+
+    // One pointer: the finger with id 1 or the left button, by the device started.
+    void press(double x, double y, KeyModifiers keys = {}) {
+        if (input == Input::Touch) {
+            stage->handleTouchBegin(1, x, y, keys);
+        } else {
+            stage->handleMouseDown(x, y, keys);
+        }
+    }
+    void drag(double x, double y, KeyModifiers keys = {}) {
+        if (input == Input::Touch) {
+            stage->handleTouchMove(1, x, y, keys);
+        } else {
+            stage->handleMouseMove(x, y, keys);
+        }
+    }
+    void release(double x, double y, KeyModifiers keys = {}) {
+        if (input == Input::Touch) {
+            stage->handleTouchEnd(1, x, y, keys);
+        } else {
+            stage->handleMouseUp(x, y, keys);
+        }
+    }
+
+    // A press at (x, y), one frame, a drag by (dx, dy), one frame (the pan measures it), release.
+    void fling(double x, double y, double dx, double dy) {
+        press(x, y);
+        frames(1);
+        drag(x + dx, y + dy);
+        frames(1);
+        release(x + dx, y + dy);
+    }
+
+    std::vector<std::string> kinds() const {
+        std::vector<std::string> out;
+        for (const Report& r : reports) out.push_back(r.kind);
+        return out;
+    }
+
+    TouchStatus status() const { return navigation->getStatus(); }
+
+    Input input = Input::Touch;
+    std::shared_ptr<MapNavigation> navigation;
+    std::shared_ptr<MapOperation> operation;
+    std::vector<Report> reports;
+};
+
+}  // namespace vqmap::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "vqmap/platform/Matrix.hpp"
+
+namespace vqmap {
+
+class Graphics;
+struct Rect;
+
+// Line drawing helpers over the vector pen, in the pen's coordinates (level-global pixels).
+namespace pen_paths {
+
+// Drops points closer than minStep to the last kept one (the last point is always kept).
+std::vector<Point> thin(const std::vector<Point>& points, double minStep);
+void polyline(Graphics& g, const std::vector<Point>& points);
+// Each ring as a closed figure of the open fill.
+void rings(Graphics& g, const std::vector<std::vector<Point>>& rings);
+// Dashes of `on` drawn and `off` skipped, measured along the line from its first point, so a
+// line cut into tiles shows the same dashes in each. With round caps each dash is drawn
+// shortened by the width so that it looks `on` long.
+void dashed(Graphics& g, const std::vector<Point>& points, double on, double off, double capWidth);
+Rect bounds(const std::vector<Point>& points);
+
+}  // namespace pen_paths
+
+}  // namespace vqmap

@@ -1,0 +1,54 @@
+#include "TileRange.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vqmap/core/Extent.hpp"
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
+
+namespace vqmap {
+
+namespace {
+
+// Tiles on one axis covering [low, high) in tile units, grown by margin and kept in 0..last.
+void span(double low, double high, int margin, std::int64_t last, std::int64_t& first, std::int64_t& end) {
+    if (!std::isfinite(low) || !std::isfinite(high) || high < low || high <= 0 || low >= static_cast<double>(last + 1)) {
+        first = 0;
+        end = -1;
+        return;
+    }
+    const double lowTile = std::floor(low);
+    // The tile whose west (north) edge the box's far edge only touches is not needed.
+    const double highTile = std::max(lowTile, std::ceil(high) - 1);
+    first = std::clamp(static_cast<std::int64_t>(lowTile) - margin, std::int64_t{0}, last);
+    end = std::clamp(static_cast<std::int64_t>(highTile) + margin, std::int64_t{0}, last);
+}
+
+}  // namespace
+
+TileRange TileRange::ofBox(const Settings& tiling, const Extent& lonLatBox, int level, int margin) {
+    TileRange range;
+    range.level = level;
+    Coord low = lonLatBox.getMin();
+    Coord high = lonLatBox.getMax();
+    if (ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, low) != TransformStatus::Ok ||
+        ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, high) != TransformStatus::Ok ||
+        !(tiling.tileSize > 0) || !(tiling.factor > 0) || !(tiling.maxResolution > 0)) {
+        return range;
+    }
+    const double tileSpan = tiling.maxResolution / std::pow(tiling.factor, level) * tiling.tileSize;
+    // Presets round their level-0 resolution, so a whole number of tiles comes out a hair off.
+    const auto wholeTiles = [](double tiles) { return std::ceil(tiles * (1 - 1e-7)); };
+    const double levelColumns = wholeTiles((tiling.maxX - tiling.minX) / tileSpan);
+    const double levelRows = wholeTiles((tiling.maxY - tiling.minY) / tileSpan);
+    if (!std::isfinite(levelColumns) || !std::isfinite(levelRows) || levelColumns < 1 || levelRows < 1) return range;
+    span((low.x - tiling.minX) / tileSpan, (high.x - tiling.minX) / tileSpan, margin,
+         static_cast<std::int64_t>(levelColumns) - 1, range.minM, range.maxM);
+    // Rows grow southwards, so the north edge gives the first row.
+    span((tiling.maxY - high.y) / tileSpan, (tiling.maxY - low.y) / tileSpan, margin,
+         static_cast<std::int64_t>(levelRows) - 1, range.minN, range.maxN);
+    return range;
+}
+
+}  // namespace vqmap
