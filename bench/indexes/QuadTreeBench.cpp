@@ -220,7 +220,9 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            const std::string name = run.benchmark_name();
+            // With repetitions, the median stands for the run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
             const auto items = run.counters.find("items_per_second");
             if (items != run.counters.end()) rate[name] = items->second;
             seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);

@@ -36,28 +36,58 @@ void rings(Graphics& g, const std::vector<std::vector<Point>>& rings) {
     }
 }
 
-void dashed(Graphics& g, const std::vector<Point>& points, double on, double off, double capWidth) {
-    if (points.size() < 2 || !(on > 0) || !(off >= 0)) return;
-    // A round cap adds half the width at each end of a dash.
+std::vector<std::vector<Point>> dashes(const std::vector<Point>& points, double on, double off, double capWidth) {
+    std::vector<std::vector<Point>> out;
+    if (points.size() < 2 || !(on > 0) || !(off >= 0)) return out;
     const double drawn = std::max(on - capWidth, on * 0.25);
     const double period = on + off;
-    double travelled = 0;  // along the line up to the start of the current segment
+    // A dash starts at every multiple of period along the line, offset by half the cap so that
+    // its visible end begins there. `open` is the dash still running at the current vertex.
+    bool open = false;
+    double travelled = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const Point a = points[i - 1], b = points[i];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         if (length <= 0) continue;
-        // The first dash that reaches into this segment: dashes start at multiples of period,
-        // offset by half the cap so that the visible dash begins there.
-        double start = std::floor(travelled / period) * period + capWidth / 2;
-        for (; start < travelled + length; start += period) {
+        const auto at = [&](double along) {
+            const double t = (along - travelled) / length;
+            return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        };
+        for (double start = std::floor(travelled / period) * period + capWidth / 2; start < travelled + length;
+             start += period) {
             const double from = std::max(start, travelled), to = std::min(start + drawn, travelled + length);
             if (to <= from) continue;
-            const double t0 = (from - travelled) / length, t1 = (to - travelled) / length;
-            g.moveTo(a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0);
-            g.lineTo(a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1);
+            if (!(open && from == travelled)) out.push_back({at(from)});
+            out.back().push_back(at(to));
+            open = to == travelled + length && start + drawn > to;
         }
         travelled += length;
     }
+    return out;
+}
+
+std::vector<std::vector<Point>> pieces(const std::vector<Point>& points, double maxSpan) {
+    std::vector<std::vector<Point>> out;
+    if (points.size() < 2) return out;
+    out.push_back({points[0]});
+    double l = points[0].x, r = l, t = points[0].y, b = t;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point& p = points[i];
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+        if ((r - l > maxSpan || b - t > maxSpan) && out.back().size() > 1) {
+            const Point joint = out.back().back();
+            out.push_back({joint});
+            l = std::min(joint.x, p.x);
+            r = std::max(joint.x, p.x);
+            t = std::min(joint.y, p.y);
+            b = std::max(joint.y, p.y);
+        }
+        out.back().push_back(p);
+    }
+    return out;
 }
 
 Rect bounds(const std::vector<Point>& points) {

@@ -19,8 +19,12 @@ void polyline(Graphics& g, const std::vector<Point>& points);
 void rings(Graphics& g, const std::vector<std::vector<Point>>& rings);
 // Dashes of `on` drawn and `off` skipped, measured along the line from its first point, so a
 // line cut into tiles shows the same dashes in each. With round caps each dash is drawn
-// shortened by the width so that it looks `on` long.
-void dashed(Graphics& g, const std::vector<Point>& points, double on, double off, double capWidth);
+// shortened by the cap width so that it looks `on` long. Each dash is a short polyline (it may
+// turn at a vertex of the line).
+std::vector<std::vector<Point>> dashes(const std::vector<Point>& points, double on, double off, double capWidth);
+// Cuts a line into consecutive pieces, each within a square of maxSpan pixels, neighbours
+// sharing their end point: a tile then strokes only the pieces near it.
+std::vector<std::vector<Point>> pieces(const std::vector<Point>& points, double maxSpan);
 Rect bounds(const std::vector<Point>& points);
 
 }  // namespace pen_paths

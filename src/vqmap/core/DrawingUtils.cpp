@@ -45,8 +45,8 @@ std::shared_ptr<Bitmap> DrawingUtils::createShadow(const std::shared_ptr<BitmapD
     return shadow;
 }
 
-BitmapData& DrawingUtils::addWatermark(BitmapData& target, const BitmapData& mark, int gap, double shift,
-                                       double scale, double degrees, double alpha) {
+BitmapData& DrawingUtils::addWatermark(BitmapData& target, const BitmapData& mark, int gap, double shift, double scale,
+                                       double degrees, double alpha) {
     degrees = std::min(degrees, 360.0);
     alpha = std::clamp(alpha, 0.0, 1.0);
     const int cellWidth = mark.getWidth() + gap;
@@ -54,8 +54,8 @@ BitmapData& DrawingUtils::addWatermark(BitmapData& target, const BitmapData& mar
     if (cellWidth <= 0 || cellHeight <= 0) return target;
 
     auto tile = std::make_shared<BitmapData>(cellWidth, cellHeight, true, kTransparent);
-    tile->copyPixels(mark, Rect{0, 0, static_cast<double>(mark.getWidth()), static_cast<double>(mark.getHeight())},
-                     0, 0);
+    tile->copyPixels(mark, Rect{0, 0, static_cast<double>(mark.getWidth()), static_cast<double>(mark.getHeight())}, 0,
+                     0);
     Matrix layout;
     layout.translate(shift, shift);
     layout.rotate(degrees / 180 * std::numbers::pi);

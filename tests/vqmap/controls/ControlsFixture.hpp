@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace vqmap::test {
 
 enum class Input { Touch, Mouse };
+
+// Table rows print as their names in test output.
+template <typename Row>
+    requires requires(const Row& row) { std::string(row.name); }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 struct Report {
     std::string kind;  // "tap", "double", "long"

@@ -17,6 +17,7 @@ namespace {
 
 using test::ControlsFixture;
 using test::Input;
+using test::PrintTo;
 using Steps = std::vector<std::pair<double, double>>;
 
 std::string describe(const test::MoveSignal& m) {
@@ -291,6 +292,20 @@ TEST_F(Navigation, LiftingAMeasuredFingerOfThreeRepairsThePairWithoutAJump) {
     touchMove(3, 240 - 100, 400 + 400);  // twice as far from finger 2
     frames(1);
     EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
+}
+
+TEST_F(Navigation, DestroyedControlLeavesNoListenerOnTheMapOrTheStage) {
+    start(Input::Touch, true, false);
+    touchDown(1, 240, 400);  // panning: the roll-out of the map is watched as well
+    map->removeControl(navigation);
+    navigation.reset();
+    EXPECT_FALSE(map->hasEventListener(EventType::TouchBegin));
+    EXPECT_FALSE(map->hasEventListener(EventType::TouchRollOut));
+    EXPECT_FALSE(stage->hasEventListener(EventType::TouchMove));
+    EXPECT_FALSE(stage->hasEventListener(EventType::TouchEnd));
+    touchMove(1, 240, 900);
+    touchUp(1, 240, 900);
+    frames(2);
 }
 
 struct WheelRow {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vqmap {
+
+class DisplayNode;
+
+// A label of one or more centred, left- or right-aligned text lines over a soft white halo,
+// built once and drawn into every tile it touches. The halo is rendered into a bitmap first so
+// that its overlapping strokes do not add up their opacity.
+class LabelNode {
+public:
+    enum class Align { Left, Centre, Right };
+    struct Line {
+        std::string text;  // UTF-8
+        double size;       // pixels
+        uint32_t colour;
+    };
+
+    LabelNode(std::vector<Line> lines, double haloRadius, double haloAlpha);
+
+    // The text block, without halo.
+    double getWidth() const { return width_; }
+    double getHeight() const { return height_; }
+    // A node with the text block's top-left corner at (x, y), in whole pixels.
+    std::shared_ptr<DisplayNode> build(double x, double y, Align align) const;
+
+private:
+    std::vector<Line> lines_;
+    std::vector<double> lineWidths_;
+    std::vector<double> lineHeights_;
+    double haloRadius_;
+    double haloAlpha_;
+    double width_ = 0;
+    double height_ = 0;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "vqmap/core/Extent.hpp"
+
+namespace vqmap {
+
+class Settings;
+struct MapData;
+
+// Bakes the tile pyramid of a longitude/latitude box into a local tile folder laid out as
+// {level}/{m}/{n}.png (XYZ rows from the top), one level at a time: the level's scene is built
+// once and each tile draws it through its own offset. Same data and options, same bytes.
+class TileBaker {
+public:
+    struct Job {
+        std::string outDir;
+        int firstLevel = 12;
+        int lastLevel = 16;
+        Extent lonLatBox;  // "EPSG:4326" degrees
+        int margin = 4;    // tiles added on every side at every level
+        int writers = 2;   // threads encoding and writing the files
+    };
+    // Called after each tile with the tiles done and the total.
+    using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+    TileBaker(const MapData& data, const Settings& tiling) : data_(data), tiling_(tiling) {}
+
+    // The number of tiles written; -1 with a message on the first failure (tiles written until
+    // then stay, each complete).
+    std::int64_t bake(const Job& job, const Progress& progress, std::string& error) const;
+    // Tiles the job will write.
+    std::int64_t countTiles(const Job& job) const;
+
+    // The file of a tile in a local tile folder.
+    static std::string tilePath(const std::string& folder, int level, std::int64_t m, std::int64_t n);
+
+private:
+    const MapData& data_;
+    const Settings& tiling_;
+};
+
+}  // namespace vqmap

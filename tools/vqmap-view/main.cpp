@@ -1,0 +1,231 @@
+// vqmap-view --tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]: a window
+// with a map over a local z/x/y tile folder, panned and zoomed by touch, mouse and wheel, printing
+// taps, double taps and long taps with their coordinates. With --screenshot it renders without a
+// screen (QT_QPA_PLATFORM=offscreen works) once the visible tiles have loaded, writes a PNG and
+// exits.
+#include <QApplication>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "vqmap/controls/MapNavigation.hpp"
+#include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/core/Coord.hpp"
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/HeadlessRenderer.hpp"
+#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/StageWidget.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/utils/InitObject.hpp"
+#include "vqmap/utils/NumberText.hpp"
+
+namespace {
+
+constexpr double kScreenshotWaitMs = 20000;  // real time allowed for the visible tiles to load
+
+struct Options {
+    std::filesystem::path tiles;
+    double lon = 121.5654;  // Taipei
+    double lat = 25.0330;
+    double level = 15;
+    int width = 800;
+    int height = 600;
+    std::optional<std::string> screenshot;
+};
+
+void printUsage(std::ostream& out) {
+    out << "usage: vqmap-view --tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
+           "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
+           "  Default centre 121.5654,25.0330 (Taipei), level 15, size 800x600.\n"
+           "  --screenshot writes a PNG once the visible tiles have loaded and exits.\n";
+}
+
+// The whole text as one finite number.
+std::optional<double> readNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// Two numbers joined by the separator.
+bool readPair(std::string_view text, char separator, double& a, double& b) {
+    const auto cut = text.find(separator);
+    if (cut == std::string_view::npos) return false;
+    const auto first = readNumber(text.substr(0, cut));
+    const auto second = readNumber(text.substr(cut + 1));
+    if (!first || !second) return false;
+    a = *first;
+    b = *second;
+    return true;
+}
+
+std::optional<Options> parseArguments(const QStringList& args, std::string& problem) {
+    Options options;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const std::string name = args[i].toStdString();
+        if (i + 1 >= args.size()) {
+            problem = name == "--tiles" || name == "--center" || name == "--level" || name == "--size" ||
+                              name == "--screenshot"
+                          ? name + " needs a value"
+                          : "unknown argument " + name;
+            return std::nullopt;
+        }
+        const std::string value = args[++i].toStdString();
+        double w = 0;
+        double h = 0;
+        if (name == "--tiles") {
+            options.tiles = value;
+        } else if (name == "--center") {
+            if (!readPair(value, ',', options.lon, options.lat) || std::abs(options.lon) > 180 ||
+                std::abs(options.lat) > 85.05) {
+                problem = "--center wants LON,LAT in degrees inside the Web Mercator square";
+                return std::nullopt;
+            }
+        } else if (name == "--level") {
+            const auto level = readNumber(value);
+            if (!level) {
+                problem = "--level wants a number";
+                return std::nullopt;
+            }
+            options.level = *level;
+        } else if (name == "--size") {
+            if (!readPair(value, 'x', w, h) || w < 1 || h < 1 || w > 8192 || h > 8192) {
+                problem = "--size wants WxH, 1 to 8192 pixels each";
+                return std::nullopt;
+            }
+            options.width = static_cast<int>(w);
+            options.height = static_cast<int>(h);
+        } else if (name == "--screenshot") {
+            options.screenshot = value;
+        } else {
+            problem = "unknown argument " + name;
+            return std::nullopt;
+        }
+    }
+    if (options.tiles.empty()) {
+        problem = "--tiles DIR is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The Web Mercator ladder of the public tile services, with every level a tile folder may hold.
+vqmap::Settings viewerSettings() {
+    const vqmap::Settings& g = vqmap::Settings::googleSettings();
+    return vqmap::Settings(g.bgcolor, g.tileSize, g.factor, g.srsCode, 0, 19, g.minX, g.minY, g.maxX, g.maxY,
+                           g.maxResolution);
+}
+
+// The folder split into the layer's "url" (its parent) and "layers" (its name), so that tile
+// addresses read parent/name/level/column/row.png.
+std::shared_ptr<vqmap::OpenStreetLocalLayer> makeTileLayer(const std::filesystem::path& folder) {
+    const std::filesystem::path full = std::filesystem::absolute(folder).lexically_normal();
+    const std::filesystem::path dir = full.has_filename() ? full : full.parent_path();
+    vqmap::OptionRecord options{{"url", dir.parent_path().string()},
+                                {"layers", dir.filename().string()},
+                                {"extension", "png"},
+                                {"basis", true}};
+    return std::make_shared<vqmap::OpenStreetLocalLayer>("OSML", &options);
+}
+
+std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
+    if (vqmap::ProjHx::transformCoord(map.getSrsCode(), vqmap::ProjHx::WGS84, coord) != vqmap::TransformStatus::Ok)
+        return "lon/lat unknown";
+    // Micro-degrees: about 0.1 m, finer than a pixel at any level shown.
+    const auto micro = [](double v) { return vqmap::formatNumber(std::round(v * 1e6) / 1e6); };
+    return "lon " + micro(coord.x) + " lat " + micro(coord.y);
+}
+
+void printReports(vqmap::Map& map) {
+    const auto printer = [&map](const char* kind) {
+        return [&map, kind](vqmap::Point p, vqmap::Coord c) {
+            std::cout << kind << " at " << vqmap::formatNumber(p.x) << "," << vqmap::formatNumber(p.y) << " px: "
+                      << lonLatText(map, c) << " (" << map.getSrsCode() << " " << vqmap::formatNumber(c.x) << " "
+                      << vqmap::formatNumber(c.y) << ")" << std::endl;
+        };
+    };
+    map.onTap.add(printer("tap"));
+    map.onDoubleTap.add(printer("double tap"));
+    map.onLongTap.add(printer("long tap"));
+}
+
+// Nothing is moving and no tile of the shown level is still queued, loading or fading in (a
+// tile whose image failed counts as done: it stays blank).
+bool visibleTilesSettled(const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer) {
+    if (!map.getAnimateActions().empty() || map.isMapDirty()) return false;
+    const vqmap::TileGrid& grid = layer.getActive();
+    for (std::size_t i = 0; i < grid.numTiles(); ++i) {
+        if (grid.getTileAt(i)->getStatus() != vqmap::Tile::PENDING) return false;
+    }
+    return true;
+}
+
+int writeScreenshot(const vqmap::Stage& stage, const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer,
+                    const std::string& file) {
+    const double start = vqmap::Scheduler::current().now();
+    bool settled = false;
+    while (!settled && (vqmap::Scheduler::current().now() - start) * 1000 < kScreenshotWaitMs) {
+        vqmap::HeadlessRenderer::runFrames(2, 1000);
+        settled = visibleTilesSettled(map, layer);
+    }
+    if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
+    if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
+        std::cerr << "vqmap-view: cannot write " << file << '\n';
+        return 1;
+    }
+    std::cout << "wrote " << file << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 2 && (args[1] == "-h" || args[1] == "--help")) {
+        printUsage(std::cout);
+        return 0;
+    }
+    std::string problem;
+    const auto options = parseArguments(args, problem);
+    if (!options || !std::filesystem::is_directory(options->tiles)) {
+        std::cerr << "vqmap-view: " << (options ? "no tile folder at " + options->tiles.string() : problem) << '\n';
+        printUsage(std::cerr);
+        return 2;
+    }
+
+    auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
+    vqmap::StageWidget widget(stage);  // decides whether the stage reports touch
+    widget.setWindowTitle("vqmap-view");
+    widget.resize(options->width, options->height);
+
+    auto map = std::make_shared<vqmap::Map>(viewerSettings());
+    map->setScreen(options->width, options->height);
+    auto layer = map->addLayer(makeTileLayer(options->tiles));
+    map->addControl(std::make_shared<vqmap::MapNavigation>());
+    map->addControl(std::make_shared<vqmap::MapOperation>());
+    printReports(*map);
+    stage->addEventListener(vqmap::EventType::Resize, [&stage, &map](vqmap::Event&) {
+        map->setScreen(stage->getStageWidth(), stage->getStageHeight());
+    });
+    stage->addChild(map);
+
+    vqmap::Coord centre{options->lon, options->lat};
+    vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, map->getSrsCode(), centre);
+    map->setCenter(centre.x, centre.y, options->level);
+
+    widget.show();
+    if (options->screenshot) return writeScreenshot(*stage, *map, *layer, *options->screenshot);
+    return QApplication::exec();
+}
