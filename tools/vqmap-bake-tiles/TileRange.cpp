@@ -18,9 +18,12 @@ void span(double low, double high, int margin, std::int64_t last, std::int64_t& 
         end = -1;
         return;
     }
-    const double lowTile = std::floor(low);
-    // The tile whose west (north) edge the box's far edge only touches is not needed.
-    const double highTile = std::max(lowTile, std::ceil(high) - 1);
+    // An edge this close to a tile line lies on it: the preset resolutions are rounded, so a box
+    // edge on a line computes a hair beyond it. The tile whose west (north) edge the box's far
+    // edge only touches is not needed.
+    constexpr double kOnLine = 1e-4;  // tiles
+    const double lowTile = std::floor(low + kOnLine);
+    const double highTile = std::max(lowTile, std::ceil(high - kOnLine) - 1);
     first = std::clamp(static_cast<std::int64_t>(lowTile) - margin, std::int64_t{0}, last);
     end = std::clamp(static_cast<std::int64_t>(highTile) + margin, std::int64_t{0}, last);
 }

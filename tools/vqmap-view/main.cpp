@@ -150,9 +150,9 @@ std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
 void printReports(vqmap::Map& map) {
     const auto printer = [&map](const char* kind) {
         return [&map, kind](vqmap::Point p, vqmap::Coord c) {
-            std::cout << kind << " at " << vqmap::formatNumber(p.x) << "," << vqmap::formatNumber(p.y) << " px: "
-                      << lonLatText(map, c) << " (" << map.getSrsCode() << " " << vqmap::formatNumber(c.x) << " "
-                      << vqmap::formatNumber(c.y) << ")" << std::endl;
+            std::cout << kind << " at " << vqmap::formatNumber(p.x) << "," << vqmap::formatNumber(p.y)
+                      << " px: " << lonLatText(map, c) << " (" << map.getSrsCode() << " " << vqmap::formatNumber(c.x)
+                      << " " << vqmap::formatNumber(c.y) << ")" << std::endl;
         };
     };
     map.onTap.add(printer("tap"));

@@ -164,8 +164,8 @@ void MapNavigation::startZoom() {
 
 void MapNavigation::updateTransform() {
     oldScale = newScale;
-    newScale = firstTouch && secondTouch ? std::hypot(secondTouch->x - firstTouch->x, secondTouch->y - firstTouch->y)
-                                         : 0;
+    newScale =
+        firstTouch && secondTouch ? std::hypot(secondTouch->x - firstTouch->x, secondTouch->y - firstTouch->y) : 0;
 }
 
 void MapNavigation::doZoomFrame(Event&) {

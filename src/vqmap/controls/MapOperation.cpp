@@ -35,7 +35,8 @@ void MapOperation::onTouchBegin(TouchEvent& event) {
         firstX = event.stageX;
         firstY = event.stageY;
         touchesListening = true;
-        if (Stage* stage = map->getStage()) listeners.add(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
+        if (Stage* stage = map->getStage())
+            listeners.add(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
     } else if (touchesCount == 2) {
         // A two-finger gesture is never a tap.
         stopTouchListening();
@@ -58,7 +59,8 @@ void MapOperation::onTouchEnd(TouchEvent& event) {
 void MapOperation::stopTouchListening() {
     touchesListening = false;
     stopLongTapTimer();
-    if (Stage* stage = map->getStage()) listeners.remove(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
+    if (Stage* stage = map->getStage())
+        listeners.remove(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
 }
 
 // ---- mouse ----
@@ -84,7 +86,8 @@ void MapOperation::onMouseUp(MouseEvent& event) {
 void MapOperation::stopMouseListening() {
     touchesListening = false;
     stopLongTapTimer();
-    if (Stage* stage = map->getStage()) listeners.remove(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
+    if (Stage* stage = map->getStage())
+        listeners.remove(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
 }
 
 // ---- reports ----

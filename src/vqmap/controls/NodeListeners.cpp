@@ -17,9 +17,8 @@ void NodeListeners::addEntry(DisplayNode& node, EventType type, const ListenerKe
 }
 
 void NodeListeners::removeEntry(DisplayNode* node, EventType type, const ListenerKey& key) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.node == node && e.type == type && e.key == key;
-    });
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [&](const Entry& e) { return e.node == node && e.type == type && e.key == key; });
     if (it == entries_.end()) return;
     const Entry entry = *it;
     entries_.erase(it);

@@ -13,12 +13,19 @@ void GeoPoint::setCoord(const Coord& coord) {
     centerY = minY = maxY = coord.y;
 }
 
-void GeoPoint::render(DisplayNode& node, double, double, double, const std::shared_ptr<const GeometryStyle>& newStyle) {
-    if (style && style == newStyle) return;
-    if (marker && marker->getParent() == &node) node.removeChild(marker.get());
-    style = newStyle;
-    marker = style ? style->cloneSymbol() : nullptr;
-    if (marker) node.addChild(marker);
+void GeoPoint::render(DisplayNode& node, double originX, double originY, double scale,
+                      const std::shared_ptr<const GeometryStyle>& newStyle) {
+    // A marker detached from this node (the node was cleared) is made again, as for a new style.
+    const bool current = style && style == newStyle && marker && marker->getParent() == &node;
+    if (!current) {
+        if (marker && marker->getParent() == &node) node.removeChild(marker.get());
+        style = newStyle;
+        marker = style ? style->cloneSymbol() : nullptr;
+        if (marker) node.addChild(marker);
+    }
+    // At the point itself: (0, 0) for a lone point, whose node the caller places at the point;
+    // each member's own place inside a multi-point.
+    if (marker) marker->setPosition((centerX - originX) * scale, (originY - centerY) * scale);
 }
 
 bool GeoPoint::intersectBox(const Extent& extent) const {

@@ -16,10 +16,8 @@ enum class Input { Touch, Mouse };
 
 // Table rows print as their names in test output.
 template <typename Row>
-    requires requires(const Row& row) { std::string(row.name); }
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.name;
-}
+requires requires(const Row& row) { std::string(row.name); }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 struct Report {
     std::string kind;  // "tap", "double", "long"

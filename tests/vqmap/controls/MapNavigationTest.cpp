@@ -1,5 +1,3 @@
-#include "vqmap/controls/MapNavigation.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "ControlsFixture.hpp"
+#include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/core/Space.hpp"
 
 namespace vqmap {
@@ -117,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Flings,
     ::testing::Values(
         // Truncation is toward zero: -204.8 glides -204, not -205.
-        FlingRow{"LeftwardAtTheClampTruncatesTowardZero", Input::Touch, 1260, -1240, 0,
-                 horizontal(kClampedGlide, -1), 16},
+        FlingRow{"LeftwardAtTheClampTruncatesTowardZero", Input::Touch, 1260, -1240, 0, horizontal(kClampedGlide, -1),
+                 16},
         FlingRow{"BelowTheClampKeepsItsSpeed", Input::Touch, 20, 200, 0, horizontal(kGlideFrom100), 12},
         FlingRow{"MouseDragGlidesLikeAFinger", Input::Mouse, 20, 200, 0, horizontal(kGlideFrom100), 12},
         // 5,5 is still above 6 pixels per frame; 4,4 is not.
@@ -193,13 +192,12 @@ TEST_P(Pinches, ZoomByTheLogOfTheDistanceRatioAboutTheCentreThenSnap) {
     EXPECT_NEAR(map->getCenterY(), cy, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Pinches,
-                         ::testing::Values(PinchRow{"DoublingZoomsInOneLevel", 2, 16, 16},
-                                           PinchRow{"HalvingZoomsOutOneLevel", 0.5, 14, 14},
-                                           PinchRow{"OneAndAHalfSnapsUpToTheNextLevel", 1.5, 15 + std::log2(1.5), 16},
-                                           PinchRow{"WithinATenthOfALevelDoesNotSnap", 1.05, 15 + std::log2(1.05),
-                                                    15 + std::log2(1.05)}),
-                         rowName<PinchRow>);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Pinches,
+    ::testing::Values(PinchRow{"DoublingZoomsInOneLevel", 2, 16, 16}, PinchRow{"HalvingZoomsOutOneLevel", 0.5, 14, 14},
+                      PinchRow{"OneAndAHalfSnapsUpToTheNextLevel", 1.5, 15 + std::log2(1.5), 16},
+                      PinchRow{"WithinATenthOfALevelDoesNotSnap", 1.05, 15 + std::log2(1.05), 15 + std::log2(1.05)}),
+    rowName<PinchRow>);
 
 TEST_F(Navigation, LiftingOneFingerOfAPinchEndsTheZoomAndDoesNotPanThenTheLastGlidesWithThePanSpeed) {
     start(Input::Touch, true, false);
@@ -421,35 +419,78 @@ void pinchLeftOne(ControlsFixture& f) {
     f.touchUp(2, 340, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StateTable,
-    ::testing::Values(
-        StateRow{"FirstFingerFromNonePans", Input::Touch, nothing, [](auto& f) { f.touchDown(1, 240, 400); },
-                 TouchStatus::TouchStatusNone, TouchStatus::TouchStatusPan, {"move(0,0,first)"}},
-        StateRow{"FirstFingerEndsAGlideAndPans", Input::Touch, gliding, [](auto& f) { f.touchDown(1, 240, 400); },
-                 TouchStatus::TouchStatusInertia, TouchStatus::TouchStatusPan, {"move(0,0,last)", "move(0,0,first)"}},
-        StateRow{"SecondFingerEndsTheMoveAndPinches", Input::Touch, oneFinger,
-                 [](auto& f) { f.touchDown(2, 340, 400); }, TouchStatus::TouchStatusPan, TouchStatus::TouchStatusZoom,
-                 {"move(0,0,last)", "zoom(0.000000,first)"}},
-        StateRow{"FallingToOneFingerEndsTheZoom", Input::Touch, twoFingers, [](auto& f) { f.touchUp(2, 340, 400); },
-                 TouchStatus::TouchStatusZoom, TouchStatus::TouchStatusNone, {"zoom(0.000000,last)"}},
-        StateRow{"FallingToNoFingerAfterAPinchGlidesInAMoveOfItsOwn", Input::Touch, pinchLeftOne,
-                 [](auto& f) { f.touchUp(1, 140, 400); }, TouchStatus::TouchStatusNone,
-                 TouchStatus::TouchStatusInertia, {"move(0,0,first)"}},
-        StateRow{"LastFingerUpWhilePanningLeavesTheMoveOpenForTheGlide", Input::Touch, oneFinger,
-                 [](auto& f) { f.touchUp(1, 140, 400); }, TouchStatus::TouchStatusPan,
-                 TouchStatus::TouchStatusInertia, {"move(0,0)", "move(0,0)"}},
-        StateRow{"GlideBelowSixPixelsPerFrameEndsTheMove", Input::Touch, [](auto& f) { f.fling(40, 300, 14, 0); },
-                 [](auto& f) { f.frames(1); }, TouchStatus::TouchStatusInertia, TouchStatus::TouchStatusNone,
-                 {"move(0,0,last)"}},
-        StateRow{"MouseDownEndsAGlide", Input::Mouse, gliding, [](auto& f) { f.press(240, 400); },
-                 TouchStatus::TouchStatusInertia, TouchStatus::TouchStatusNone, {"move(0,0,last)", "move(0,0,first)"}},
-        StateRow{"WheelEndsAGlide", Input::Mouse, gliding, [](auto& f) { f.stage->handleWheel(240, 400, 1); },
-                 TouchStatus::TouchStatusInertia, TouchStatus::TouchStatusNone, {"move(0,0,last)"}},
-        StateRow{"MouseUpGlides", Input::Mouse, [](auto& f) { f.press(240, 400); },
-                 [](auto& f) { f.release(240, 400); }, TouchStatus::TouchStatusNone, TouchStatus::TouchStatusInertia,
-                 {"move(0,0)"}}),
-    rowName<StateRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, StateTable,
+                         ::testing::Values(StateRow{"FirstFingerFromNonePans",
+                                                    Input::Touch,
+                                                    nothing,
+                                                    [](auto& f) { f.touchDown(1, 240, 400); },
+                                                    TouchStatus::TouchStatusNone,
+                                                    TouchStatus::TouchStatusPan,
+                                                    {"move(0,0,first)"}},
+                                           StateRow{"FirstFingerEndsAGlideAndPans",
+                                                    Input::Touch,
+                                                    gliding,
+                                                    [](auto& f) { f.touchDown(1, 240, 400); },
+                                                    TouchStatus::TouchStatusInertia,
+                                                    TouchStatus::TouchStatusPan,
+                                                    {"move(0,0,last)", "move(0,0,first)"}},
+                                           StateRow{"SecondFingerEndsTheMoveAndPinches",
+                                                    Input::Touch,
+                                                    oneFinger,
+                                                    [](auto& f) { f.touchDown(2, 340, 400); },
+                                                    TouchStatus::TouchStatusPan,
+                                                    TouchStatus::TouchStatusZoom,
+                                                    {"move(0,0,last)", "zoom(0.000000,first)"}},
+                                           StateRow{"FallingToOneFingerEndsTheZoom",
+                                                    Input::Touch,
+                                                    twoFingers,
+                                                    [](auto& f) { f.touchUp(2, 340, 400); },
+                                                    TouchStatus::TouchStatusZoom,
+                                                    TouchStatus::TouchStatusNone,
+                                                    {"zoom(0.000000,last)"}},
+                                           StateRow{"FallingToNoFingerAfterAPinchGlidesInAMoveOfItsOwn",
+                                                    Input::Touch,
+                                                    pinchLeftOne,
+                                                    [](auto& f) { f.touchUp(1, 140, 400); },
+                                                    TouchStatus::TouchStatusNone,
+                                                    TouchStatus::TouchStatusInertia,
+                                                    {"move(0,0,first)"}},
+                                           StateRow{"LastFingerUpWhilePanningLeavesTheMoveOpenForTheGlide",
+                                                    Input::Touch,
+                                                    oneFinger,
+                                                    [](auto& f) { f.touchUp(1, 140, 400); },
+                                                    TouchStatus::TouchStatusPan,
+                                                    TouchStatus::TouchStatusInertia,
+                                                    {"move(0,0)", "move(0,0)"}},
+                                           StateRow{"GlideBelowSixPixelsPerFrameEndsTheMove",
+                                                    Input::Touch,
+                                                    [](auto& f) { f.fling(40, 300, 14, 0); },
+                                                    [](auto& f) { f.frames(1); },
+                                                    TouchStatus::TouchStatusInertia,
+                                                    TouchStatus::TouchStatusNone,
+                                                    {"move(0,0,last)"}},
+                                           StateRow{"MouseDownEndsAGlide",
+                                                    Input::Mouse,
+                                                    gliding,
+                                                    [](auto& f) { f.press(240, 400); },
+                                                    TouchStatus::TouchStatusInertia,
+                                                    TouchStatus::TouchStatusNone,
+                                                    {"move(0,0,last)", "move(0,0,first)"}},
+                                           StateRow{"WheelEndsAGlide",
+                                                    Input::Mouse,
+                                                    gliding,
+                                                    [](auto& f) { f.stage->handleWheel(240, 400, 1); },
+                                                    TouchStatus::TouchStatusInertia,
+                                                    TouchStatus::TouchStatusNone,
+                                                    {"move(0,0,last)"}},
+                                           StateRow{"MouseUpGlides",
+                                                    Input::Mouse,
+                                                    [](auto& f) { f.press(240, 400); },
+                                                    [](auto& f) { f.release(240, 400); },
+                                                    TouchStatus::TouchStatusNone,
+                                                    TouchStatus::TouchStatusInertia,
+                                                    {"move(0,0)"}}),
+                         rowName<StateRow>);
 
 }  // namespace
 }  // namespace vqmap

@@ -1,11 +1,10 @@
-#include "vqmap/controls/MapOperation.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ControlsFixture.hpp"
+#include "vqmap/controls/MapOperation.hpp"
 #include "vqmap/core/Space.hpp"
 
 namespace vqmap {
@@ -58,23 +57,59 @@ TEST_P(TwoTaps, SecondIsADoubleTapOnlyCloseInTimeAndPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, TwoTaps,
     ::testing::Values(
-        TwoTapsRow{"FingerHalfASecondAndFivePixelsApart", Input::Touch, {200, 300}, {200, 300}, 0.5, {205, 300},
-                   {205, 300}, {"tap", "double"}},
-        TwoTapsRow{"FingerSevenTenthsApart", Input::Touch, {200, 300}, {200, 300}, 0.7, {200, 300}, {200, 300},
-                   {"tap", "tap"}},
-        TwoTapsRow{"FingerTenPixelsApart", Input::Touch, {200, 300}, {200, 300}, 0.5, {210, 300}, {210, 300},
-                   {"tap", "tap"}},
-        // The distance is measured between the releases: presses on one spot, ends 18 pixels apart.
-        TwoTapsRow{"FingerEndsApartThoughThePressesMatch", Input::Touch, {200, 300}, {209, 300}, 0.3, {200, 300},
-                   {191, 300}, {"tap", "tap"}},
-        TwoTapsRow{"FingerPressesApartThoughTheEndsMatch", Input::Touch, {200, 300}, {208, 300}, 0.3, {216, 300},
-                   {208, 300}, {"tap", "double"}},
-        TwoTapsRow{"MouseQuickClickOnOneSpot", Input::Mouse, {200, 300}, {200, 300}, 0.2, {200, 300}, {200, 300},
+        TwoTapsRow{"FingerHalfASecondAndFivePixelsApart",
+                   Input::Touch,
+                   {200, 300},
+                   {200, 300},
+                   0.5,
+                   {205, 300},
+                   {205, 300},
                    {"tap", "double"}},
-        TwoTapsRow{"MouseClickTwoPixelsAway", Input::Mouse, {200, 300}, {200, 300}, 0.2, {202, 300}, {202, 300},
+        TwoTapsRow{"FingerSevenTenthsApart",
+                   Input::Touch,
+                   {200, 300},
+                   {200, 300},
+                   0.7,
+                   {200, 300},
+                   {200, 300},
                    {"tap", "tap"}},
-        TwoTapsRow{"MouseFourTenthsApart", Input::Mouse, {200, 300}, {200, 300}, 0.4, {200, 300}, {200, 300},
-                   {"tap", "tap"}}),
+        TwoTapsRow{
+            "FingerTenPixelsApart", Input::Touch, {200, 300}, {200, 300}, 0.5, {210, 300}, {210, 300}, {"tap", "tap"}},
+        // The distance is measured between the releases: presses on one spot, ends 18 pixels apart.
+        TwoTapsRow{"FingerEndsApartThoughThePressesMatch",
+                   Input::Touch,
+                   {200, 300},
+                   {209, 300},
+                   0.3,
+                   {200, 300},
+                   {191, 300},
+                   {"tap", "tap"}},
+        TwoTapsRow{"FingerPressesApartThoughTheEndsMatch",
+                   Input::Touch,
+                   {200, 300},
+                   {208, 300},
+                   0.3,
+                   {216, 300},
+                   {208, 300},
+                   {"tap", "double"}},
+        TwoTapsRow{"MouseQuickClickOnOneSpot",
+                   Input::Mouse,
+                   {200, 300},
+                   {200, 300},
+                   0.2,
+                   {200, 300},
+                   {200, 300},
+                   {"tap", "double"}},
+        TwoTapsRow{"MouseClickTwoPixelsAway",
+                   Input::Mouse,
+                   {200, 300},
+                   {200, 300},
+                   0.2,
+                   {202, 300},
+                   {202, 300},
+                   {"tap", "tap"}},
+        TwoTapsRow{
+            "MouseFourTenthsApart", Input::Mouse, {200, 300}, {200, 300}, 0.4, {200, 300}, {200, 300}, {"tap", "tap"}}),
     rowName<TwoTapsRow>);
 
 TEST_F(Operation, ThreeQuickTapsAreTapDoubleTapTap) {
@@ -117,14 +152,13 @@ TEST_P(Slides, TravelBeyondTheToleranceReportsNothing) {
     EXPECT_EQ(kinds(), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Slides,
-    ::testing::Values(SlideRow{"FingerTenPixels", Input::Touch, {{206, 308}}, {"tap"}},
-                      SlideRow{"FingerElevenPixels", Input::Touch, {{211, 300}}, {}},
-                      SlideRow{"FingerOutAndBack", Input::Touch, {{200, 320}, {200, 300}}, {}},
-                      SlideRow{"MouseOnePixel", Input::Mouse, {{201, 300}}, {"tap"}},
-                      SlideRow{"MouseTwoPixels", Input::Mouse, {{202, 300}}, {}}),
-    rowName<SlideRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, Slides,
+                         ::testing::Values(SlideRow{"FingerTenPixels", Input::Touch, {{206, 308}}, {"tap"}},
+                                           SlideRow{"FingerElevenPixels", Input::Touch, {{211, 300}}, {}},
+                                           SlideRow{"FingerOutAndBack", Input::Touch, {{200, 320}, {200, 300}}, {}},
+                                           SlideRow{"MouseOnePixel", Input::Mouse, {{201, 300}}, {"tap"}},
+                                           SlideRow{"MouseTwoPixels", Input::Mouse, {{202, 300}}, {}}),
+                         rowName<SlideRow>);
 
 TEST_F(Operation, FingerHeld1000MsIsALongTapAtOnceAtThePressAndTheReleaseReportsNothing) {
     start(Input::Touch);

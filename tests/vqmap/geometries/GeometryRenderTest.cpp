@@ -109,5 +109,24 @@ TEST_F(RenderFixture, CollectionRendersEveryMember) {
     EXPECT_EQ(node->numChildren(), 2u);
 }
 
+TEST_F(RenderFixture, EachPointOfAMultiPointSitsAtItsOwnPlace) {
+    auto a = std::make_shared<GeoPoint>(Coord{2, 5});
+    auto b = std::make_shared<GeoPoint>(Coord{4, 1});
+    MultiPoint points({a, b});
+    points.render(*node, 2, 5, 10, style);  // origin at the first point, 10 pixels per unit
+    EXPECT_EQ(a->marker->getX(), 0);
+    EXPECT_EQ(a->marker->getY(), 0);
+    EXPECT_EQ(b->marker->getX(), 20);
+    EXPECT_EQ(b->marker->getY(), 40);
+}
+
+TEST_F(RenderFixture, PointWhoseMarkerWasDetachedShowsAgain) {
+    GeoPoint point(Coord{3, 4});
+    point.render(*node, 3, 4, 1, style);
+    node->removeChildren();
+    point.render(*node, 3, 4, 1, style);
+    EXPECT_EQ(node->numChildren(), 1u);
+}
+
 }  // namespace
 }  // namespace vqmap
