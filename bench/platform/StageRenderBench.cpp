@@ -45,7 +45,8 @@ struct Scene {
         auto pinLayer = stage.addChild(std::make_shared<vqmap::DisplayNode>());
         for (int i = 0; i < kTiles; ++i) {
             tiles.push_back(makeTile(i));
-            auto bitmap = tileLayer->addChild(std::make_shared<vqmap::Bitmap>(vqmap::BitmapData::fromImage(tiles.back()), true));
+            auto bitmap =
+                tileLayer->addChild(std::make_shared<vqmap::Bitmap>(vqmap::BitmapData::fromImage(tiles.back()), true));
             bitmap->setPosition(tileOrigin(i).x(), tileOrigin(i).y());
             bitmap->setScale(kScale, kScale);
         }
@@ -63,7 +64,6 @@ struct Scene {
         }
     }
 };
-
 
 Scene& scene() {
     static Scene s;
@@ -98,7 +98,8 @@ void rawQPainter(benchmark::State& state) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         for (int i = 0; i < kTiles; ++i) {
-            p.setTransform(QTransform::fromScale(kScale, kScale) * QTransform::fromTranslate(tileOrigin(i).x(), tileOrigin(i).y()));
+            p.setTransform(QTransform::fromScale(kScale, kScale) *
+                           QTransform::fromTranslate(tileOrigin(i).x(), tileOrigin(i).y()));
             p.drawImage(QPointF(0, 0), s.tiles[static_cast<std::size_t>(i)]);
         }
         for (int i = 0; i < kPins; ++i) {

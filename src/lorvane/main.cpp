@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kWindowWidth = 480;   // a phone's portrait view, in logical pixels
+constexpr int kWindowWidth = 480;  // a phone's portrait view, in logical pixels
 constexpr int kWindowHeight = 800;
 constexpr int kScreenshotFrames = 3;
 constexpr unsigned kBackground = 0xF2EFE9;

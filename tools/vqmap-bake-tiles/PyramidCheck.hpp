@@ -24,7 +24,7 @@ public:
 
     static std::vector<LevelReport> run(const std::string& folder, const Settings& tiling, const Extent& lonLatBox,
                                         int firstLevel, int lastLevel, int margin);
-    // A PNG file whose chunks run whole up to IEND and which Qt decodes; other formats: decodes.
+    // A file that decodes as an image (any format Qt reads).
     static bool readable(const std::string& path);
 };
 

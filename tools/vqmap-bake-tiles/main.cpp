@@ -1,6 +1,8 @@
 // vqmap-bake-tiles: bakes the embedded default tile folder of the app from open data, or checks
 // that any local tile folder covers a box. See BakeOptions::usage().
 #include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,6 +16,12 @@
 #include "vqmap/core/Settings.hpp"
 
 namespace {
+
+// Drops Qt's note about the runtime folder of a headless run, which says nothing to a user here.
+void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg && message.startsWith("QStandardPaths:")) return;
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 constexpr std::size_t kListed = 10;  // paths listed per level and kind before "and N more"
 
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
     }
     // Fonts and images need a GUI application object, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtNotes);
     QGuiApplication app(argc, argv);
     return options.mode == vqmap::BakeOptions::Mode::Check ? check(options) : bake(options);
 }

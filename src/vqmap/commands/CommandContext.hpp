@@ -21,8 +21,8 @@ struct CommandContext {
     // Drawing commands add at the front, query commands replace the list.
     std::vector<std::shared_ptr<Feature>> features;
     double measure = std::numeric_limits<double>::quiet_NaN();  // map units, or square units for areas
-    std::string message;  // free for callers
-    std::any extra;       // free for callers
+    std::string message;                                        // free for callers
+    std::any extra;                                             // free for callers
 
     const std::any& getExtra() const { return extra; }
 };

@@ -26,14 +26,14 @@ constexpr double kMercatorEdge = 20037508.3392;
 }
 
 const Settings& Settings::googleSettings() {
-    static const Settings preset(0x99B3CC, 256, 2, "EPSG:900913", 4, 18, -kMercatorEdge, -kMercatorEdge,
-                                 kMercatorEdge, kMercatorEdge, 156543.0339);
+    static const Settings preset(0x99B3CC, 256, 2, "EPSG:900913", 4, 18, -kMercatorEdge, -kMercatorEdge, kMercatorEdge,
+                                 kMercatorEdge, 156543.0339);
     return preset;
 }
 
 const Settings& Settings::yahooSettings() {
-    static const Settings preset(0x80B0E1, 256, 2, "EPSG:900913", 4, 17, -kMercatorEdge, -kMercatorEdge,
-                                 kMercatorEdge, kMercatorEdge, 156543.0339);
+    static const Settings preset(0x80B0E1, 256, 2, "EPSG:900913", 4, 17, -kMercatorEdge, -kMercatorEdge, kMercatorEdge,
+                                 kMercatorEdge, 156543.0339);
     return preset;
 }
 

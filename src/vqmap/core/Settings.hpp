@@ -12,9 +12,8 @@ class Settings {
 public:
     // Arguments in this order; srsUnit is asked of the transformation service for srsCode.
     explicit Settings(std::int32_t bgcolor = 0, double tileSize = 0, double factor = 0, std::string srsCode = {},
-             double minLevel = 0,
-             double maxLevel = 0, double minX = 0, double minY = 0, double maxX = 0, double maxY = 0,
-             double maxResolution = 0);
+                      double minLevel = 0, double maxLevel = 0, double minX = 0, double minY = 0, double maxX = 0,
+                      double maxY = 0, double maxResolution = 0);
 
     std::int32_t bgcolor = 0;  // 0xRRGGBB drawn under all layers
     double tileSize = 0;       // pixels

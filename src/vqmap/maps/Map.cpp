@@ -132,9 +132,9 @@ std::shared_ptr<BitmapData> Map::getBitmapData() {
 
 void Map::moveBy(double dx, double dy) {
     // One step per 5 pixels of the longer axis, at most 4; a NaN gives no step.
-    const std::int32_t steps = toInt32(
-        std::min(std::max(std::abs(dx) / PIXELS_PER_MOVE_STEP, std::abs(dy) / PIXELS_PER_MOVE_STEP),
-                 static_cast<double>(MAX_MOVE_STEPS)));
+    const std::int32_t steps =
+        toInt32(std::min(std::max(std::abs(dx) / PIXELS_PER_MOVE_STEP, std::abs(dy) / PIXELS_PER_MOVE_STEP),
+                         static_cast<double>(MAX_MOVE_STEPS)));
     if (steps <= 0) return;
     // Truncated toward zero; the remainder is dropped (13 pixels make 2 steps of 6).
     const double sx = toInt32(dx / steps);

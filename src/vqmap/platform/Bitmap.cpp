@@ -33,7 +33,8 @@ void Bitmap::paintContent(QPainter& painter, bool forceSmoothing) const {
 
 bool Bitmap::paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const {
     if (!data_) return true;
-    if (!tinted_ || tintedSource_ != data_.get() || tintedVersion_ != data_->getVersion() || !(tintedColour_ == colour)) {
+    if (!tinted_ || tintedSource_ != data_.get() || tintedVersion_ != data_->getVersion() ||
+        !(tintedColour_ == colour)) {
         tinted_ = BitmapData::fromImage(data_->image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
         NodePainter::applyColour(*tinted_, colour);
         tintedSource_ = data_.get();
@@ -53,8 +54,7 @@ bool Bitmap::hitContent(double x, double y) const {
 }
 
 Rect Bitmap::contentBounds() const {
-    return data_ ? Rect{0, 0, static_cast<double>(data_->getWidth()), static_cast<double>(data_->getHeight())}
-                 : Rect{};
+    return data_ ? Rect{0, 0, static_cast<double>(data_->getWidth()), static_cast<double>(data_->getHeight())} : Rect{};
 }
 
 }  // namespace vqmap

@@ -23,7 +23,7 @@ namespace vqmap {
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
 // whole request, from start() to the last byte.
 class ByteFetch {
-  public:
+public:
     struct Result {
         QByteArray body;
         int httpStatus = 0;  // 0 for files
@@ -42,7 +42,7 @@ class ByteFetch {
     void close();
     bool isActive() const { return active_; }
 
-  private:
+private:
     void startNetwork(const QString& address);
     void startFile(const QString& path);
     void finishNetwork();

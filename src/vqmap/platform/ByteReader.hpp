@@ -18,7 +18,7 @@ namespace vqmap {
 // Names say the width, signedness and byte order: readInt32BE is a big-endian signed 32-bit
 // integer; readDoubleLE a little-endian IEEE 754 binary64.
 class ByteReader {
-  public:
+public:
     using Bytes = std::vector<std::uint8_t>;
 
     ByteReader() : ByteReader(Bytes{}) {}
@@ -50,7 +50,7 @@ class ByteReader {
     std::string readUtf8(std::size_t count);
     Bytes readBytes(std::size_t count);
 
-  private:
+private:
     // The next `count` bytes; throws when fewer remain. Advances the position.
     const std::uint8_t* take(std::size_t count);
     std::uint64_t readUnsigned(std::size_t width, bool bigEndian);

@@ -304,7 +304,9 @@ Rect DisplayNode::getBounds(const DisplayNode* targetSpace) const {
     return bounds;
 }
 
-double DisplayNode::getWidth() const { return parent_ ? getBounds(parent_).width : subtreeBounds(*this, matrix_).width; }
+double DisplayNode::getWidth() const {
+    return parent_ ? getBounds(parent_).width : subtreeBounds(*this, matrix_).width;
+}
 double DisplayNode::getHeight() const {
     return parent_ ? getBounds(parent_).height : subtreeBounds(*this, matrix_).height;
 }
@@ -356,9 +358,12 @@ void DisplayNode::addEventListener(EventType type, ListenerKey key, Listener fn,
         set = listeners_.back().get();
     }
     // A stopImmediatePropagation by an earlier listener of the same node skips the rest.
-    set->signal.add(key, [fn = std::move(fn)](Event& e) {
-        if (!e.isImmediatePropagationStopped()) fn(e);
-    }, priority);
+    set->signal.add(
+        key,
+        [fn = std::move(fn)](Event& e) {
+            if (!e.isImmediatePropagationStopped()) fn(e);
+        },
+        priority);
     if (type == EventType::EnterFrame) {
         frameRegistered_ = true;
         FrameBroadcaster::instance().add(this);

@@ -110,7 +110,7 @@ public:
     // Bounds of the content and visible children, in targetSpace's coordinates (nullptr: the
     // root's); an empty rectangle at the node's origin when nothing is drawn.
     Rect getBounds(const DisplayNode* targetSpace) const;
-    double getWidth() const;   // bounds in the parent's coordinates
+    double getWidth() const;  // bounds in the parent's coordinates
     double getHeight() const;
     // Whether a stage point lies on the drawn shapes or bitmap pixels of this subtree (true),
     // or only inside its bounds (false); mouse switches are not considered.
@@ -136,11 +136,10 @@ public:
     // object->member, with member taking Event& or a subclass (MouseEvent&, TouchEvent&); an
     // event of another class is not passed to it.
     template <typename T, typename E>
-    void addEventListener(EventType type, T* object, void (T::*member)(E&), bool useCapture = false,
-                          int priority = 0) {
+    void addEventListener(EventType type, T* object, void (T::*member)(E&), bool useCapture = false, int priority = 0) {
         static_assert(std::is_base_of_v<Event, E>, "listener must take an Event or a subclass");
-        addEventListener(type, ListenerKey::of(object, member), typed<E>([object, member](E& e) { (object->*member)(e); }),
-                         useCapture, priority);
+        addEventListener(type, ListenerKey::of(object, member),
+                         typed<E>([object, member](E& e) { (object->*member)(e); }), useCapture, priority);
     }
     bool removeEventListener(EventType type, const ListenerKey& key, bool useCapture = false);
     template <typename T, typename E>

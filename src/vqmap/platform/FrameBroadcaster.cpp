@@ -32,9 +32,12 @@ void FrameBroadcaster::follow() {
     const ListenerKey key(this, 0);
     if (scheduler.onFrame.has(key)) return;
     const Scheduler* source = &scheduler;
-    scheduler.onFrame.add(key, [this, source] {
-        if (&Scheduler::current() == source) tick();
-    }, 100);
+    scheduler.onFrame.add(
+        key,
+        [this, source] {
+            if (&Scheduler::current() == source) tick();
+        },
+        100);
 }
 
 void FrameBroadcaster::tick() {

@@ -18,8 +18,8 @@ namespace {
 struct Op {
     bool fill = false;
     QPainterPath path;
-    QPen pen;        // lines
-    QBrush brush;    // colour fills
+    QPen pen;                            // lines
+    QBrush brush;                        // colour fills
     std::shared_ptr<BitmapData> bitmap;  // bitmap fills
     Matrix matrix;
     bool repeat = true;
@@ -68,8 +68,12 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix&
     push(Command{Kind::BeginBitmapFill, {}, 0, 1, std::move(bitmap), matrix, repeat, smooth});
 }
 void Graphics::endFill() { push(Command{Kind::EndFill, {}, 0, 1, nullptr, {}, false, false}); }
-void Graphics::moveTo(double x, double y) { push(Command{Kind::MoveTo, {x, y, 0, 0}, 0, 1, nullptr, {}, false, false}); }
-void Graphics::lineTo(double x, double y) { push(Command{Kind::LineTo, {x, y, 0, 0}, 0, 1, nullptr, {}, false, false}); }
+void Graphics::moveTo(double x, double y) {
+    push(Command{Kind::MoveTo, {x, y, 0, 0}, 0, 1, nullptr, {}, false, false});
+}
+void Graphics::lineTo(double x, double y) {
+    push(Command{Kind::LineTo, {x, y, 0, 0}, 0, 1, nullptr, {}, false, false});
+}
 void Graphics::curveTo(double cx, double cy, double x, double y) {
     push(Command{Kind::CurveTo, {cx, cy, x, y}, 0, 1, nullptr, {}, false, false});
 }
@@ -91,8 +95,10 @@ public:
 
     void lineStyle(double thickness, uint32_t colour, double alpha) {
         flushLine();
-        if (std::isnan(thickness)) pen_.reset();
-        else pen_ = makePen(thickness, colour, alpha);
+        if (std::isnan(thickness))
+            pen_.reset();
+        else
+            pen_ = makePen(thickness, colour, alpha);
     }
     void beginFill(QBrush brush, std::shared_ptr<BitmapData> bitmap, const Matrix& matrix, bool repeat, bool smooth) {
         closeFill();
@@ -171,19 +177,35 @@ const Graphics::Compiled& Graphics::compiled() const {
     OpBuilder builder(out->ops);
     for (const Command& c : commands_) {
         switch (c.kind) {
-            case Kind::LineStyle: builder.lineStyle(c.v[0], c.colour, c.alpha); break;
-            case Kind::BeginFill: builder.beginFill(QBrush(qt::colour(c.colour, c.alpha)), nullptr, {}, false, false); break;
-            case Kind::BeginBitmapFill: builder.beginFill(QBrush(), c.bitmap, c.matrix, c.repeat, c.smooth); break;
-            case Kind::EndFill: builder.closeFill(); break;
-            case Kind::MoveTo: builder.moveTo(QPointF(c.v[0], c.v[1])); break;
-            case Kind::LineTo: builder.lineTo(QPointF(c.v[0], c.v[1])); break;
-            case Kind::CurveTo: builder.curveTo(QPointF(c.v[0], c.v[1]), QPointF(c.v[2], c.v[3])); break;
+            case Kind::LineStyle:
+                builder.lineStyle(c.v[0], c.colour, c.alpha);
+                break;
+            case Kind::BeginFill:
+                builder.beginFill(QBrush(qt::colour(c.colour, c.alpha)), nullptr, {}, false, false);
+                break;
+            case Kind::BeginBitmapFill:
+                builder.beginFill(QBrush(), c.bitmap, c.matrix, c.repeat, c.smooth);
+                break;
+            case Kind::EndFill:
+                builder.closeFill();
+                break;
+            case Kind::MoveTo:
+                builder.moveTo(QPointF(c.v[0], c.v[1]));
+                break;
+            case Kind::LineTo:
+                builder.lineTo(QPointF(c.v[0], c.v[1]));
+                break;
+            case Kind::CurveTo:
+                builder.curveTo(QPointF(c.v[0], c.v[1]), QPointF(c.v[2], c.v[3]));
+                break;
             case Kind::Rect:
             case Kind::Ellipse: {
                 const QRectF r(c.v[0], c.v[1], c.v[2], c.v[3]);
                 QPainterPath shape;
-                if (c.kind == Kind::Rect) shape.addRect(r);
-                else shape.addEllipse(r);
+                if (c.kind == Kind::Rect)
+                    shape.addRect(r);
+                else
+                    shape.addEllipse(r);
                 builder.shape(shape, r.topLeft());
                 break;
             }

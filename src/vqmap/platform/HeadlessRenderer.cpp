@@ -31,9 +31,12 @@ bool HeadlessRenderer::runFrames(int frames, int timeoutMs) {
     Scheduler& scheduler = Scheduler::current();
     const ListenerKey key(&loop, 0);
     // Low priority: the stage's enter-frame round and the widgets' repaint requests come first.
-    scheduler.onFrame.add(key, [&] {
-        if (++seen >= frames) loop.quit();
-    }, 0);
+    scheduler.onFrame.add(
+        key,
+        [&] {
+            if (++seen >= frames) loop.quit();
+        },
+        0);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     scheduler.onFrame.remove(key);

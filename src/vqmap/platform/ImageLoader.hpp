@@ -22,7 +22,7 @@ class ByteFetch;
 // does not drive time; it bounds the whole request. Errors: "HTTP <status>", "not an image",
 // "timed out", "file not found", "reply too large", a network failure.
 class ImageLoader {
-  public:
+public:
     static constexpr double kDefaultTimeoutMs = 30000;
     static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
 
@@ -46,7 +46,7 @@ class ImageLoader {
     Signal<const std::shared_ptr<BitmapData>&> onComplete;
     Signal<const LoadError&> onError;
 
-  private:
+private:
     std::unique_ptr<ByteFetch> fetch_;
     std::shared_ptr<BitmapData> bitmapData_;
     std::string address_;

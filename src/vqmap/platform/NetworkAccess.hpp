@@ -8,7 +8,7 @@ namespace vqmap {
 // connections to a host are reused). Made on first use as a child of the application object, so
 // it goes with it; a later application gets a new one.
 class NetworkAccess {
-  public:
+public:
     static QNetworkAccessManager& manager();
 };
 

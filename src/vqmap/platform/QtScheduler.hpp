@@ -18,7 +18,7 @@ class TimerQueue;
 //
 // The clock is a QElapsedTimer (monotonic); random numbers come from QRandomGenerator::global().
 class QtScheduler final : public Scheduler {
-  public:
+public:
     QtScheduler();
     ~QtScheduler() override;
 
@@ -30,7 +30,7 @@ class QtScheduler final : public Scheduler {
     void setFrameRate(double framesPerSecond);  // > 0, else std::invalid_argument
     bool isFrameClockRunning() const;
 
-  private:
+private:
     struct Clock;
 
     double clockMs() const;

@@ -18,7 +18,7 @@ namespace vqmap {
 // is already false. Delays below 1 ms count as 1 ms (so a repeating timer cannot spin) and are
 // capped at 2^31 - 1 ms.
 class Timer {
-  public:
+public:
     virtual ~Timer() = default;
 
     virtual void start() = 0;  // starts or resumes with a full delay; a running timer is left as it is;
@@ -39,7 +39,7 @@ class Timer {
 // One scheduler is current for the process; the real-time one runs on the Qt event loop, the
 // virtual one (tests) runs only when advanced.
 class Scheduler {
-  public:
+public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -59,7 +59,7 @@ class Scheduler {
     // A plain Signal<> whose add/addOnce also tell the scheduler that someone listens, so the
     // real-time scheduler can run its frame clock only while needed.
     class FrameSignal : public Signal<> {
-      public:
+    public:
         explicit FrameSignal(Scheduler& owner) : owner_(owner) {}
 
         template <typename... A>
@@ -73,7 +73,7 @@ class Scheduler {
             return Signal<>::addOnce(std::forward<A>(args)...);
         }
 
-      private:
+    private:
         struct Notify {
             Scheduler& owner;
             ~Notify() { owner.frameListenerAdded(); }
@@ -89,11 +89,11 @@ class Scheduler {
     // Installs a scheduler (not owned) as current; nullptr goes back to the real-time default.
     static void setCurrent(Scheduler* scheduler);
 
-  protected:
+protected:
     // 64 random bits to a double uniform in [0, 1): the top 53 bits times 2^-53 (never 1).
     static double unitInterval(std::uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
 
-  private:
+private:
     // Called after a listener was added to onFrame.
     virtual void frameListenerAdded() {}
 

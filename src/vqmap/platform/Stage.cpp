@@ -38,9 +38,7 @@ void Stage::setColor(uint32_t rgb) {
     markDirty();
 }
 
-void Stage::render(BitmapData& target, double scale) const {
-    NodePainter::renderStage(target, *this, colour_, scale);
-}
+void Stage::render(BitmapData& target, double scale) const { NodePainter::renderStage(target, *this, colour_, scale); }
 
 std::shared_ptr<BitmapData> Stage::renderToBitmap(double scale) const {
     auto target = std::make_shared<BitmapData>(static_cast<int>(width_ * scale), static_cast<int>(height_ * scale),
@@ -121,7 +119,8 @@ std::vector<std::shared_ptr<DisplayNode>> Stage::chainOf(const std::shared_ptr<D
 
 // ---- mouse ----
 
-void Stage::dispatchMouse(EventType type, DisplayNode& target, KeyModifiers modifiers, int delta, DisplayNode* related) {
+void Stage::dispatchMouse(EventType type, DisplayNode& target, KeyModifiers modifiers, int delta,
+                          DisplayNode* related) {
     const bool bubbles = type != EventType::RollOver && type != EventType::RollOut;
     MouseEvent event(type, bubbles);
     event.stageX = mouseX_;

@@ -40,7 +40,8 @@ StageWidget::StageWidget(std::shared_ptr<Stage> stage, QWidget* parent) : QWidge
     stage_->setSize(width(), height());
     frameSource_ = &Scheduler::current();
     // Priority 0: after the enter-frame round (priority 100), so the repaint shows its changes.
-    frameSource_->onFrame.add(ListenerKey(this, 0), [this] { onFrame(); }, 0);
+    frameSource_->onFrame.add(
+        ListenerKey(this, 0), [this] { onFrame(); }, 0);
 }
 
 StageWidget::~StageWidget() {

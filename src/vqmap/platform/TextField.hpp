@@ -42,9 +42,9 @@ public:
     void setWordWrap(bool wrap);  // wraps at the box width when the width is not automatic
 
     void setSize(double width, double height);
-    double getFieldWidth() const;   // the box, before any transform
+    double getFieldWidth() const;  // the box, before any transform
     double getFieldHeight() const;
-    double getTextWidth() const;    // the laid-out text, without the gutter
+    double getTextWidth() const;  // the laid-out text, without the gutter
     double getTextHeight() const;
 
     bool getBackground() const { return background_; }

@@ -18,7 +18,7 @@ class ByteFetch;
 // lifetime as for ImageLoader: asynchronous, never inside load(), none after close(), real-time
 // time-out on the Qt event loop.
 class TextLoader {
-  public:
+public:
     static constexpr double kDefaultTimeoutMs = 30000;
     static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
 
@@ -42,7 +42,7 @@ class TextLoader {
     Signal<const std::string&> onComplete;
     Signal<const LoadError&> onError;
 
-  private:
+private:
     std::unique_ptr<ByteFetch> fetch_;
     std::string data_;
     std::string address_;

@@ -54,8 +54,10 @@ std::map<std::string, std::string> attributes(const std::string& body) {
 // "#RRGGBB" or "0xRRGGBB" to "#rrggbb"; empty when malformed.
 std::string cssColour(const std::string& value) {
     std::string hex = value;
-    if (hex.rfind('#', 0) == 0) hex = hex.substr(1);
-    else if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0) hex = hex.substr(2);
+    if (hex.rfind('#', 0) == 0)
+        hex = hex.substr(1);
+    else if (hex.rfind("0x", 0) == 0 || hex.rfind("0X", 0) == 0)
+        hex = hex.substr(2);
     if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
         return {};
     return "#" + lower(hex);
@@ -79,7 +81,8 @@ std::string cssFamilies(const std::string& value, const std::string& fallback) {
         name.clear();
     };
     for (char c : value) {
-        if (c == ',') flush();
+        if (c == ',')
+            flush();
         else if (c != '\'' && c != '"' && c != ';' && c != '<' && c != '>' && c != '\\' && c != '{' && c != '}')
             name += c;
     }
@@ -118,15 +121,21 @@ std::string TextMarkup::escape(const std::string& text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else if (c == '"') out += "&quot;";
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
         else if (c == '\r') {
             out += "<br/>";
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else if (c == '\n') out += "<br/>";
-        else out += c;
+        } else if (c == '\n')
+            out += "<br/>";
+        else
+            out += c;
     }
     return out;
 }
@@ -139,8 +148,10 @@ std::string TextMarkup::toQtHtml(const std::string& markup, const std::string& f
         const char c = markup[i];
         if (c != '<') {
             // A lone '>' or '"' is text; '&' starts a reference that Qt decodes.
-            if (c == '>') out += "&gt;";
-            else out += c;
+            if (c == '>')
+                out += "&gt;";
+            else
+                out += c;
             ++i;
             continue;
         }

@@ -24,7 +24,7 @@ double clampDelay(double ms) {
 // of its listeners runs is only marked, its signals are emptied so the dispatch under way calls
 // nobody else, and fire() deletes it when that listener returns.
 class QueuedTimer final : public Timer {
-  public:
+public:
     QueuedTimer(std::weak_ptr<TimerQueue> queue, double delayMs, int repeatCount)
         : queue_(std::move(queue)), delay_(clampDelay(delayMs)), repeatCount_(std::max(repeatCount, 0)) {}
 
@@ -96,7 +96,7 @@ class QueuedTimer final : public Timer {
     double due() const { return due_; }
     std::uint64_t order() const { return order_; }
 
-  private:
+private:
     bool completed() const { return repeatCount_ > 0 && count_ >= repeatCount_; }
 
     std::weak_ptr<TimerQueue> queue_;

@@ -17,7 +17,7 @@ class QueuedTimer;
 //
 // Timers hold the queue weakly: a timer that outlives its scheduler never fires again.
 class TimerQueue : public std::enable_shared_from_this<TimerQueue> {
-  public:
+public:
     // `clockMs` reads the scheduler's clock; `onChanged` runs after the earliest due time may
     // have changed (a timer started, stopped or destroyed), so a real-time owner can re-arm.
     TimerQueue(std::function<double()> clockMs, std::function<void()> onChanged);
@@ -40,7 +40,7 @@ class TimerQueue : public std::enable_shared_from_this<TimerQueue> {
     void detach();
     bool isDetached() const { return detached_; }
 
-  private:
+private:
     friend class QueuedTimer;
     struct Entry {
         double due;

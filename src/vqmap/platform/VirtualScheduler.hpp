@@ -21,7 +21,7 @@ class TimerQueue;
 // Random numbers come from a std::mt19937_64 with a fixed seed (settable), or from a queued
 // sequence of values, which is used up first.
 class VirtualScheduler final : public Scheduler {
-  public:
+public:
     static constexpr std::uint64_t kDefaultSeed = 20240229;
 
     VirtualScheduler();
@@ -44,7 +44,7 @@ class VirtualScheduler final : public Scheduler {
     void setRandomSequence(std::vector<double> values);  // each in [0, 1), else std::invalid_argument
     std::size_t getScheduledTimerCount() const;          // running timers waiting for their next firing
 
-  private:
+private:
     double nextFrameMs() const;
 
     std::shared_ptr<TimerQueue> queue_;

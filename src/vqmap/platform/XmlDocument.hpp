@@ -14,7 +14,7 @@ namespace vqmap {
 // attribute values; white-space-only text between elements is dropped. A document must have
 // exactly one top element and no text beside it (pugixml alone would accept both).
 class XmlDocument {
-  public:
+public:
     // UTF-8 text; throws XmlParseError when it is not a well-formed document.
     static XmlDocument parse(std::string_view text, unsigned options = pugi::parse_default);
     // The file's encoding is detected from its byte-order mark or declaration; a missing or
@@ -28,7 +28,7 @@ class XmlDocument {
     const pugi::xml_document& document() const { return document_; }
     pugi::xml_document& document() { return document_; }
 
-  private:
+private:
     XmlDocument() = default;
     static XmlDocument fromBuffer(std::string_view text, unsigned options, pugi::xml_encoding encoding);
 

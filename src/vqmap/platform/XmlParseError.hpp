@@ -11,7 +11,7 @@ namespace vqmap {
 // and column for people; what() reads e.g. "XML parse error at line 3, column 7 (offset 42):
 // Start-end tags mismatch".
 class XmlParseError : public std::runtime_error {
-  public:
+public:
     XmlParseError(std::string message, std::ptrdiff_t offset, std::size_t line, std::size_t column);
 
     const std::string& getMessage() const { return message_; }  // the parser's description
@@ -19,7 +19,7 @@ class XmlParseError : public std::runtime_error {
     std::size_t getLine() const { return line_; }
     std::size_t getColumn() const { return column_; }  // in bytes, 1-based
 
-  private:
+private:
     std::string message_;
     std::ptrdiff_t offset_;
     std::size_t line_;

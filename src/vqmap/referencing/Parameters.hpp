@@ -14,16 +14,16 @@ struct Parameters {
     static constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
 
     std::optional<std::string> title;
-    std::optional<std::string> proj;   // "longlat", "merc", "tmerc" or "plane"
-    std::optional<std::string> units;  // unit word as written ("m", "degrees")
-    std::optional<std::string> datum;  // datum name to look up
-    std::optional<std::string> ellps;  // ellipsoid name to look up
-    std::optional<std::string> pm;     // prime-meridian name to look up
+    std::optional<std::string> proj;     // "longlat", "merc", "tmerc" or "plane"
+    std::optional<std::string> units;    // unit word as written ("m", "degrees")
+    std::optional<std::string> datum;    // datum name to look up
+    std::optional<std::string> ellps;    // ellipsoid name to look up
+    std::optional<std::string> pm;       // prime-meridian name to look up
     std::optional<std::string> nagrids;  // key "nadgrids"; only "@null" has a meaning
     std::optional<std::string> towgs84;  // comma-separated shift to WGS 84
-    double a = kUnset;   // semi-major axis
-    double b = kUnset;   // semi-minor axis
-    double rf = kUnset;  // inverse flattening
+    double a = kUnset;                   // semi-major axis
+    double b = kUnset;                   // semi-minor axis
+    double rf = kUnset;                  // inverse flattening
     double lon0 = kUnset;
     double lat0 = kUnset;
     double lat1 = kUnset;

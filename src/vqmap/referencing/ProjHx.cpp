@@ -78,8 +78,7 @@ std::optional<std::string> ProjHx::getUnits(std::string_view code) {
     return reference->projection->units;
 }
 
-double ProjHx::getGeodesicDistance(std::string_view code, const TypedArray<double>& xs,
-                                   const TypedArray<double>& ys) {
+double ProjHx::getGeodesicDistance(std::string_view code, const TypedArray<double>& xs, const TypedArray<double>& ys) {
     const std::size_t count = std::min(xs.getCount(), ys.getCount());
     if (count < 2) return 0;
     const auto source = usable(code);

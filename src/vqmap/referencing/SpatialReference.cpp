@@ -160,32 +160,58 @@ void SpatialReference::parseDefinition(std::string_view definition) {
 void SpatialReference::setParameter(std::string_view key, std::string_view value) {
     Parameters& p = params;
     const std::string text(value);
-    if (key == "title") p.title = text;
-    else if (key == "proj") p.proj = text;
-    else if (key == "units") p.units = text;
-    else if (key == "datum") p.datum = text;
-    else if (key == "ellps") p.ellps = text;
-    else if (key == "towgs84") p.towgs84 = text;
-    else if (key == "pm") p.pm = text;
-    else if (key == "nadgrids") p.nagrids = text;
-    else if (key == "a") p.a = readReal(value);
-    else if (key == "b") p.b = readReal(value);
-    else if (key == "rf") p.rf = readReal(value);
-    else if (key == "x_0") p.x0 = readReal(value);
-    else if (key == "y_0") p.y0 = readReal(value);
-    else if (key == "to_meter") p.to_meter = readReal(value);
-    else if (key == "k_0" || key == "k") p.k0 = readReal(value);
-    else if (key == "lat_0") p.lat0 = readReal(value) * kDegToRad;
-    else if (key == "lat_1") p.lat1 = readReal(value) * kDegToRad;
-    else if (key == "lat_2") p.lat2 = readReal(value) * kDegToRad;
-    else if (key == "lat_ts") p.lat_ts = readReal(value) * kDegToRad;
-    else if (key == "lon_0") p.lon0 = readReal(value) * kDegToRad;
-    else if (key == "alpha") p.alpha = readReal(value) * kDegToRad;
-    else if (key == "lonc") p.longc = readReal(value) * kDegToRad;
-    else if (key == "from_greenwich") p.from_greenwich = readReal(value) * kDegToRad;
-    else if (key == "zone") p.zone = readInteger(value);
-    else if (key == "r_a") p.r_a = true;
-    else if (key == "south") p.south = true;
+    if (key == "title")
+        p.title = text;
+    else if (key == "proj")
+        p.proj = text;
+    else if (key == "units")
+        p.units = text;
+    else if (key == "datum")
+        p.datum = text;
+    else if (key == "ellps")
+        p.ellps = text;
+    else if (key == "towgs84")
+        p.towgs84 = text;
+    else if (key == "pm")
+        p.pm = text;
+    else if (key == "nadgrids")
+        p.nagrids = text;
+    else if (key == "a")
+        p.a = readReal(value);
+    else if (key == "b")
+        p.b = readReal(value);
+    else if (key == "rf")
+        p.rf = readReal(value);
+    else if (key == "x_0")
+        p.x0 = readReal(value);
+    else if (key == "y_0")
+        p.y0 = readReal(value);
+    else if (key == "to_meter")
+        p.to_meter = readReal(value);
+    else if (key == "k_0" || key == "k")
+        p.k0 = readReal(value);
+    else if (key == "lat_0")
+        p.lat0 = readReal(value) * kDegToRad;
+    else if (key == "lat_1")
+        p.lat1 = readReal(value) * kDegToRad;
+    else if (key == "lat_2")
+        p.lat2 = readReal(value) * kDegToRad;
+    else if (key == "lat_ts")
+        p.lat_ts = readReal(value) * kDegToRad;
+    else if (key == "lon_0")
+        p.lon0 = readReal(value) * kDegToRad;
+    else if (key == "alpha")
+        p.alpha = readReal(value) * kDegToRad;
+    else if (key == "lonc")
+        p.longc = readReal(value) * kDegToRad;
+    else if (key == "from_greenwich")
+        p.from_greenwich = readReal(value) * kDegToRad;
+    else if (key == "zone")
+        p.zone = readInteger(value);
+    else if (key == "r_a")
+        p.r_a = true;
+    else if (key == "south")
+        p.south = true;
     // "no_defs" and unknown keys are ignored.
 }
 
@@ -230,8 +256,7 @@ void SpatialReference::createProjection() {
     if (projection) projection->init();
 }
 
-bool SpatialReference::transform(const SpatialReference& target, TypedArray<double>& xs,
-                                 TypedArray<double>& ys) const {
+bool SpatialReference::transform(const SpatialReference& target, TypedArray<double>& xs, TypedArray<double>& ys) const {
     return transform(target, xs.vector.data(), ys.vector.data(), std::min(xs.vector.size(), ys.vector.size()));
 }
 

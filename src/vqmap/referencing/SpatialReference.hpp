@@ -42,9 +42,9 @@ public:
     static void batchMultiply(double* xs, double* ys, std::size_t count, double fx, double fy);
     static void batchConcat(double* xs, std::size_t count, double d);
 
-    std::string srsCode;                // upper-cased
+    std::string srsCode;                 // upper-cased
     std::optional<std::string> srsAuth;  // "EPSG", "IGNF", "CRS" or absent
-    double srsNumber = 0;               // number after the authority; 0 without one, NaN if unreadable
+    double srsNumber = 0;                // number after the authority; 0 without one, NaN if unreadable
     Parameters params;
     std::shared_ptr<const Ellipsoid> ellipsoid;
     std::shared_ptr<const Datum> datum;

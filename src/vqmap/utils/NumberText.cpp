@@ -14,8 +14,8 @@ std::string formatNumber(double value) {
 
     // Fixed notation in the ordinary range keeps "1200" from becoming "1.2e+03".
     const double magnitude = std::fabs(value);
-    const auto format = (magnitude >= 1e-6 && magnitude < 1e21) ? std::chars_format::fixed
-                                                                 : std::chars_format::scientific;
+    const auto format =
+        (magnitude >= 1e-6 && magnitude < 1e21) ? std::chars_format::fixed : std::chars_format::scientific;
     std::array<char, 64> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
     return std::string(buffer.data(), result.ptr);

@@ -20,7 +20,7 @@ public:
     ListenerKey(const void* object, std::size_t tag) : object_(object) { std::memcpy(tag_.data(), &tag, sizeof tag); }
 
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static ListenerKey of(const T* object, M member) {
         static_assert(sizeof(M) <= sizeof(Tag), "member-function pointer wider than a key tag");
         ListenerKey key;

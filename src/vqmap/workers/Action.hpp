@@ -14,8 +14,7 @@ public:
     explicit Action(std::function<void()> method);
 
     template <typename F, typename... Args>
-        requires(sizeof...(Args) > 0)
-    explicit Action(F method, Args... args)
+    requires(sizeof...(Args) > 0) explicit Action(F method, Args... args)
         : Action(std::function<void()>([method, args...]() { std::invoke(method, args...); })) {}
 
     virtual ~Action() = default;

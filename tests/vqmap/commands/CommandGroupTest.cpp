@@ -1,5 +1,3 @@
-#include "vqmap/commands/CommandGroup.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/commands/CommandGroup.hpp"
 #include "vqmap/commands/CommandManager.hpp"
 #include "vqmap/commands/CommandTestSupport.hpp"
 #include "vqmap/commands/FunctionCommand.hpp"
@@ -98,8 +97,8 @@ TEST_F(CommandGroupTest, GroupWithoutStepsSucceedsAtOnceRepeatingOrNot) {
         auto g = group({});
         g->setRepeat(repeat);
         manager.execute(g);
-        EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "group success", "group destroy",
-                                                 "manager destroy"}))
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"manager execute", "group success", "group destroy", "manager destroy"}))
             << "repeat " << repeat;
     }
 }

@@ -1,5 +1,3 @@
-#include "vqmap/commands/CommandManager.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmap/commands/CommandManager.hpp"
 #include "vqmap/commands/CommandTestSupport.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 

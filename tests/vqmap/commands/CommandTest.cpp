@@ -1,11 +1,10 @@
-#include "vqmap/commands/Command.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vqmap/commands/Command.hpp"
 #include "vqmap/commands/CommandTestSupport.hpp"
 
 namespace vqmap {
@@ -25,8 +24,8 @@ TEST_P(CommandEnding, FiresItsSignalThenCleansUpThenFiresDestroy) {
     auto command = std::make_shared<test::LoggingCommand>("c", log);
     command->execute();
     (command.get()->*GetParam().end)();
-    EXPECT_EQ(log, (std::vector<std::string>{"c execute", std::string("c ") + GetParam().signal, "c clean-up",
-                                             "c destroy"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"c execute", std::string("c ") + GetParam().signal, "c clean-up", "c destroy"}));
     EXPECT_FALSE(command->isRunning());
 }
 

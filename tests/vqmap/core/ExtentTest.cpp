@@ -1,10 +1,10 @@
-#include "vqmap/core/Extent.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "vqmap/core/Extent.hpp"
 
 namespace vqmap {
 namespace {
@@ -25,7 +25,8 @@ struct ParseRow {
 TEST(ExtentFromString, ReadsLeadingNumbersOfTheFirstFourPieces) {
     const double nan = std::nan("");
     const std::vector<ParseRow> rows = {
-        {"mercator world with blanks", "-20037508.3392, -20037508.3392, 20037508.3392, 20037508.3392",
+        {"mercator world with blanks",
+         "-20037508.3392, -20037508.3392, 20037508.3392, 20037508.3392",
          {-20037508.3392, -20037508.3392, 20037508.3392, 20037508.3392}},
         {"plain", "120,22,122,25.5", {120, 22, 122, 25.5}},
         {"tabs and line ends round commas", "1\t,\n2 ,\r\n3,  4", {1, 2, 3, 4}},

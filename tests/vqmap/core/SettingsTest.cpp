@@ -1,5 +1,3 @@
-#include "vqmap/core/Settings.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/core/Settings.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,8 +1,8 @@
-#include "vqmap/core/TypedArray.hpp"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "vqmap/core/TypedArray.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,5 +1,3 @@
-#include "vqmap/maps/ControlManager.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "vqmap/maps/Control.hpp"
+#include "vqmap/maps/ControlManager.hpp"
 #include "vqmap/maps/MapFixture.hpp"
 
 namespace vqmap {

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MoveByRow{"TwentyPixelsFourStepsOfFive", 20, 0, {{5, 0}, {5, 0}, {5, 0}, {5, 0}}},
                       MoveByRow{"ThirteenPixelsTwoStepsOfSix", 13, 0, {{6, 0}, {6, 0}}},
                       MoveByRow{"BelowFivePixelsNothing", 4, 4, {}},
-                      MoveByRow{"LongLeftMoveFourStepsShortAxisTruncated", -100, 3, {{-25, 0}, {-25, 0}, {-25, 0}, {-25, 0}}},
+                      MoveByRow{
+                          "LongLeftMoveFourStepsShortAxisTruncated", -100, 3, {{-25, 0}, {-25, 0}, {-25, 0}, {-25, 0}}},
                       MoveByRow{"NaNNothing", std::nan(""), 0, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -114,8 +115,8 @@ TEST_F(MapAnimation, OverlappingMovesGiveOneFirstAndOneLastFlag) {
 
 struct SnapRow {
     const char* name;
-    double delta;        // from level 15
-    int furtherSteps;    // queued by the snap when the zoom ends
+    double delta;      // from level 15
+    int furtherSteps;  // queued by the snap when the zoom ends
     double finalLevel;
 };
 

@@ -52,12 +52,14 @@ protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
         scheduler.setFrameRate(50);
-        map = std::make_shared<Map>(Settings(0x99B3CC, 256, 2, "EPSG:900913", 12, 16, -kEdge, -kEdge, kEdge, kEdge,
-                                             156543.0339));
+        map = std::make_shared<Map>(
+            Settings(0x99B3CC, 256, 2, "EPSG:900913", 12, 16, -kEdge, -kEdge, kEdge, kEdge, 156543.0339));
         map->setScreen(480, 800);
         map->setCenter(kTaipeiX, kTaipeiY, 15);
         layer = map->addLayer(std::make_shared<RecordingLayer>("recorder"));
-        map->onMove.add([this](double dx, double dy, bool first, bool last) { moves.push_back({dx, dy, first, last}); });
+        map->onMove.add([this](double dx, double dy, bool first, bool last) {
+            moves.push_back({dx, dy, first, last});
+        });
         map->onZoom.add([this](Point, double delta, bool first, bool last) { zooms.push_back({delta, first, last}); });
     }
     void TearDown() override {

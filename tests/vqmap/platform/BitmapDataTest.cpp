@@ -1,15 +1,14 @@
-#include "vqmap/platform/BitmapData.hpp"
-
 #include <gtest/gtest.h>
 
 #include "DisplayTestSupport.hpp"
+#include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Rect.hpp"
 
 namespace vqmap {
 
 TEST(BitmapData, FillsAndCopiesWholePixelsClippedToBothBitmaps) {
     BitmapData bitmap(10, 10, true, 0x00000000);
-    bitmap.fillRect(Rect{8, 8, 5, 5}, 0x80FF0000);  // reaches past the edge
+    bitmap.fillRect(Rect{8, 8, 5, 5}, 0x80FF0000);                        // reaches past the edge
     EXPECT_TRUE(test::nearColour(bitmap.getPixel32(9, 9), 0x80FF0000u));  // stored premultiplied
     EXPECT_EQ(bitmap.getPixel32(7, 9), 0u);
     EXPECT_EQ(bitmap.getPixel32(10, 10), 0u) << "outside reads 0";

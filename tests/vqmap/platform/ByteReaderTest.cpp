@@ -137,7 +137,7 @@ TEST(ByteReader, Utf8RunsAreAlwaysValidText) {
 }
 
 class FilesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("vqmap-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +

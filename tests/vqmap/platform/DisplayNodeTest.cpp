@@ -1,5 +1,3 @@
-#include "vqmap/platform/DisplayNode.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "DisplayTestSupport.hpp"
+#include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Stage.hpp"
 
 namespace vqmap {
@@ -26,23 +25,58 @@ TEST(DisplayNode, ConvertsBetweenStageAndLocalCoordinatesThroughTheParentChain) 
         Point stage;
     };
     const Row rows[] = {
-        {"translation", [](DisplayNode& n) { n.setPosition(100, 50); }, [](DisplayNode& n) { n.setPosition(10, 20); },
-         {1, 2}, {111, 72}},
+        {"translation",
+         [](DisplayNode& n) { n.setPosition(100, 50); },
+         [](DisplayNode& n) { n.setPosition(10, 20); },
+         {1, 2},
+         {111, 72}},
         // Rotation is clockwise on screen (y down): the x axis turns into the y axis.
-        {"rotation 90", [](DisplayNode& n) { n.setPosition(100, 100); n.setRotation(90); }, [](DisplayNode&) {},
-         {10, 0}, {100, 110}},
-        {"scale", [](DisplayNode& n) { n.setScale(2, 3); }, [](DisplayNode& n) { n.setPosition(5, 5); }, {1, 1},
+        {"rotation 90",
+         [](DisplayNode& n) {
+             n.setPosition(100, 100);
+             n.setRotation(90);
+         },
+         [](DisplayNode&) {},
+         {10, 0},
+         {100, 110}},
+        {"scale",
+         [](DisplayNode& n) { n.setScale(2, 3); },
+         [](DisplayNode& n) { n.setPosition(5, 5); },
+         {1, 1},
          {12, 18}},
         // The child's own scale applies before its position, then the parent's rotation.
-        {"scaled child in rotated parent", [](DisplayNode& n) { n.setPosition(100, 100); n.setRotation(90); },
-         [](DisplayNode& n) { n.setPosition(10, 0); n.setScale(2, 2); }, {1, 0}, {100, 112}},
+        {"scaled child in rotated parent",
+         [](DisplayNode& n) {
+             n.setPosition(100, 100);
+             n.setRotation(90);
+         },
+         [](DisplayNode& n) {
+             n.setPosition(10, 0);
+             n.setScale(2, 2);
+         },
+         {1, 0},
+         {100, 112}},
         {"rotation -45 with scale",
-         [](DisplayNode& n) { n.setRotation(-45); n.setScale(std::sqrt(2.0), std::sqrt(2.0)); }, [](DisplayNode&) {},
-         {1, 1}, {2, 0}},
-        {"mirror", [](DisplayNode& n) { n.setPosition(50, 0); n.setScaleX(-1); }, [](DisplayNode&) {}, {10, 3},
+         [](DisplayNode& n) {
+             n.setRotation(-45);
+             n.setScale(std::sqrt(2.0), std::sqrt(2.0));
+         },
+         [](DisplayNode&) {},
+         {1, 1},
+         {2, 0}},
+        {"mirror",
+         [](DisplayNode& n) {
+             n.setPosition(50, 0);
+             n.setScaleX(-1);
+         },
+         [](DisplayNode&) {},
+         {10, 3},
          {40, 3}},
-        {"skew matrix", [](DisplayNode& n) { n.setMatrix(Matrix(1, 0, -0.5, 0.5, 5, 5)); }, [](DisplayNode&) {},
-         {2, 4}, {5, 7}},
+        {"skew matrix",
+         [](DisplayNode& n) { n.setMatrix(Matrix(1, 0, -0.5, 0.5, 5, 5)); },
+         [](DisplayNode&) {},
+         {2, 4},
+         {5, 7}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

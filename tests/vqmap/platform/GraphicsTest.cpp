@@ -1,6 +1,6 @@
-#include "vqmap/platform/Graphics.hpp"
-
 #include <gtest/gtest.h>
+
+#include "vqmap/platform/Graphics.hpp"
 
 namespace vqmap {
 namespace {
@@ -22,8 +22,12 @@ TEST(Graphics, HitsFillsByTheEvenOddRuleAndLinesWithinHalfTheirWidth) {
         bool hit;
     };
     const Row rows[] = {
-        {"ring", 10, 10, true},          {"hole", 50, 50, false},         {"outside", 150, 50, false},
-        {"line centre", 200, 50, true},  {"line edge", 201.9, 50, true},  {"past line edge", 202.5, 50, false},
+        {"ring", 10, 10, true},
+        {"hole", 50, 50, false},
+        {"outside", 150, 50, false},
+        {"line centre", 200, 50, true},
+        {"line edge", 201.9, 50, true},
+        {"past line edge", 202.5, 50, false},
         {"past line end", 200, 104, false},
     };
     for (const Row& row : rows) EXPECT_EQ(g.hitTest(row.x, row.y), row.hit) << row.name;

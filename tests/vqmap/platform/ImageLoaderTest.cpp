@@ -62,7 +62,7 @@ Outcome loadAndWait(ImageLoader& loader, const std::string& address) {
 }
 
 class ImageLoaderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         png_ = encodedImage("PNG");
         server_.server().Get("/tile.png", [this](const httplib::Request&, httplib::Response& res) {

@@ -15,7 +15,7 @@ namespace vqmap::test {
 // construction to destruction. Handlers that must hold their reply wait on the gate, which the
 // test opens (the destructor opens it too, so stop() never waits on a parked handler).
 class LoopbackServer {
-  public:
+public:
     LoopbackServer() {
         server_.set_keep_alive_max_count(1);  // one request per connection: stop() finds no idle ones
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -50,7 +50,7 @@ class LoopbackServer {
         return parked_;
     }
 
-  private:
+private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

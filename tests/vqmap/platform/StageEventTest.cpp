@@ -17,10 +17,14 @@ using test::rectNode;
 
 const char* phaseName(EventPhase p) {
     switch (p) {
-        case EventPhase::Capturing: return "capture";
-        case EventPhase::AtTarget: return "target";
-        case EventPhase::Bubbling: return "bubble";
-        default: return "none";
+        case EventPhase::Capturing:
+            return "capture";
+        case EventPhase::AtTarget:
+            return "target";
+        case EventPhase::Bubbling:
+            return "bubble";
+        default:
+            return "none";
     }
 }
 
@@ -60,16 +64,26 @@ TEST(StageEventPhases, RunCaptureTargetAndBubbleAndStopWherePropagationIsStopped
         std::vector<std::string> expected;
     };
     const Row rows[] = {
-        {"full trip", "", false,
+        {"full trip",
+         "",
+         false,
          {"stage/capture", "stage/capture#2", "outer/capture", "outer/capture#2", "inner/target", "inner/target#2",
           "outer/bubble", "outer/bubble#2", "stage/bubble", "stage/bubble#2"}},
-        {"stop while capturing finishes that node", "outer/capture", false,
+        {"stop while capturing finishes that node",
+         "outer/capture",
+         false,
          {"stage/capture", "stage/capture#2", "outer/capture", "outer/capture#2"}},
-        {"immediate stop skips the node's other listeners", "outer/capture", true,
+        {"immediate stop skips the node's other listeners",
+         "outer/capture",
+         true,
          {"stage/capture", "stage/capture#2", "outer/capture"}},
-        {"stop at the target", "inner/target", false,
+        {"stop at the target",
+         "inner/target",
+         false,
          {"stage/capture", "stage/capture#2", "outer/capture", "outer/capture#2", "inner/target", "inner/target#2"}},
-        {"stop while bubbling", "outer/bubble", false,
+        {"stop while bubbling",
+         "outer/bubble",
+         false,
          {"stage/capture", "stage/capture#2", "outer/capture", "outer/capture#2", "inner/target", "inner/target#2",
           "outer/bubble", "outer/bubble#2"}},
     };
@@ -83,16 +97,21 @@ TEST(StageEventPhases, RunCaptureTargetAndBubbleAndStopWherePropagationIsStopped
         for (DisplayNode* node : {static_cast<DisplayNode*>(&stage), outer.get(), inner.get()}) {
             for (bool capture : {true, false}) {
                 for (int n = 1; n <= 2; ++n) {
-                    node->addEventListener(EventType::Click, [&, node, n](Event& e) {
-                        const std::string entry = nameOf(node) + "/" + phaseName(e.getEventPhase());
-                        trip.push_back(entry + (n == 2 ? "#2" : ""));
-                        if (n == 1 && entry == row.stopAt) {
-                            if (row.immediate) e.stopImmediatePropagation();
-                            else e.stopPropagation();
-                        }
-                        EXPECT_EQ(e.getTarget(), inner.get());
-                        EXPECT_EQ(e.getCurrentTarget(), node);
-                    }, capture);
+                    node->addEventListener(
+                        EventType::Click,
+                        [&, node, n](Event& e) {
+                            const std::string entry = nameOf(node) + "/" + phaseName(e.getEventPhase());
+                            trip.push_back(entry + (n == 2 ? "#2" : ""));
+                            if (n == 1 && entry == row.stopAt) {
+                                if (row.immediate)
+                                    e.stopImmediatePropagation();
+                                else
+                                    e.stopPropagation();
+                            }
+                            EXPECT_EQ(e.getTarget(), inner.get());
+                            EXPECT_EQ(e.getCurrentTarget(), node);
+                        },
+                        capture);
                 }
             }
         }
@@ -145,9 +164,10 @@ TEST_F(StageEvents, MakesADoubleClickOnlyOnNodesThatEnableIt) {
 
 TEST_F(StageEvents, ReportsOverOutAndRollsAsThePointerMoves) {
     for (EventType type : {EventType::MouseOver, EventType::MouseOut, EventType::RollOver, EventType::RollOut}) {
-        const char* tag = type == EventType::MouseOver ? "over"
+        const char* tag = type == EventType::MouseOver  ? "over"
                           : type == EventType::MouseOut ? "out"
-                          : type == EventType::RollOver ? "rollOver" : "rollOut";
+                          : type == EventType::RollOver ? "rollOver"
+                                                        : "rollOut";
         logTypes({type}, tag);
     }
     stage.handleMouseMove(150, 150);  // the stage itself
@@ -188,11 +208,12 @@ TEST_F(StageEvents, KeepsTouchPointIdsApartAndEmulatesTheMouseFromThePrimaryOnly
     for (EventType type : {EventType::TouchBegin, EventType::TouchMove, EventType::TouchEnd, EventType::TouchTap}) {
         stage.addEventListener(type, [&touches, type](Event& e) {
             auto& t = static_cast<TouchEvent&>(e);
-            const char* what = type == EventType::TouchBegin ? "begin"
+            const char* what = type == EventType::TouchBegin  ? "begin"
                                : type == EventType::TouchMove ? "move"
-                               : type == EventType::TouchEnd ? "end" : "tap";
-            touches.push_back(std::string(what) + " " + std::to_string(t.touchPointID) + (t.isPrimaryTouchPoint ? "p" : "") +
-                              " " + nameOf(t.getTarget()));
+                               : type == EventType::TouchEnd  ? "end"
+                                                              : "tap";
+            touches.push_back(std::string(what) + " " + std::to_string(t.touchPointID) +
+                              (t.isPrimaryTouchPoint ? "p" : "") + " " + nameOf(t.getTarget()));
         });
     }
     int mouseDowns = 0;

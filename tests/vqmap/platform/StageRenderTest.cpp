@@ -57,8 +57,10 @@ TEST(StageRender, ScalesBitmapsWithAndWithoutSmoothing) {
         EXPECT_TRUE(near(out->getPixel32(7, 1), 0xFF0000FF));
         // Next to the seam between the two source pixels, smoothing blends them.
         const uint32_t seam = out->getPixel32(3, 1);
-        if (smoothing) EXPECT_FALSE(near(seam, 0xFFFF0000, 40)) << std::hex << seam;
-        else EXPECT_TRUE(near(seam, 0xFFFF0000));
+        if (smoothing)
+            EXPECT_FALSE(near(seam, 0xFFFF0000, 40)) << std::hex << seam;
+        else
+            EXPECT_TRUE(near(seam, 0xFFFF0000));
     }
 }
 

@@ -1,19 +1,18 @@
-#include "vqmap/platform/StageWidget.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
-#include <QTouchEvent>
 #include <QTemporaryDir>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include "DisplayTestSupport.hpp"
 #include "vqmap/platform/HeadlessRenderer.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/StageWidget.hpp"
 #include "vqmap/platform/TouchEvent.hpp"
 #include "vqmap/platform/VirtualScheduler.hpp"
 
@@ -60,8 +59,8 @@ TEST_F(StageWidgetTest, ForwardsMouseAndWholeWheelNotchesInStageCoordinates) {
     stage.addEventListener(EventType::MouseWheel, record("wheel"));
     sendMouse(widget, QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::ShiftModifier);
     sendMouse(widget, QEvent::MouseButtonRelease, {10, 20}, Qt::NoButton);
-    sendWheel(widget, {5, 6}, 60);   // half a notch: nothing yet
-    sendWheel(widget, {5, 6}, 60);   // completes one notch
+    sendWheel(widget, {5, 6}, 60);  // half a notch: nothing yet
+    sendWheel(widget, {5, 6}, 60);  // completes one notch
     sendWheel(widget, {5, 6}, -240);
     EXPECT_EQ(log, (std::vector<std::string>{"down 10,20 shift", "up 10,20", "click 10,20", "wheel 5,6 d1",
                                              "wheel 5,6 d-2"}));
@@ -90,8 +89,10 @@ TEST_F(StageWidgetTest, ForwardsTouchPointsWithTheirQtIds) {
         return QEventPoint(id, state, QPointF(x, y), origin + QPointF(x, y));
     };
     send(QEvent::TouchBegin, {at(3, QEventPoint::State::Pressed, 10, 20)});
-    send(QEvent::TouchUpdate, {at(3, QEventPoint::State::Stationary, 10, 20), at(8, QEventPoint::State::Pressed, 50, 60)});
-    send(QEvent::TouchUpdate, {at(3, QEventPoint::State::Updated, 12, 22), at(8, QEventPoint::State::Released, 50, 60)});
+    send(QEvent::TouchUpdate,
+         {at(3, QEventPoint::State::Stationary, 10, 20), at(8, QEventPoint::State::Pressed, 50, 60)});
+    send(QEvent::TouchUpdate,
+         {at(3, QEventPoint::State::Updated, 12, 22), at(8, QEventPoint::State::Released, 50, 60)});
     send(QEvent::TouchEnd, {at(3, QEventPoint::State::Released, 12, 22)});
     EXPECT_EQ(log, (std::vector<std::string>{"3@10,20", "8@50,60", "3@12,22", "8@50,60", "3@12,22"}));
     EXPECT_TRUE(widget.stage().getSupportsTouchEvents());

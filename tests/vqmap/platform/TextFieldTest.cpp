@@ -1,11 +1,10 @@
-#include "vqmap/platform/TextField.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/TextField.hpp"
 #include "vqmap/platform/TextMarkup.hpp"
 
 namespace vqmap {
@@ -22,7 +21,9 @@ int countPixels(const BitmapData& out, const TextField& field, P predicate) {
     return count;
 }
 
-bool isReddish(uint32_t argb) { return ((argb >> 16) & 0xFF) > 160 && ((argb >> 8) & 0xFF) < 120 && (argb & 0xFF) < 120; }
+bool isReddish(uint32_t argb) {
+    return ((argb >> 16) & 0xFF) > 160 && ((argb >> 8) & 0xFF) < 120 && (argb & 0xFF) < 120;
+}
 bool isDark(uint32_t argb) { return ((argb >> 16) & 0xFF) < 128 && ((argb >> 8) & 0xFF) < 128 && (argb & 0xFF) < 128; }
 
 TEST(TextField, SizesItselfToItsTextKeepingTheAnchorEdge) {

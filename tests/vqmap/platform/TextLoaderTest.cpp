@@ -21,7 +21,7 @@ void watch(TextLoader& loader, Outcome& outcome) {
 }
 
 class TextLoaderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto& svr = server_.server();
         svr.Get("/geocode/xml", [](const httplib::Request& req, httplib::Response& res) {

@@ -1,11 +1,11 @@
-#include "vqmap/referencing/Datum.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "vqmap/referencing/Datum.hpp"
 
 namespace vqmap {
 namespace {
@@ -26,17 +26,28 @@ TEST(DatumConstruction, ShiftTextDecidesTheType) {
         double p[7];
     };
     const std::vector<Row> rows = {
-        {"TWD67 shift", "-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002329", "UNKNOWN",
+        {"TWD67 shift",
+         "-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002329",
+         "UNKNOWN",
          DatumType::PJD_7PARAM,
          {-752, -358, -179, -0.0000011698 * kArcSecond, 0.0000018398 * kArcSecond, 0.0000009822 * kArcSecond,
           1 + 0.00002329 / 1000000}},
-        {"rotation only keeps zero translations", "0,0,0,1,0,0,0", "UNKNOWN", DatumType::PJD_7PARAM,
+        {"rotation only keeps zero translations",
+         "0,0,0,1,0,0,0",
+         "UNKNOWN",
+         DatumType::PJD_7PARAM,
          {0, 0, 0, kArcSecond, 0, 0, 1}},
         {"one translation", "1,0,0", "UNKNOWN", DatumType::PJD_3PARAM, {1, 0, 0, 0, 0, 0, 1}},
-        {"seven values but only translations", "5,6,7,0,0,0,0", "UNKNOWN", DatumType::PJD_3PARAM,
+        {"seven values but only translations",
+         "5,6,7,0,0,0,0",
+         "UNKNOWN",
+         DatumType::PJD_3PARAM,
          {5, 6, 7, 0, 0, 0, 1}},
         {"zeros keep a named datum WGS 84", "0,0,0", "WGS 84", DatumType::PJD_WGS84, {0, 0, 0, 0, 0, 0, 1}},
-        {"zeros keep an unknown datum without information", "0,0,0", "UNKNOWN", DatumType::PJD_NODATUM,
+        {"zeros keep an unknown datum without information",
+         "0,0,0",
+         "UNKNOWN",
+         DatumType::PJD_NODATUM,
          {0, 0, 0, 0, 0, 0, 1}},
         {"no shift", std::nullopt, "UNKNOWN", DatumType::PJD_NODATUM, {0, 0, 0, 0, 0, 0, 1}},
         {"too few values", "4,5", "UNKNOWN", DatumType::PJD_NODATUM, {0, 0, 0, 0, 0, 0, 1}},
@@ -66,9 +77,11 @@ TEST(DatumCompare, TypeAxesAndEveryParameterCount) {
     const char* twd67 = "-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002329";
     const auto a = unknownDatum("AUST_SA", twd67);
     EXPECT_TRUE(a->compare_datums(*unknownDatum("aust_sa", twd67)));
-    EXPECT_FALSE(a->compare_datums(*unknownDatum("AUST_SA", "-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002330")));
-    EXPECT_FALSE(a->compare_datums(*unknownDatum("AUST_SA", "-752,-358,-178,-0.0000011698,0.0000018398,0.0000009822,0.00002329")));
-    EXPECT_FALSE(a->compare_datums(*unknownDatum("GRS80", twd67)));  // other axes
+    EXPECT_FALSE(a->compare_datums(
+        *unknownDatum("AUST_SA", "-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002330")));
+    EXPECT_FALSE(a->compare_datums(
+        *unknownDatum("AUST_SA", "-752,-358,-178,-0.0000011698,0.0000018398,0.0000009822,0.00002329")));
+    EXPECT_FALSE(a->compare_datums(*unknownDatum("GRS80", twd67)));               // other axes
     EXPECT_FALSE(a->compare_datums(*unknownDatum("AUST_SA", "-752,-358,-179")));  // other type
     EXPECT_TRUE(unknownDatum("WGS84", "1,2,3")->compare_datums(*unknownDatum("WGS84", "1,2,3")));
     EXPECT_FALSE(unknownDatum("WGS84", "1,2,3")->compare_datums(*unknownDatum("WGS84", "1,2,4")));

@@ -1,11 +1,10 @@
-#include "vqmap/referencing/Ellipsoid.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "vqmap/referencing/Ellipsoid.hpp"
 #include "vqmap/referencing/PrimeMeridian.hpp"
 
 namespace vqmap {

@@ -1,10 +1,9 @@
-#include "vqmap/referencing/PointLineConverter.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "vqmap/referencing/PointLineConverter.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/utils/NumberText.hpp"
 

@@ -1,11 +1,11 @@
-#include "vqmap/referencing/ProjHx.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "vqmap/referencing/ProjHx.hpp"
 
 namespace vqmap {
 namespace {
@@ -43,72 +43,166 @@ const std::vector<TransformRow>& transformRows() {
         // Hand-derived: on the central meridian at the equator every series term vanishes.
         {"TWD97 121 origin", "EPSG:4326", "EPSG:3826", {121, 0}, {250000, 0}, 1e-9, 1e-12},
         // echo 121 23 | proj -f %.6f T97 -> 250000.000000 2544283.124794 (no datum shift: TWD97 has none)
-        {"TWD97 121 on the central meridian", "EPSG:4326", "EPSG:3826", {121, 23}, {250000, 2544283.124794}, kMm,
+        {"TWD97 121 on the central meridian",
+         "EPSG:4326",
+         "EPSG:3826",
+         {121, 23},
+         {250000, 2544283.124794},
+         kMm,
          kDegMm},
         // echo 121.5 25.05 | cs2cs -f %.10f W +to T97
-        {"TWD97 121 Taipei", "EPSG:4326", "EPSG:3826", {121.5, 25.05}, {300449.9674054184, 2771408.8791042995}, kMm,
+        {"TWD97 121 Taipei",
+         "EPSG:4326",
+         "EPSG:3826",
+         {121.5, 25.05},
+         {300449.9674054184, 2771408.8791042995},
+         kMm,
          kDegMm},
         // echo 119 21.5 | cs2cs -f %.10f W +to T97
-        {"TWD97 121 two degrees west", "EPSG:4326", "EPSG:3826", {119, 21.5}, {42749.3133782945, 2379525.2572611161},
-         kMm, kDegMm},
+        {"TWD97 121 two degrees west",
+         "EPSG:4326",
+         "EPSG:3826",
+         {119, 21.5},
+         {42749.3133782945, 2379525.2572611161},
+         kMm,
+         kDegMm},
         // echo 122.5 26.5 | cs2cs -f %.10f W +to T97
-        {"TWD97 121 north-east corner", "EPSG:4326", "EPSG:3826", {122.5, 26.5},
-         {399530.5391367546, 2932810.7661834122}, kMm, kDegMm},
+        {"TWD97 121 north-east corner",
+         "EPSG:4326",
+         "EPSG:3826",
+         {122.5, 26.5},
+         {399530.5391367546, 2932810.7661834122},
+         kMm,
+         kDegMm},
         // echo 119.5 23.5 | cs2cs -f %.10f W +to T97w
-        {"TWD97 119 Penghu", "EPSG:4326", "EPSG:3825", {119.5, 23.5}, {301065.8555964315, 2599740.1982887131}, kMm,
+        {"TWD97 119 Penghu",
+         "EPSG:4326",
+         "EPSG:3825",
+         {119.5, 23.5},
+         {301065.8555964315, 2599740.1982887131},
+         kMm,
          kDegMm},
         // echo 118.3 24.4 | cs2cs -f %.10f W +to T97w
-        {"TWD97 119 Kinmen", "EPSG:4326", "EPSG:3825", {118.3, 24.4}, {179001.5694900982, 2699502.3136607548}, kMm,
+        {"TWD97 119 Kinmen",
+         "EPSG:4326",
+         "EPSG:3825",
+         {118.3, 24.4},
+         {179001.5694900982, 2699502.3136607548},
+         kMm,
          kDegMm},
         // echo 121 23 | cs2cs -f %.10f W +to T67 (seven-parameter shift, so the easting is not 250000)
-        {"TWD67 121 shifted off the central meridian", "EPSG:4326", "EPSG:3828", {121, 23},
-         {249171.1059481001, 2544488.5274230866}, kMm, kShiftRoundTripDeg},
+        {"TWD67 121 shifted off the central meridian",
+         "EPSG:4326",
+         "EPSG:3828",
+         {121, 23},
+         {249171.1059481001, 2544488.5274230866},
+         kMm,
+         kShiftRoundTripDeg},
         // echo 121.5 25.05 | cs2cs -f %.10f W +to T67
-        {"TWD67 121 Taipei", "EPSG:4326", "EPSG:3828", {121.5, 25.05}, {299621.2315968853, 2771615.1286532884}, kMm,
+        {"TWD67 121 Taipei",
+         "EPSG:4326",
+         "EPSG:3828",
+         {121.5, 25.05},
+         {299621.2315968853, 2771615.1286532884},
+         kMm,
          kShiftRoundTripDeg},
         // echo 120.2 22.6 | cs2cs -f %.10f W +to T67
-        {"TWD67 121 Kaohsiung", "EPSG:4326", "EPSG:3828", {120.2, 22.6}, {166919.3648723107, 2500416.9715192514}, kMm,
+        {"TWD67 121 Kaohsiung",
+         "EPSG:4326",
+         "EPSG:3828",
+         {120.2, 22.6},
+         {166919.3648723107, 2500416.9715192514},
+         kMm,
          kShiftRoundTripDeg},
         // echo 119.5 23.5 | cs2cs -f %.10f W +to T67w
-        {"TWD67 119 Penghu", "EPSG:4326", "EPSG:3827", {119.5, 23.5}, {300234.6521927182, 2599934.2797444640}, kMm,
+        {"TWD67 119 Penghu",
+         "EPSG:4326",
+         "EPSG:3827",
+         {119.5, 23.5},
+         {300234.6521927182, 2599934.2797444640},
+         kMm,
          kShiftRoundTripDeg},
         // echo 304000 2770000 | cs2cs -f %.10f T67 +to W
-        {"TWD67 121 inverse with shift", "EPSG:3828", "EPSG:4326", {304000, 2770000}, {121.5433312321, 25.0352663784},
-         kDegMm, kShiftRoundTripMm},
+        {"TWD67 121 inverse with shift",
+         "EPSG:3828",
+         "EPSG:4326",
+         {304000, 2770000},
+         {121.5433312321, 25.0352663784},
+         kDegMm,
+         kShiftRoundTripMm},
         // echo 300000 2770000 | cs2cs -f %.10f T97 +to W
-        {"TWD97 121 inverse", "EPSG:3826", "EPSG:4326", {300000, 2770000}, {121.4954894759, 25.0372955962}, kDegMm,
+        {"TWD97 121 inverse",
+         "EPSG:3826",
+         "EPSG:4326",
+         {300000, 2770000},
+         {121.4954894759, 25.0372955962},
+         kDegMm,
          kMm},
         // echo 121.5 25.05 | cs2cs -f %.10f W +to M
-        {"Web Mercator Taipei", "EPSG:4326", "EPSG:900913", {121.5, 25.05}, {13525318.1313827392, 2881887.2484309389},
-         kMm, kDegMm},
+        {"Web Mercator Taipei",
+         "EPSG:4326",
+         "EPSG:900913",
+         {121.5, 25.05},
+         {13525318.1313827392, 2881887.2484309389},
+         kMm,
+         kDegMm},
         // echo -179.9 -85 | cs2cs -f %.10f W +to M
-        {"Web Mercator far south-west", "EPSG:4326", "EPSG:900913", {-179.9, -85},
-         {-20026376.3937099166, -19971868.8804085664}, kMm, kDegMm},
+        {"Web Mercator far south-west",
+         "EPSG:4326",
+         "EPSG:900913",
+         {-179.9, -85},
+         {-20026376.3937099166, -19971868.8804085664},
+         kMm,
+         kDegMm},
         // Hand-derived: longitude 180 is π·6378137 (kept east, not wrapped to -180); (0, 0) is the
         // origin up to the rounding of ln(tan(π/4)).
         {"Web Mercator antimeridian", "EPSG:4326", "EPSG:900913", {180, 0}, {std::numbers::pi * 6378137, 0}, 1e-8, 0},
         {"Web Mercator origin", "EPSG:4326", "EPSG:900913", {0, 0}, {0, 0}, 1e-9, 1e-15},
         // echo 13500000 2800000 | cs2cs -f %.10f M +to W
-        {"Web Mercator inverse", "EPSG:900913", "EPSG:4326", {13500000, 2800000}, {121.2725633561, 24.3817869188},
-         kDegMm, kMm},
+        {"Web Mercator inverse",
+         "EPSG:900913",
+         "EPSG:4326",
+         {13500000, 2800000},
+         {121.2725633561, 24.3817869188},
+         kDegMm,
+         kMm},
         // Both sides without datum information: sphere inverse, then TM on GRS80, no shift.
         // echo 13500000 2800000 0 0 | cct -d 10 +proj=pipeline +step +inv M +step T97
-        {"Web Mercator to TWD97", "EPSG:900913", "EPSG:3826", {13500000, 2800000},
-         {277648.6764480694, 2697333.1407246985}, kMm, kMm},
+        {"Web Mercator to TWD97",
+         "EPSG:900913",
+         "EPSG:3826",
+         {13500000, 2800000},
+         {277648.6764480694, 2697333.1407246985},
+         kMm,
+         kMm},
         // The source has no datum, so no shift even toward TWD67.
         // echo 13500000 2800000 0 0 | cct -d 10 +proj=pipeline +step +inv M +step T67 (without +towgs84)
-        {"Web Mercator to TWD67 applies no shift", "EPSG:900913", "EPSG:3828", {13500000, 2800000},
-         {277648.7765328016, 2697342.4662004067}, kMm, kMm},
+        {"Web Mercator to TWD67 applies no shift",
+         "EPSG:900913",
+         "EPSG:3828",
+         {13500000, 2800000},
+         {277648.7765328016, 2697342.4662004067},
+         kMm,
+         kMm},
         // A direct conversion from a datum-less grid applies no shift (only the ellipsoid changes).
         // echo 300000 2770000 0 0 | cct -d 10 +proj=pipeline +step +inv T97 +step T67 (without +towgs84)
-        {"TWD97 to TWD67 directly applies no shift", "EPSG:3826", "EPSG:3828", {300000, 2770000},
-         {300000.1810289957, 2770009.5787730957}, kMm, kMm},
+        {"TWD97 to TWD67 directly applies no shift",
+         "EPSG:3826",
+         "EPSG:3828",
+         {300000, 2770000},
+         {300000.1810289957, 2770009.5787730957},
+         kMm,
+         kMm},
         // Plane coordinates pass through the projection steps as if they were radians.
         {"plane to degrees", "PLANE", "EPSG:4326", {1, 0.5}, {57.29577951308232, 28.64788975654116}, 1e-12, 1e-15},
-        {"plane radians onto the TWD97 origin", "PLANE", "EPSG:3826", {121 * std::numbers::pi / 180, 0}, {250000, 0},
-         1e-6, 1e-12},
-        {"codes compare case-insensitively in the registry", "epsg:4326", "Epsg:3826", {121, 0}, {250000, 0}, 1e-9,
-         0},
+        {"plane radians onto the TWD97 origin",
+         "PLANE",
+         "EPSG:3826",
+         {121 * std::numbers::pi / 180, 0},
+         {250000, 0},
+         1e-6,
+         1e-12},
+        {"codes compare case-insensitively in the registry", "epsg:4326", "Epsg:3826", {121, 0}, {250000, 0}, 1e-9, 0},
     };
     return rows;
 }
@@ -164,8 +258,8 @@ TEST(ProjHxTransform, GoingThroughWgs84AppliesTheTwd67ShiftThatTheDirectRouteSki
 
 TEST(ProjHxTransform, EqualOrAbsentCodesLeaveTheCoordinateAlone) {
     const Coord input{121.123456789, 23.987654321, 5};
-    for (auto [from, to] : {std::pair{"EPSG:4326", "EPSG:4326"}, std::pair{"", "EPSG:3826"},
-                            std::pair{"EPSG:3826", ""}, std::pair{"NOPE", "NOPE"}}) {
+    for (auto [from, to] : {std::pair{"EPSG:4326", "EPSG:4326"}, std::pair{"", "EPSG:3826"}, std::pair{"EPSG:3826", ""},
+                            std::pair{"NOPE", "NOPE"}}) {
         SCOPED_TRACE(std::string(from) + " -> " + to);
         Coord point = input;
         EXPECT_EQ(ProjHx::transformCoord(from, to, point), TransformStatus::Ok);
@@ -269,10 +363,11 @@ TEST(ProjHxDistVincenty, Rows) {
 }
 
 TEST(ProjHxGeodesicMeasures, DistanceSumsTheLegsInAnyCode) {
-    EXPECT_EQ(ProjHx::getGeodesicDistance("EPSG:4326", TypedArray<double>::ofArray({121}),
-                                          TypedArray<double>::ofArray({25})),
-              0);
-    const double legs = ProjHx::distVincenty(25.03, 121.5, 25.05, 121.6) + ProjHx::distVincenty(25.05, 121.6, 25, 121.55);
+    EXPECT_EQ(
+        ProjHx::getGeodesicDistance("EPSG:4326", TypedArray<double>::ofArray({121}), TypedArray<double>::ofArray({25})),
+        0);
+    const double legs =
+        ProjHx::distVincenty(25.03, 121.5, 25.05, 121.6) + ProjHx::distVincenty(25.05, 121.6, 25, 121.55);
     EXPECT_NEAR(ProjHx::getGeodesicDistance("EPSG:4326", TypedArray<double>::ofArray({121.5, 121.6, 121.55}),
                                             TypedArray<double>::ofArray({25.03, 25.05, 25})),
                 legs, 1e-9);

@@ -1,5 +1,3 @@
-#include "vqmap/referencing/SpatialReference.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/referencing/projections/ProjLonglat.hpp"
 #include "vqmap/referencing/projections/ProjMerc.hpp"
 #include "vqmap/referencing/projections/ProjPlane.hpp"
@@ -94,12 +93,9 @@ TEST(SpatialReferenceAuthority, PrefixesAndNumbers) {
         double number;  // NaN: not a number
     };
     const std::vector<Row> rows = {
-        {"epsg:3826", "EPSG:3826", "EPSG", 3826},
-        {"IGNF:LAMB93", "IGNF:LAMB93", "IGNF", std::nan("")},
-        {"crs:84", "CRS:84", "CRS", 84},
-        {"EPSG:", "EPSG:", "EPSG", std::nan("")},
-        {"EPSG", "EPSG", "EPSG", std::nan("")},
-        {"MyGrid", "MYGRID", std::nullopt, 0},
+        {"epsg:3826", "EPSG:3826", "EPSG", 3826}, {"IGNF:LAMB93", "IGNF:LAMB93", "IGNF", std::nan("")},
+        {"crs:84", "CRS:84", "CRS", 84},          {"EPSG:", "EPSG:", "EPSG", std::nan("")},
+        {"EPSG", "EPSG", "EPSG", std::nan("")},   {"MyGrid", "MYGRID", std::nullopt, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
@@ -190,8 +186,7 @@ TEST(SpatialReferenceDefinition, AxesWithoutNamesAndUnknownNames) {
     EXPECT_EQ(unknown.datum->type, DatumType::PJD_NODATUM);
 
     // A shift makes even an unnamed datum shiftable.
-    EXPECT_EQ(SpatialReference("X", "+proj=longlat +ellps=wgs72 +towgs84=0,0,4.5").datum->type,
-              DatumType::PJD_3PARAM);
+    EXPECT_EQ(SpatialReference("X", "+proj=longlat +ellps=wgs72 +towgs84=0,0,4.5").datum->type, DatumType::PJD_3PARAM);
 }
 
 TEST(SpatialReferenceTransform, WithoutProjectionNothingIsConverted) {
@@ -215,17 +210,22 @@ TEST(SpatialReferenceTransform, CustomDefinitionsAgreeWithProj) {
     const std::vector<Row> rows = {
         // echo 10 50 0 0 | cct -d 10 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
         //     +step +proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84 +pm=paris
-        {"prime meridian of Paris", "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=wgs84 +pm=paris",
-         {10, 50}, {404166.1981613886, 5539487.4685468310}},
+        {"prime meridian of Paris",
+         "+proj=tmerc +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +ellps=wgs84 +pm=paris",
+         {10, 50},
+         {404166.1981613886, 5539487.4685468310}},
         // echo 121 23 | cs2cs -f %.12f +proj=longlat +ellps=WGS84 +datum=WGS84
         //     +to +proj=longlat +ellps=WGS72 +towgs84=100,-20,-50
-        {"three-parameter shift", "+proj=longlat +ellps=wgs72 +towgs84=100,-20,-50", {121, 23},
+        {"three-parameter shift",
+         "+proj=longlat +ellps=wgs72 +towgs84=100,-20,-50",
+         {121, 23},
          {121.000735595219, 23.000172059373}},
         // echo 121 23 | cs2cs -f %.12f +proj=longlat +ellps=WGS84 +datum=WGS84 +to +proj=longlat
         //     +ellps=aust_SA +towgs84=-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002329
         {"seven-parameter shift, geographic",
          "+proj=longlat +ellps=aust_sa +towgs84=-752,-358,-179,-0.0000011698,0.0000018398,0.0000009822,0.00002329",
-         {121, 23}, {120.991914121291, 23.001775321638}},
+         {121, 23},
+         {120.991914121291, 23.001775321638}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

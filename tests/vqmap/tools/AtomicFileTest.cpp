@@ -1,9 +1,8 @@
-#include "AtomicFile.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "AtomicFile.hpp"
 #include "TempFolder.hpp"
 
 namespace vqmap {

@@ -1,6 +1,6 @@
-#include "BakeOptions.hpp"
-
 #include <gtest/gtest.h>
+
+#include "BakeOptions.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,27 +1,28 @@
-#include "PenPaths.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "PenPaths.hpp"
 
 namespace vqmap {
 namespace {
 
 double length(const std::vector<Point>& line) {
     double sum = 0;
-    for (std::size_t i = 1; i < line.size(); ++i) sum += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+    for (std::size_t i = 1; i < line.size(); ++i)
+        sum += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
     return sum;
 }
 
 TEST(PenPaths, DashesRunOnAcrossVerticesAsAlongOneStraightLine) {
     // 8 on, 5 off, no cap: dashes at 0, 13, 26, ... along the line, whatever its vertices.
-    const std::vector<Point> straight{{0, 0}, {100, 0}};
-    const std::vector<Point> bent{{0, 0}, {10, 0}, {30, 0}, {44, 0}, {44, 56}};  // also 100 long
+    const std::vector<Point> straight{{0, 0}, {95, 0}};
+    const std::vector<Point> bent{{0, 0}, {10, 0}, {30, 0}, {44, 0}, {44, 51}};  // also 95 long
     const auto one = pen_paths::dashes(straight, 8, 5, 0);
-    ASSERT_EQ(one.size(), 8u);  // starts 0 .. 91; the last is cut at 100
+    ASSERT_EQ(one.size(), 8u);  // starts 0, 13, .., 91; the last is cut at 95
     EXPECT_DOUBLE_EQ(length(one.front()), 8);
-    EXPECT_DOUBLE_EQ(length(one.back()), 9);  // 91..99
+    EXPECT_DOUBLE_EQ(length(one.back()), 4);
     EXPECT_DOUBLE_EQ(one[1].front().x, 13);
 
     const auto turned = pen_paths::dashes(bent, 8, 5, 0);
@@ -54,7 +55,9 @@ TEST(PenPaths, PiecesShareTheirJointsAndStayWithinTheSpan) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LE(pieces[i].back().x - pieces[i].front().x, 128);
-        if (i > 0) EXPECT_EQ(pieces[i].front(), pieces[i - 1].back());
+        if (i > 0) {
+            EXPECT_EQ(pieces[i].front(), pieces[i - 1].back());
+        }
         points += pieces[i].size() - (i > 0 ? 1 : 0);
     }
     EXPECT_EQ(points, line.size());

@@ -1,5 +1,3 @@
-#include "PyramidCheck.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -7,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "PyramidCheck.hpp"
 #include "TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileRange.hpp"

@@ -1,11 +1,10 @@
-#include "TileRange.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "TileRange.hpp"
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/core/Settings.hpp"
 
@@ -17,10 +16,13 @@ const Extent kCityBox{121.436, 24.973, 121.645, 25.104};
 
 // Slippy-map tile numbers on the sphere (OpenStreetMap wiki, "Slippy map tilenames"):
 // x = (lon + 180) / 360 · 2^z, y = (1 − asinh(tan φ) / π) / 2 · 2^z, whole part.
-std::int64_t tileX(double lon, int z) { return static_cast<std::int64_t>(std::floor((lon + 180) / 360 * std::ldexp(1, z))); }
+std::int64_t tileX(double lon, int z) {
+    return static_cast<std::int64_t>(std::floor((lon + 180) / 360 * std::ldexp(1, z)));
+}
 std::int64_t tileY(double lat, int z) {
     const double phi = lat * std::numbers::pi / 180;
-    return static_cast<std::int64_t>(std::floor((1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * std::ldexp(1, z)));
+    return static_cast<std::int64_t>(
+        std::floor((1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * std::ldexp(1, z)));
 }
 
 TEST(TileRange, CityBoxAtEachLevelMatchesTheMercatorTileFormulas) {

@@ -1,10 +1,10 @@
-#include "vqmap/utils/Signal.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {
 namespace {
@@ -73,7 +73,7 @@ TEST(SignalTest, ChangesDuringDispatch) {
     ListenerKey second(&log, 2), added(&log, 3);
     signal.add(ListenerKey(&log, 1), [&] {
         log.push_back("first");
-        signal.remove(second);                                  // not called after its removal
+        signal.remove(second);                                                       // not called after its removal
         if (!signal.has(added)) signal.add(added, [&] { log.push_back("added"); });  // runs from the next dispatch
     });
     signal.add(second, [&] { log.push_back("second"); });
@@ -87,7 +87,10 @@ TEST(SignalTest, ChangesDuringDispatch) {
 TEST(SignalTest, RemoveAllStopsADispatchUnderWay) {
     int calls = 0;
     Signal<int, int> signal;
-    signal.add([&](int, int) { ++calls; signal.removeAll(); });
+    signal.add([&](int, int) {
+        ++calls;
+        signal.removeAll();
+    });
     signal.add([&](int, int) { ++calls; });
     signal.dispatch(1, 2);
     EXPECT_EQ(calls, 1);

@@ -1,9 +1,9 @@
-#include "vqmap/workers/Action.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "vqmap/workers/Action.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,10 +1,9 @@
-#include "vqmap/workers/DebugSignal.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/workers/DebugSignal2.hpp"
 
 namespace vqmap {
@@ -32,9 +31,8 @@ TEST(DebugSignal, ListenersReceiveKindAndTextInOrderUntilRemoved) {
 TEST(DebugSignal, TheTwoChannelsHaveSeparateListenerLists) {
     Log one, two;
     DebugSignal::addListener(&one, &Log::onMessage);
-    const ListenerKey key = DebugSignal2::addListener([&two](const std::string& k, const std::string& t) {
-        two.onMessage(k, t);
-    });
+    const ListenerKey key =
+        DebugSignal2::addListener([&two](const std::string& k, const std::string& t) { two.onMessage(k, t); });
     DebugSignal2::dispatchMessage("Protocol2", "https://host/wfs");
     DebugSignal::dispatchMessage("Protocol", "https://host/wms");
     DebugSignal::removeListener(&one, &Log::onMessage);

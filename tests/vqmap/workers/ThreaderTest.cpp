@@ -1,10 +1,9 @@
-#include "vqmap/workers/Threader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "vqmap/workers/Threader.hpp"
 #include "vqmap/workers/Threader2.hpp"
 #include "vqmap/workers/VirtualTimeFixture.hpp"
 

@@ -1,10 +1,9 @@
-#include "vqmap/workers/Throttler.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "vqmap/workers/Throttler.hpp"
 #include "vqmap/workers/VirtualTimeFixture.hpp"
 
 namespace vqmap {

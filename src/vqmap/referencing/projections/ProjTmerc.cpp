@@ -125,13 +125,12 @@ void ProjTmerc::inverseEllipsoid(const ProjTmerc& p, double& x, double& y) {
     const double r = n * (1 - p.es) / q;
     const double d = xp / (n * p.k0);
     const double ds = d * d;
-    y = phi1 - (n * t * ds / r) *
-                   (0.5 - ds / 24 *
-                              ((5 + 3 * tt) + 10 * cc - 4 * cs - 9 * p.ep2 -
-                               ds / 30 * ((61 + 90 * tt + 298 * cc) + 45 * ts - 252 * p.ep2 - 3 * cs)));
-    x = adjust_lon(p.lon0 +
-                   d * (1 - ds / 6 * ((1 + 2 * tt) + cc - ds / 20 * ((5 - 2 * cc + 28 * tt - 3 * cs + 8 * p.ep2) + 24 * ts))) /
-                       c);
+    y = phi1 - (n * t * ds / r) * (0.5 - ds / 24 *
+                                             ((5 + 3 * tt) + 10 * cc - 4 * cs - 9 * p.ep2 -
+                                              ds / 30 * ((61 + 90 * tt + 298 * cc) + 45 * ts - 252 * p.ep2 - 3 * cs)));
+    x = adjust_lon(
+        p.lon0 +
+        d * (1 - ds / 6 * ((1 + 2 * tt) + cc - ds / 20 * ((5 - 2 * cc + 28 * tt - 3 * cs + 8 * p.ep2) + 24 * ts))) / c);
 }
 
 }  // namespace vqmap

@@ -75,12 +75,8 @@ protected:
     virtual void forwardPoints(double* xs, double* ys, std::size_t count) const;
     virtual void inversePoints(double* xs, double* ys, std::size_t count) const;
     // Projections that refuse points override these; the others refuse nothing.
-    virtual void forwardPointsStrict(double* xs, double* ys, std::size_t count) const {
-        forwardPoints(xs, ys, count);
-    }
-    virtual void inversePointsStrict(double* xs, double* ys, std::size_t count) const {
-        inversePoints(xs, ys, count);
-    }
+    virtual void forwardPointsStrict(double* xs, double* ys, std::size_t count) const { forwardPoints(xs, ys, count); }
+    virtual void inversePointsStrict(double* xs, double* ys, std::size_t count) const { inversePoints(xs, ys, count); }
 };
 
 }  // namespace vqmap

@@ -1,5 +1,3 @@
-#include "vqmap/referencing/projections/ProjMerc.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "vqmap/referencing/SpatialReference.hpp"
+#include "vqmap/referencing/projections/ProjMerc.hpp"
 
 namespace vqmap {
 namespace {
@@ -42,13 +41,19 @@ TEST(ProjMercForward, Rows) {
         {"western antimeridian", kWebMercator, {-std::numbers::pi, 0}, {-kPiA, 0}, 1e-7},
         // echo 10 50 0 0 | cct -d 10 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
         //     +step +proj=merc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84
-        {"ellipsoid", "+proj=merc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=wgs84", {10 * kDeg, 50 * kDeg},
-         {1113194.9079327357, 6413524.5941636404}, 1e-6},
+        {"ellipsoid",
+         "+proj=merc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=wgs84",
+         {10 * kDeg, 50 * kDeg},
+         {1113194.9079327357, 6413524.5941636404},
+         1e-6},
         // The scale of the true-scale parallel uses e·sinφ, as PROJ does:
         // echo 10 50 0 0 | cct -d 10 +proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad
         //     +step +proj=merc +lat_ts=45 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84
-        {"ellipsoid with a true-scale parallel", "+proj=merc +lat_ts=45 +lon_0=0 +x_0=0 +y_0=0 +ellps=wgs84",
-         {10 * kDeg, 50 * kDeg}, {788468.3509397812, 4542655.6701223198}, 1e-6},
+        {"ellipsoid with a true-scale parallel",
+         "+proj=merc +lat_ts=45 +lon_0=0 +x_0=0 +y_0=0 +ellps=wgs84",
+         {10 * kDeg, 50 * kDeg},
+         {788468.3509397812, 4542655.6701223198},
+         1e-6},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -74,8 +79,8 @@ TEST(ProjMerc, PolesAndOutOfRangeInputsAreLeftUnchanged) {
     const auto projection = merc(kWebMercator);
     const auto ellipsoid = merc("+proj=merc +lat_ts=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=wgs84");
     const std::vector<Coord> refused = {
-        {0, std::numbers::pi / 2}, {1, -std::numbers::pi / 2}, {190 * kDeg, 0.3}, {-180.01 * kDeg, 0.3},
-        {0.3, 91 * kDeg},
+        {0, std::numbers::pi / 2}, {1, -std::numbers::pi / 2}, {190 * kDeg, 0.3},
+        {-180.01 * kDeg, 0.3},     {0.3, 91 * kDeg},
     };
     for (const Coord& input : refused) {
         SCOPED_TRACE(input.x);

@@ -1,5 +1,3 @@
-#include "vqmap/referencing/projections/ProjTmerc.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "vqmap/referencing/SpatialReference.hpp"
+#include "vqmap/referencing/projections/ProjTmerc.hpp"
 
 namespace vqmap {
 namespace {

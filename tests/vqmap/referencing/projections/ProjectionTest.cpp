@@ -1,11 +1,10 @@
-#include "vqmap/referencing/projections/Projection.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "vqmap/referencing/SpatialReference.hpp"
+#include "vqmap/referencing/projections/Projection.hpp"
 
 namespace vqmap {
 namespace {
@@ -17,7 +16,7 @@ Parameters parse(const char* definition) { return SpatialReference("X", definiti
 TEST(ProjectionConstruction, DerivedEllipsoidConstants) {
     const Projection grs80(parse("+proj=tmerc +ellps=grs80"));
     EXPECT_FALSE(grs80.sphere);
-    EXPECT_NEAR(grs80.es, 0.00669438002290, 1e-14);  // GRS 80 first eccentricity squared
+    EXPECT_NEAR(grs80.es, 0.00669438002290, 1e-14);   // GRS 80 first eccentricity squared
     EXPECT_NEAR(grs80.ep2, 0.00673949677548, 1e-14);  // and second
     EXPECT_EQ(grs80.k0, 1);
 
