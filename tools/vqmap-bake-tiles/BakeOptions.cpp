@@ -38,8 +38,8 @@ bool parseBox(const std::string& text, Extent& box) {
     }
     box = Extent{v[0], v[1], v[2], v[3]};
     // Web Mercator reaches about 85.05 degrees of latitude.
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) &&
-           v[0] < v[2] && v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -85.05 && v[3] <= 85.05;
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) && v[0] < v[2] &&
+           v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -85.05 && v[3] <= 85.05;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ bool BakeOptions::parse(const std::vector<std::string>& args, BakeOptions& optio
                 return false;
             }
             const std::string& value = args[++i];
-            const bool ok = a == "--levels"  ? parseLevels(value, options.firstLevel, options.lastLevel)
+            const bool ok = a == "--levels" ? parseLevels(value, options.firstLevel, options.lastLevel)
                             : a == "--bbox" ? parseBox(value, options.box)
                                             : parseWhole(std::string_view(value), options.margin) &&
                                                   options.margin >= 0 && options.margin <= 64;

@@ -89,7 +89,8 @@ bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& featu
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError) {
-        error = path + ": not JSON at offset " + std::to_string(parse.offset) + ": " + parse.errorString().toStdString();
+        error =
+            path + ": not JSON at offset " + std::to_string(parse.offset) + ": " + parse.errorString().toStdString();
         return false;
     }
     const QJsonObject root = document.object();
@@ -110,8 +111,10 @@ bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& featu
             }
             const QJsonObject props = object.value("properties").toObject();
             for (auto it = props.begin(); it != props.end(); ++it) {
-                if (it.value().isString()) feature.properties[it.key().toStdString()] = it.value().toString().toStdString();
-                else if (it.value().isDouble()) feature.properties[it.key().toStdString()] = formatNumber(it.value().toDouble());
+                if (it.value().isString())
+                    feature.properties[it.key().toStdString()] = it.value().toString().toStdString();
+                else if (it.value().isDouble())
+                    feature.properties[it.key().toStdString()] = formatNumber(it.value().toDouble());
             }
             features.push_back(std::move(feature));
         }

@@ -18,11 +18,11 @@ namespace vqmap {
 
 namespace {
 
-constexpr double kMinStep = 0.3;       // pixels between kept line points
-constexpr double kLabelPadding = 3;    // pixels kept free around a label
+constexpr double kMinStep = 0.3;               // pixels between kept line points
+constexpr double kLabelPadding = 3;            // pixels kept free around a label
 constexpr const char* kGridSrs = "EPSG:3826";  // TWD97 / TM2 zone 121
-constexpr double kGridSample = 250;    // metres between the points of a grid line
-constexpr double kPieceSpan = 128;     // pixels: the most a stroked piece spans (half a tile)
+constexpr double kGridSample = 250;            // metres between the points of a grid line
+constexpr double kPieceSpan = 128;             // pixels: the most a stroked piece spans (half a tile)
 
 Rect grow(const Rect& r, double by) { return Rect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
@@ -36,9 +36,12 @@ std::string spaced(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t n = 1;
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
         if (!out.empty()) out += ' ';
         out += utf8.substr(i, n);
         i += n;
@@ -215,7 +218,8 @@ void LevelScene::addGrid() {
         xs.push_back(c.x);
         ys.push_back(c.y);
     }
-    if (ProjHx::transformCoords(ProjHx::GOOGLE, kGridSrs, xs.data(), ys.data(), xs.size()) != TransformStatus::Ok) return;
+    if (ProjHx::transformCoords(ProjHx::GOOGLE, kGridSrs, xs.data(), ys.data(), xs.size()) != TransformStatus::Ok)
+        return;
     const double step = TileStyle::kGridStep;
     const double minE = std::floor(*std::min_element(xs.begin(), xs.end()) / step) * step;
     const double maxE = std::ceil(*std::max_element(xs.begin(), xs.end()) / step) * step;

@@ -14,8 +14,8 @@ struct MapData {
     std::vector<GeoFeature> borders;  // lines shared by two divisions (not the coast)
     std::vector<GeoFeature> rivers;
     std::vector<GeoFeature> coast;
-    std::vector<GeoFeature> sea;      // sea polygons; land is what is not sea
-    std::vector<GeoFeature> places;   // points: name, name_zh, kind (capital, city, town), by rank
+    std::vector<GeoFeature> sea;     // sea polygons; land is what is not sea
+    std::vector<GeoFeature> places;  // points: name, name_zh, kind (capital, city, town), by rank
 
     // False with a message when a file is missing or malformed, or the conversion fails.
     static bool load(const std::string& folder, const std::string& srsCode, MapData& data, std::string& error);

@@ -32,8 +32,10 @@ std::vector<PyramidCheck::LevelReport> PyramidCheck::run(const std::string& fold
             for (std::int64_t n = range.minN; n <= range.maxN; ++n) {
                 const std::string path = TileBaker::tilePath(folder, level, m, n);
                 std::error_code code;
-                if (!std::filesystem::is_regular_file(path, code)) report.missing.push_back(path);
-                else if (!readable(path)) report.unreadable.push_back(path);
+                if (!std::filesystem::is_regular_file(path, code))
+                    report.missing.push_back(path);
+                else if (!readable(path))
+                    report.unreadable.push_back(path);
             }
         }
         reports.push_back(std::move(report));

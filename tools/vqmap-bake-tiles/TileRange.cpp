@@ -13,7 +13,8 @@ namespace {
 
 // Tiles on one axis covering [low, high) in tile units, grown by margin and kept in 0..last.
 void span(double low, double high, int margin, std::int64_t last, std::int64_t& first, std::int64_t& end) {
-    if (!std::isfinite(low) || !std::isfinite(high) || high < low || high <= 0 || low >= static_cast<double>(last + 1)) {
+    if (!std::isfinite(low) || !std::isfinite(high) || high < low || high <= 0 ||
+        low >= static_cast<double>(last + 1)) {
         first = 0;
         end = -1;
         return;
@@ -36,8 +37,8 @@ TileRange TileRange::ofBox(const Settings& tiling, const Extent& lonLatBox, int 
     Coord low = lonLatBox.getMin();
     Coord high = lonLatBox.getMax();
     if (ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, low) != TransformStatus::Ok ||
-        ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, high) != TransformStatus::Ok ||
-        !(tiling.tileSize > 0) || !(tiling.factor > 0) || !(tiling.maxResolution > 0)) {
+        ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, high) != TransformStatus::Ok || !(tiling.tileSize > 0) ||
+        !(tiling.factor > 0) || !(tiling.maxResolution > 0)) {
         return range;
     }
     const double tileSpan = tiling.maxResolution / std::pow(tiling.factor, level) * tiling.tileSize;

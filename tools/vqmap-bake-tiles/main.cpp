@@ -62,8 +62,8 @@ int bake(const vqmap::BakeOptions& options) {
     job.lonLatBox = options.box;
     job.margin = options.effectiveMargin();
     vqmap::ProgressBar bar(stderr);
-    const std::int64_t written =
-        baker.bake(job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
+    const std::int64_t written = baker.bake(
+        job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
     bar.finish();
     if (written < 0) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());

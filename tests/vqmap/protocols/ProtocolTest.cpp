@@ -43,10 +43,12 @@ protected:
             res.set_content("reply " + req.get_param_value("n"), "text/plain");
         });
         server.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        server.server().Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
             server.waitAtGate();
-            res.set_content("late", "text/plain");
+            res.set_content("late " + req.get_param_value("n"), "text/plain");
         });
+        // A server stopped before its thread began listening would never stop.
+        ASSERT_TRUE(test::pumpEventsUntil([this] { return server.server().is_running(); }));
         DebugSignal::addListener(this, &ProtocolTest::onMessage);
         DebugSignal2::addListener(this, &ProtocolTest::onMessage2);
     }
@@ -70,7 +72,7 @@ protected:
     test::LoopbackServer server;
 };
 
-TEST_F(ProtocolTest, TrimUrlDropsOneTrailingSlashOrBackslash) {
+TEST(ProtocolTrimTest, TrimUrlDropsOneTrailingSlashOrBackslash) {
     struct Row {
         const char* name;
         std::optional<std::string> text;
@@ -152,17 +154,21 @@ TEST_F(ProtocolTest, AListenerThatSendsAgainKeepsTheListenersItAddsForTheNextOut
 TEST_F(ProtocolTest, SecondSendAbandonsTheFirstWhoseOutcomeIsNeverReported) {
     Protocol request(server.url("/slow"));
     std::vector<std::string> events;
-    request.onLoaded.add([&](Protocol& p) { events.push_back("first " + *p.getResponse()); });
+    request.onLoaded.add([&](Protocol& p) { events.push_back("first listener " + *p.getResponse()); });
+    request.query.setParameter("n", 1);
     request.startQuery();
     scheduler.advance(100);
     ASSERT_TRUE(test::pumpEventsUntil([&] { return server.parkedCount() == 1; }));
 
-    request.query.setParameter("n", 5);
-    request.onLoaded.add([&](Protocol& p) { events.push_back("second " + *p.getResponse()); });
+    // No outcome came yet, so the first listener is still there and hears the second outcome.
+    request.onLoaded.add([&](Protocol& p) { events.push_back("second listener " + *p.getResponse()); });
+    request.query.setParameter("n", 2);
     request.enqueue();
+    scheduler.advance(100);
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return server.parkedCount() == 2; }));
     server.openGate();
-    ASSERT_TRUE(settle(events, 1));
-    EXPECT_EQ(events, std::vector<std::string>{"second reply 5"});
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"first listener late 2", "second listener late 2"}));
 }
 
 TEST_F(ProtocolTest, SecondSendBeforeTheQueueRanWithdrawsTheFirstLoad) {

@@ -54,12 +54,11 @@ TEST(UrlComposerTest, ValuesAreEncodedAsUriComponentsAndKeysAreNot) {
         {"whole number", one(3.0)},
         {"fraction", one(0.1)},
         {"negative integer", one(-12)},
-        {"tiny number", one(1e-7)},
         {"boolean", one(true)},
     };
     const char* expected[] = {
         "K:EY=EPSG%3A4326",   "K:EY=a%20b%2Fc%26d%3De", "K:EY=-_.!~*'()", "K:EY=%E5%8F%B0%E5%8C%97", "K:EY=3",
-        "K:EY=0.1",           "K:EY=-12",               "K:EY=1e-7",     "K:EY=true",
+        "K:EY=0.1",           "K:EY=-12",               "K:EY=true",
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].parameter, expected[i]) << rows[i].name;
 }

@@ -1,5 +1,3 @@
-#include "TileBaker.hpp"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +10,7 @@
 #include "MapData.hpp"
 #include "PyramidCheck.hpp"
 #include "TempFolder.hpp"
+#include "TileBaker.hpp"
 #include "TileStyle.hpp"
 #include "vqmap/core/Settings.hpp"
 
@@ -28,25 +27,34 @@ void writeData(const TempFolder& folder) {
     const auto collection = [](const std::string& features) {
         return "{\"type\":\"FeatureCollection\",\"features\":[" + features + "]}";
     };
-    TempFolder::writeText(folder / "admin.geojson", collection(
-        R"({"type":"Feature","properties":{"name":"Taipei City","name_zh":"臺北市"},"geometry":{"type":"Polygon",)"
-        R"("coordinates":[[[121.45,25.0],[121.58,25.0],[121.58,25.08],[121.45,25.08],[121.45,25.0]]]}})"));
-    TempFolder::writeText(folder / "borders.geojson", collection(
-        R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[121.49,25.06],[121.54,25.02]]}})"));
-    TempFolder::writeText(folder / "rivers.geojson", collection(
-        R"({"type":"Feature","properties":{"kind":"river"},"geometry":{"type":"LineString",)"
-        R"("coordinates":[[121.49,25.035],[121.51,25.045],[121.54,25.044]]}})"));
-    TempFolder::writeText(folder / "coast.geojson", collection(
-        R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[121.52,25.06],[121.54,25.05]]}})"));
-    TempFolder::writeText(folder / "sea.geojson", collection(
-        R"({"type":"Feature","properties":{"kind":"sea"},"geometry":{"type":"Polygon","coordinates":[)"
-        R"([[121.52,25.06],[121.54,25.05],[121.54,25.06],[121.52,25.06]],)"
-        R"([[121.535,25.056],[121.538,25.056],[121.538,25.058],[121.535,25.056]]]}})"));
-    TempFolder::writeText(folder / "places.geojson", collection(
-        R"({"type":"Feature","properties":{"name":"Taipei","name_zh":"台北市","kind":"capital"},)"
-        R"("geometry":{"type":"Point","coordinates":[121.515,25.04]}},)"
-        R"({"type":"Feature","properties":{"name":"Neihu","name_zh":"內湖","kind":"town"},)"
-        R"("geometry":{"type":"Point","coordinates":[121.525,25.047]}})"));
+    TempFolder::writeText(
+        folder / "admin.geojson",
+        collection(
+            R"({"type":"Feature","properties":{"name":"Taipei City","name_zh":"臺北市"},"geometry":{"type":"Polygon",)"
+            R"("coordinates":[[[121.45,25.0],[121.58,25.0],[121.58,25.08],[121.45,25.08],[121.45,25.0]]]}})"));
+    TempFolder::writeText(
+        folder / "borders.geojson",
+        collection(
+            R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[121.49,25.06],[121.54,25.02]]}})"));
+    TempFolder::writeText(
+        folder / "rivers.geojson",
+        collection(R"({"type":"Feature","properties":{"kind":"river"},"geometry":{"type":"LineString",)"
+                   R"("coordinates":[[121.49,25.035],[121.51,25.045],[121.54,25.044]]}})"));
+    TempFolder::writeText(
+        folder / "coast.geojson",
+        collection(
+            R"({"type":"Feature","properties":{},"geometry":{"type":"LineString","coordinates":[[121.52,25.06],[121.54,25.05]]}})"));
+    TempFolder::writeText(
+        folder / "sea.geojson",
+        collection(R"({"type":"Feature","properties":{"kind":"sea"},"geometry":{"type":"Polygon","coordinates":[)"
+                   R"([[121.52,25.06],[121.54,25.05],[121.54,25.06],[121.52,25.06]],)"
+                   R"([[121.535,25.056],[121.538,25.056],[121.538,25.058],[121.535,25.056]]]}})"));
+    TempFolder::writeText(
+        folder / "places.geojson",
+        collection(R"({"type":"Feature","properties":{"name":"Taipei","name_zh":"台北市","kind":"capital"},)"
+                   R"("geometry":{"type":"Point","coordinates":[121.515,25.04]}},)"
+                   R"({"type":"Feature","properties":{"name":"Neihu","name_zh":"內湖","kind":"town"},)"
+                   R"("geometry":{"type":"Point","coordinates":[121.525,25.047]}})"));
 }
 
 TileBaker::Job job(const std::string& out, int writers) {
@@ -82,7 +90,7 @@ TEST(TileBaker, SameDataSameBytesWhateverTheNumberOfWriters) {
         EXPECT_EQ(bytes, TempFolder::readBytes(twin.string())) << twin;
         distinct.insert(bytes);
     }
-    EXPECT_EQ(files, expected);  // no temporary files left
+    EXPECT_EQ(files, expected);      // no temporary files left
     EXPECT_GT(distinct.size(), 2u);  // the tiles show different things
     for (const auto& report : PyramidCheck::run(first.str(), Settings::googleSettings(), kBox, 14, 15, 1)) {
         EXPECT_TRUE(report.complete()) << report.level;
@@ -101,8 +109,9 @@ TEST(TileBaker, CapitalDotLandsOnItsSlippyMapPixel) {
     const double x = (kCapitalLon + 180) / 360 * scale;
     const double phi = kCapitalLat * std::numbers::pi / 180;
     const double y = (1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * scale;
-    const auto m = static_cast<std::int64_t>(x), n = static_cast<std::int64_t>(y);
-    const QImage tile(QString::fromStdString(TileBaker::tilePath(out.str(), 15, m, n)));
+    const double m = std::floor(x), n = std::floor(y);
+    const QImage tile(QString::fromStdString(
+        TileBaker::tilePath(out.str(), 15, static_cast<std::int64_t>(m), static_cast<std::int64_t>(n))));
     ASSERT_FALSE(tile.isNull());
     const QRgb centre = tile.pixel(static_cast<int>((x - m) * 256), static_cast<int>((y - n) * 256));
     EXPECT_EQ(centre & 0xFFFFFF, TileStyle::kDot);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "vqmap/core/Cell.hpp"
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/core/Space.hpp"
+#include "vqmap/platform/LoopbackServer.hpp"
+#include "vqmap/platform/PumpEvents.hpp"
+
+namespace vqmap::test {
+
+// A PNG of size x size pixels in one colour 0xRRGGBB.
+inline std::string solidPng(unsigned rgb, int size = 256) {
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(rgb));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// A loopback tile server: /tile/{anything} serves a red PNG, and the faults of real servers:
+// /missing (404), /broken (500), /garbage (text sent as image/png) and /stalled (a reply that
+// never comes until the server goes). Counts the requests per path.
+class TileServer {
+public:
+    static constexpr unsigned kTileColour = 0xCC2200;
+
+    TileServer() : png_(solidPng(kTileColour)) {
+        auto& svr = server_.server();
+        svr.Get(R"(/tile/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content(png_, "image/png");
+        });
+        svr.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.status = 404;
+        });
+        svr.Get("/broken", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.status = 500;
+            res.set_content("internal error", "text/plain");
+        });
+        svr.Get("/garbage", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content("<html>no tile here</html>", "image/png");
+        });
+        svr.Get("/stalled", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            server_.waitAtGate();
+            res.set_content(png_, "image/png");
+        });
+        // A server stopped before its thread began listening would never stop.
+        EXPECT_TRUE(pumpEventsUntil([this] { return server_.server().is_running(); }));
+    }
+
+    std::string url(const std::string& path) const { return server_.url(path); }
+    int requests(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return counts_[path];
+    }
+    int parked() { return server_.parkedCount(); }
+    void openGate() { server_.openGate(); }
+
+private:
+    void count(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        ++counts_[path];
+    }
+
+    std::string png_;  // before the server: a parked handler still sends it while the server stops
+    std::mutex mutex_;
+    std::map<std::string, int> counts_;
+    LoopbackServer server_;
+};
+
+// Web Mercator tiling with every level from 0 to 20 allowed.
+inline const Settings& mercatorSettings() {
+    static const Settings settings(0xFFFFFF, 256, 2, "EPSG:900913", 0, 20, -20037508.3392, -20037508.3392,
+                                   20037508.3392, 20037508.3392, 156543.0339);
+    return settings;
+}
+
+// A Web Mercator space centred on the bounds at the given level, with no screen.
+inline std::shared_ptr<Space> mercatorSpaceAt(double level) {
+    auto space = std::make_shared<Space>(mercatorSettings());
+    space->setCenter(space->getCenter(), level);
+    return space;
+}
+
+inline Cell cellAt(const Space& space, std::int32_t m, std::int32_t n) {
+    Cell cell;
+    cell.setValue(&space, m, n, space.getTileLevel(), 0, 0);
+    return cell;
+}
+
+}  // namespace vqmap::test
