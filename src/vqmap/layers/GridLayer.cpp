@@ -29,7 +29,9 @@ void GridLayer::removeCell(const Cell& cell) {
     if (DisplayNode* grid = _container->getChildByName(cell.id)) _container->removeChild(grid);
 }
 
-void GridLayer::doMove(double dx, double dy) { _container->setPosition(_container->getX() + dx, _container->getY() + dy); }
+void GridLayer::doMove(double dx, double dy) {
+    _container->setPosition(_container->getX() + dx, _container->getY() + dy);
+}
 
 void GridLayer::startZoom() {
     removeChild(_container.get());

@@ -111,7 +111,8 @@ void TileLayer::removeTileGrid(TileGrid& grid) { removeChild(&grid); }
 std::vector<std::shared_ptr<TileGrid>> TileLayer::getGrids() const {
     std::vector<std::shared_ptr<TileGrid>> grids;
     grids.reserve(numChildren());
-    for (std::size_t i = 0; i < numChildren(); ++i) grids.push_back(std::static_pointer_cast<TileGrid>(getChildPtrAt(i)));
+    for (std::size_t i = 0; i < numChildren(); ++i)
+        grids.push_back(std::static_pointer_cast<TileGrid>(getChildPtrAt(i)));
     return grids;
 }
 

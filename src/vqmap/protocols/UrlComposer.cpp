@@ -18,7 +18,9 @@ void UrlComposer::setParameter(std::string_view key, std::string_view value) {
 
 void UrlComposer::setParameter(std::string_view key, bool value) { setParameter(key, value ? "true" : "false"); }
 
-void UrlComposer::setNumber(std::string_view key, double value) { setParameter(key, std::string_view(formatNumber(value))); }
+void UrlComposer::setNumber(std::string_view key, double value) {
+    setParameter(key, std::string_view(formatNumber(value)));
+}
 
 std::string UrlComposer::getUrl() { return url + concat(); }
 

@@ -20,8 +20,7 @@ public:
     void setParameter(std::string_view key, const char* value) { setParameter(key, std::string_view(value)); }
     void setParameter(std::string_view key, bool value);
     template <typename T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    void setParameter(std::string_view key, T value) {
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) void setParameter(std::string_view key, T value) {
         setNumber(key, static_cast<double>(value));
     }
 

@@ -82,11 +82,11 @@ TEST_F(TileSourceTest, FolderLayoutsWithRowsFromTheTop) {
 TEST_F(TileSourceTest, LayoutsWithRowsFromTheBottom) {
     OptionRecord cache{{"url", "http://c"}, {"layers", "basic"}};
     TileCacheLayer tc("TC", &cache);
-    expectAddresses(tc, {{"level 12", 12, 1234, 100, "http://c/basic/12/000/001/234/000/003/995.jpeg"},
-                         {"top row is the last row", 3, 0, 0, "http://c/basic/03/000/000/000/000/000/007.jpeg"},
-                         {"bottom row is 0", 3, 7, 7, "http://c/basic/03/000/000/007/000/000/000.jpeg"},
-                         {"millions are not cut", 20, 1048575, 1048575,
-                          "http://c/basic/20/001/048/575/000/000/000.jpeg"}});
+    expectAddresses(tc,
+                    {{"level 12", 12, 1234, 100, "http://c/basic/12/000/001/234/000/003/995.jpeg"},
+                     {"top row is the last row", 3, 0, 0, "http://c/basic/03/000/000/000/000/000/007.jpeg"},
+                     {"bottom row is 0", 3, 7, 7, "http://c/basic/03/000/000/007/000/000/000.jpeg"},
+                     {"millions are not cut", 20, 1048575, 1048575, "http://c/basic/20/001/048/575/000/000/000.jpeg"}});
 
     OptionRecord tms{{"url", "http://t/tms"}, {"layers", "roads"}};
     TmsLayer tl("TMS", &tms);
@@ -113,11 +113,11 @@ TEST_F(TileSourceTest, GeoWebCachePadsDirectoriesAndFilesByTheLevelsHalf) {
 
 TEST_F(TileSourceTest, YahooCountsLevelsDownAndRowsUpFromTheMiddle) {
     YahooRoadLayer road("YR", nullptr);
-    expectAddresses(road, {{"level 2, upper half", 2, 1, 0, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=1&y=1&z=16"},
-                           {"last row of the upper half is 0", 2, 1, 1,
-                            "https://maps.yimg.com/kp/tl?cs=100401&v=&x=1&y=0&z=16"},
-                           {"lower half is negative", 2, 3, 3, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=3&y=-2&z=16"},
-                           {"level 17", 17, 5, 65535, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=5&y=0&z=1"}});
+    expectAddresses(
+        road, {{"level 2, upper half", 2, 1, 0, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=1&y=1&z=16"},
+               {"last row of the upper half is 0", 2, 1, 1, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=1&y=0&z=16"},
+               {"lower half is negative", 2, 3, 3, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=3&y=-2&z=16"},
+               {"level 17", 17, 5, 65535, "https://maps.yimg.com/kp/tl?cs=100401&v=&x=5&y=0&z=1"}});
 
     YahooAerialLayer aerial("YA", nullptr);
     std::vector<std::string> hosts;
@@ -224,8 +224,8 @@ TEST_F(TileSourceTest, BingQuadKeyIsTheStandardOne) {
     const struct {
         std::int32_t m, n, level;
         const char* key;
-    } rows[] = {{3, 5, 3, "213"}, {0, 0, 0, ""}, {1, 0, 1, "1"}, {0, 1, 1, "2"}, {1, 1, 1, "3"},
-                {0, 0, 4, "0000"}, {15, 15, 4, "3333"}, {65535, 0, 16, "1111111111111111"}};
+    } rows[] = {{3, 5, 3, "213"}, {0, 0, 0, ""},     {1, 0, 1, "1"},      {0, 1, 1, "2"},
+                {1, 1, 1, "3"},   {0, 0, 4, "0000"}, {15, 15, 4, "3333"}, {65535, 0, 16, "1111111111111111"}};
     for (const auto& r : rows) EXPECT_EQ(BingLayer::getQuadKey(r.m, r.n, r.level), r.key) << r.m << "," << r.n;
 }
 

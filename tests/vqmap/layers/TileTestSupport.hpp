@@ -32,7 +32,8 @@ inline std::string solidPng(unsigned rgb, int size = 256) {
 
 // A loopback tile server: /tile/{anything} serves a red PNG, and the faults of real servers:
 // /missing (404), /broken (500), /garbage (text sent as image/png) and /stalled (a reply that
-// never comes until the server goes). Counts the requests per path.
+// never comes until the server goes), each also with any "/..." after it. Counts the requests
+// per path.
 class TileServer {
 public:
     static constexpr unsigned kTileColour = 0xCC2200;
@@ -43,20 +44,20 @@ public:
             count(req.path);
             res.set_content(png_, "image/png");
         });
-        svr.Get("/missing", [this](const httplib::Request& req, httplib::Response& res) {
+        svr.Get(R"(/missing(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.status = 404;
         });
-        svr.Get("/broken", [this](const httplib::Request& req, httplib::Response& res) {
+        svr.Get(R"(/broken(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.status = 500;
             res.set_content("internal error", "text/plain");
         });
-        svr.Get("/garbage", [this](const httplib::Request& req, httplib::Response& res) {
+        svr.Get(R"(/garbage(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.set_content("<html>no tile here</html>", "image/png");
         });
-        svr.Get("/stalled", [this](const httplib::Request& req, httplib::Response& res) {
+        svr.Get(R"(/stalled(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             server_.waitAtGate();
             res.set_content(png_, "image/png");

@@ -1,5 +1,3 @@
-#include "vqmap/protocols/Protocol.hpp"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +9,7 @@
 #include "vqmap/platform/LoopbackServer.hpp"
 #include "vqmap/platform/PumpEvents.hpp"
 #include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/Protocol2.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/workers/DebugSignal2.hpp"
@@ -79,8 +78,10 @@ TEST(ProtocolTrimTest, TrimUrlDropsOneTrailingSlashOrBackslash) {
         const char* expected;
     };
     const Row rows[] = {
-        {"absent", std::nullopt, ""},     {"slash", "http://h/wms/", "http://h/wms"},
-        {"backslash", "c:\\d\\", "c:\\d"}, {"only one", "http://h/wms//", "http://h/wms/"},
+        {"absent", std::nullopt, ""},
+        {"slash", "http://h/wms/", "http://h/wms"},
+        {"backslash", "c:\\d\\", "c:\\d"},
+        {"only one", "http://h/wms//", "http://h/wms/"},
         {"none", "http://h/wms", "http://h/wms"},
     };
     for (const Row& row : rows) EXPECT_EQ(Protocol::trimUrl(row.text), row.expected) << row.name;

@@ -1,8 +1,8 @@
-#include "vqmap/protocols/UrlComposer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "vqmap/protocols/UrlComposer.hpp"
 
 namespace vqmap {
 namespace {
@@ -14,10 +14,8 @@ TEST(UrlComposerTest, FixTailLeavesTheAddressReadyForAParameter) {
         const char* expected;
     };
     const Row rows[] = {
-        {"no query", "a", "a?"},
-        {"query without separator", "a?b=1", "a?b=1&"},
-        {"ends with ?", "a?", "a?"},
-        {"ends with &", "a?b=1&", "a?b=1&"},
+        {"no query", "a", "a?"},     {"query without separator", "a?b=1", "a?b=1&"},
+        {"ends with ?", "a?", "a?"}, {"ends with &", "a?b=1&", "a?b=1&"},
         {"empty", "", "?"},
     };
     for (const Row& row : rows) EXPECT_EQ(UrlComposer::fixTail(row.text), row.expected) << row.name;
@@ -57,8 +55,10 @@ TEST(UrlComposerTest, ValuesAreEncodedAsUriComponentsAndKeysAreNot) {
         {"boolean", one(true)},
     };
     const char* expected[] = {
-        "K:EY=EPSG%3A4326",   "K:EY=a%20b%2Fc%26d%3De", "K:EY=-_.!~*'()", "K:EY=%E5%8F%B0%E5%8C%97", "K:EY=3",
-        "K:EY=0.1",           "K:EY=-12",               "K:EY=true",
+        "K:EY=EPSG%3A4326", "K:EY=a%20b%2Fc%26d%3De",
+        "K:EY=-_.!~*'()",   "K:EY=%E5%8F%B0%E5%8C%97",
+        "K:EY=3",           "K:EY=0.1",
+        "K:EY=-12",         "K:EY=true",
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(rows[i].parameter, expected[i]) << rows[i].name;
 }

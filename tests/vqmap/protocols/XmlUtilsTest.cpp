@@ -1,11 +1,10 @@
-#include "vqmap/protocols/XmlUtils.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/protocols/XmlUtils.hpp"
 
 namespace vqmap {
 namespace {

@@ -25,6 +25,7 @@ BingLayer::~BingLayer() = default;
 
 void BingLayer::loadMetadata() {
     ++tries;
+    state = MetadataState::Asking;
     // A fresh request each try: the address is read once per send, and the old try, if any, is
     // abandoned with its request object.
     request = std::make_unique<Protocol>(TileServiceHosts::current().bingMetadata + "/REST/v1/Imagery/Metadata/" +
@@ -36,6 +37,13 @@ void BingLayer::loadMetadata() {
     request->onLoaded.add(this, &BingLayer::onLoaded);
     request->onFailed.add(this, &BingLayer::onError);
     request->startQuery();
+}
+
+void BingLayer::destroy() {
+    TileLayer::destroy();
+    retryTimer.reset();
+    request.reset();
+    if (state != MetadataState::Ready) state = MetadataState::GaveUp;
 }
 
 std::string BingLayer::getTileUrl(const Cell& cell) {
@@ -73,11 +81,16 @@ void BingLayer::onLoaded(Protocol& reply) {
         onError(reply);
         return;
     }
+    state = MetadataState::Ready;
     raiseTreeEvent(LAYER_CELL_UPDATED);
 }
 
 void BingLayer::onError(Protocol&) {
-    if (tries >= MAX_METADATA_TRIES) return;
+    if (tries >= MAX_METADATA_TRIES) {
+        state = MetadataState::GaveUp;
+        return;
+    }
+    state = MetadataState::Waiting;
     const double delay = FIRST_RETRY_DELAY * std::pow(2.0, tries - 1);
     retryTimer = Scheduler::current().createTimer(delay, 1);
     retryTimer->onTimer.add(this, &BingLayer::loadMetadata);
@@ -93,7 +106,8 @@ bool BingLayer::readMetadata(const std::string& text) {
         const pugi::xml_node metadata = found.front();
         std::string baseUrl = AddressText::replaceAll(metadata.child("ImageUrl").text().get(), "&amp;", "&");
         std::vector<std::string> subDomains;
-        for (pugi::xml_node s : metadata.child("ImageUrlSubdomains").children("string")) subDomains.emplace_back(s.text().get());
+        for (pugi::xml_node s : metadata.child("ImageUrlSubdomains").children("string"))
+            subDomains.emplace_back(s.text().get());
         if (baseUrl.empty()) return false;
         if (subDomains.empty() && baseUrl.find("{subdomain}") != std::string::npos) return false;
         mBaseUrl = std::move(baseUrl);

@@ -40,11 +40,20 @@ public:
     static std::string getQuadKey(std::int32_t m, std::int32_t n, std::int32_t level);
     // Sends the metadata request (one try).
     void loadMetadata();
+    // Also stops asking: a try under way is abandoned and no retry follows.
+    void destroy() override;
 
     const std::string& getImagerySet() const { return mImagerySet; }
     const std::string& getBaseUrl() const { return mBaseUrl; }
     const std::vector<std::string>& getSubDomains() const { return mSubDomains; }
     std::int32_t getMetadataTries() const { return tries; }
+    enum class MetadataState {
+        Asking,   // a try is queued or under way
+        Waiting,  // a try failed; the next one is due after its pause
+        Ready,    // the template arrived
+        GaveUp,   // every try failed; the layer stays blank
+    };
+    MetadataState getMetadataState() const { return state; }
 
 protected:
     // Reads "key", then asks for the metadata of the imagery set.
@@ -65,6 +74,7 @@ private:
     std::vector<std::string> mSubDomains;
     std::size_t mCounter = 0;
     std::int32_t tries = 0;
+    MetadataState state = MetadataState::Asking;
     std::unique_ptr<Protocol> request;
     std::shared_ptr<Timer> retryTimer;
 };

@@ -13,8 +13,8 @@ OpenStreetLayer::OpenStreetLayer(std::string id, OptionRecord* options) : TileLa
 
 std::string OpenStreetLayer::getTileUrl(const Cell& cell) {
     const auto pick = static_cast<std::size_t>(Scheduler::current().random() * static_cast<double>(host.size()));
-    const std::string server = TileServiceHosts::expand(TileServiceHosts::current().openStreetMap,
-                                                        host[std::min(pick, host.size() - 1)]);
+    const std::string server =
+        TileServiceHosts::expand(TileServiceHosts::current().openStreetMap, host[std::min(pick, host.size() - 1)]);
     return wrapUrl(server + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
                    std::to_string(cell.n) + ".png");
 }

@@ -16,8 +16,8 @@ OpenStreetLocalLayer::OpenStreetLocalLayer(std::string id, OptionRecord* options
 }
 
 std::string OpenStreetLocalLayer::getTileUrl(const Cell& cell) {
-    return wrapUrl(base + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" + std::to_string(cell.n) +
-                   "." + extension);
+    return wrapUrl(base + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
+                   std::to_string(cell.n) + "." + extension);
 }
 
 std::string OpenStreetLocalLayer::trimUrl(std::string_view text) { return AddressText::trim(text); }

@@ -18,8 +18,8 @@ TmsLayer::TmsLayer(std::string id, OptionRecord* options) : TileLayer(std::move(
 
 std::string TmsLayer::getTileUrl(const Cell& cell) {
     const std::int64_t maxN = getSpace() ? getSpace()->getCurrentMaxN() : 0;
-    return wrapUrl(url + "/" + version + "/" + layers + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) +
-                   "/" + std::to_string(maxN - cell.n) + "." + extension);
+    return wrapUrl(url + "/" + version + "/" + layers + "/" + std::to_string(cell.level) + "/" +
+                   std::to_string(cell.m) + "/" + std::to_string(maxN - cell.n) + "." + extension);
 }
 
 }  // namespace vqmap
