@@ -18,7 +18,10 @@ std::string formatNumber(double value) {
         (magnitude >= 1e-6 && magnitude < 1e21) ? std::chars_format::fixed : std::chars_format::scientific;
     std::array<char, 64> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
-    return std::string(buffer.data(), result.ptr);
+    std::string text(buffer.data(), result.ptr);
+    // to_chars pads the exponent to two digits ("1e-07"); the shortest form has none ("1e-7").
+    if (const auto e = text.find('e'); e != std::string::npos && text[e + 2] == '0') text.erase(e + 2, 1);
+    return text;
 }
 
 std::optional<double> parseLeadingNumber(std::string_view text) {

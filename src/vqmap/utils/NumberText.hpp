@@ -10,7 +10,7 @@ namespace vqmap {
 //
 // formatNumber gives the shortest decimal text that reads back as the same 64-bit value: "1200",
 // "0.1", "-3.5"; no grouping, no trailing zeros, no decimal point for whole numbers; an exponent
-// ("1e-07", "1e+21") only below 1e-6 and from 1e21 up. NaN is "NaN", infinities "Infinity" and
+// ("1e-7", "1e+21") only below 1e-6 and from 1e21 up. NaN is "NaN", infinities "Infinity" and
 // "-Infinity".
 std::string formatNumber(double value);
 

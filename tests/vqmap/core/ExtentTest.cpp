@@ -54,7 +54,7 @@ TEST(ExtentFromString, ReadsLeadingNumbersOfTheFirstFourPieces) {
 
 TEST(ExtentToString, JoinsShortestNumbersWithCommas) {
     EXPECT_EQ(Extent(120, 22, 122, 25.5).toString(), "120,22,122,25.5");
-    EXPECT_EQ(Extent(-0.1, 1e-7, 1e21, 0).toString(), "-0.1,1e-07,1e+21,0");
+    EXPECT_EQ(Extent(-0.1, 1e-7, 1e21, 0).toString(), "-0.1,1e-7,1e+21,0");
     // Round trip keeps every bit of the Mercator world box.
     const Extent world{-20037508.342789244, -20037508.342789244, 20037508.342789244, 20037508.342789244};
     EXPECT_EQ(Extent::fromString(world.toString()), world);

@@ -8,7 +8,7 @@
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/PumpEvents.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -36,7 +36,7 @@ TEST(GeometryWkt, EveryClassWritesItsText) {
     };
     const std::vector<Row> rows{
         {"point", point, "POINT (121.5 25.04)"},
-        {"line string", line, "LINESTRING (0 -2, 1.5 1e-07)"},
+        {"line string", line, "LINESTRING (0 -2, 1.5 1e-7)"},
         {"empty line string", std::make_shared<LineString>(), "LINESTRING EMPTY"},
         {"linear ring", ring({0, 1, 0}, {0, 0, 0}), "LINEARRING (0 0, 1 0, 0 0)"},
         {"polygon with a hole", polygon, "POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0), (1 1, 2 1, 2 2, 1 1))"},
@@ -44,12 +44,12 @@ TEST(GeometryWkt, EveryClassWritesItsText) {
         {"multipoint", std::make_shared<MultiPoint>(std::vector{point, std::make_shared<GeoPoint>(Coord{0, 0})}),
          "MULTIPOINT ((121.5 25.04), (0 0))"},
         {"multilinestring", std::make_shared<MultiLineString>(std::vector{line}),
-         "MULTILINESTRING ((0 -2, 1.5 1e-07))"},
+         "MULTILINESTRING ((0 -2, 1.5 1e-7))"},
         {"multipolygon", std::make_shared<MultiPolygon>(std::vector{polygon}),
          "MULTIPOLYGON (((0 0, 0 4, 4 4, 4 0, 0 0), (1 1, 2 1, 2 2, 1 1)))"},
         {"empty multipolygon", std::make_shared<MultiPolygon>(), "MULTIPOLYGON EMPTY"},
         {"mixed collection", std::make_shared<GeometryCollection>(std::vector<std::shared_ptr<Geometry>>{point, line}),
-         "GEOMETRYCOLLECTION (POINT (121.5 25.04), LINESTRING (0 -2, 1.5 1e-07))"},
+         "GEOMETRYCOLLECTION (POINT (121.5 25.04), LINESTRING (0 -2, 1.5 1e-7))"},
         {"envelope as its ring", std::make_shared<Envelope>(Coord{5, 1}, Coord{2, 7}),
          "POLYGON ((2 1, 5 1, 5 7, 2 7, 2 1))"},
     };

@@ -54,7 +54,6 @@ public:
                     res.set_content(fixture_, "text/xml; charset=utf-8");
                 }
             });
-        EXPECT_TRUE(test::pumpEventsUntil([this] { return server_.server().is_running(); }));
     }
     std::string host() const { return server_.url(""); }
     std::vector<std::string> requests() {

@@ -14,8 +14,8 @@
 #include "vqmap/core/Cell.hpp"
 #include "vqmap/core/Settings.hpp"
 #include "vqmap/core/Space.hpp"
-#include "vqmap/platform/LoopbackServer.hpp"
-#include "vqmap/platform/PumpEvents.hpp"
+#include "support/LoopbackServer.hpp"
+#include "support/PumpEvents.hpp"
 
 namespace vqmap::test {
 
@@ -62,8 +62,6 @@ public:
             server_.waitAtGate();
             res.set_content(png_, "image/png");
         });
-        // A server stopped before its thread began listening would never stop.
-        EXPECT_TRUE(pumpEventsUntil([this] { return server_.server().is_running(); }));
     }
 
     std::string url(const std::string& path) const { return server_.url(path); }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "LoopbackServer.hpp"
-#include "PumpEvents.hpp"
+#include "support/LoopbackServer.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
 

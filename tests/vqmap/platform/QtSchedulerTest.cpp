@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PumpEvents.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/platform/QtScheduler.hpp"
 
 namespace vqmap {

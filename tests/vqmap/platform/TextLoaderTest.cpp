@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "LoopbackServer.hpp"
-#include "PumpEvents.hpp"
+#include "support/LoopbackServer.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/platform/TextLoader.hpp"
 
 namespace vqmap {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/platform/LoopbackServer.hpp"
-#include "vqmap/platform/PumpEvents.hpp"
+#include "support/LoopbackServer.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/platform/TextLoader.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/Protocol2.hpp"
@@ -46,8 +46,6 @@ protected:
             server.waitAtGate();
             res.set_content("late " + req.get_param_value("n"), "text/plain");
         });
-        // A server stopped before its thread began listening would never stop.
-        ASSERT_TRUE(test::pumpEventsUntil([this] { return server.server().is_running(); }));
         DebugSignal::addListener(this, &ProtocolTest::onMessage);
         DebugSignal2::addListener(this, &ProtocolTest::onMessage2);
     }

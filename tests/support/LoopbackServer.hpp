@@ -20,6 +20,9 @@ public:
         server_.set_keep_alive_max_count(1);  // one request per connection: stop() finds no idle ones
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the thread listens would never return: wait (briefly) until it does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     ~LoopbackServer() {
         openGate();
