@@ -4,6 +4,15 @@
 #
 # Gives the app: VQMAP_DEFAULT_TILES_DIR (cache variable) and the interface target
 # vqmap_default_tiles, which defines VQMAP_DEFAULT_TILES_DIR="<folder>" for whatever links it.
+# The baker: its classes in a library (also tested), its command line in main.cpp.
+set(bake_tool_dir ${PROJECT_SOURCE_DIR}/tools/vqmap-bake-tiles)
+file(GLOB bake_logic CONFIGURE_DEPENDS ${bake_tool_dir}/*.cpp)
+list(FILTER bake_logic EXCLUDE REGEX "/main\\.cpp$")
+add_library(vqmap_bake_tiles_logic STATIC ${bake_logic})
+target_include_directories(vqmap_bake_tiles_logic PUBLIC ${bake_tool_dir})
+target_link_libraries(vqmap_bake_tiles_logic PUBLIC vqmap Qt6::Gui PRIVATE vqmap_dev_flags)
+vqmap_program(vqmap-bake-tiles SOURCES ${bake_tool_dir}/main.cpp LIBS vqmap_bake_tiles_logic)
+
 set(VQMAP_TILES_DIR "" CACHE PATH "Tile folder ({level}/{m}/{n}.png) to use instead of baking the default one")
 
 set(bake_data_dir ${PROJECT_SOURCE_DIR}/data/taipei)
@@ -34,18 +43,11 @@ if(TARGET vqmap-default-tiles)
     add_dependencies(vqmap_default_tiles vqmap-default-tiles)
 endif()
 
-# The baker's classes, for tests/vqmap/tools/ (test_tools is made later, in tests/).
-if(VQMAP_BUILD_TESTS)
-    file(GLOB bake_logic CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/vqmap-bake-tiles/*.cpp)
-    list(FILTER bake_logic EXCLUDE REGEX "/main\\.cpp$")
-    add_library(vqmap_bake_tiles_logic STATIC ${bake_logic})
-    target_include_directories(vqmap_bake_tiles_logic PUBLIC ${PROJECT_SOURCE_DIR}/tools/vqmap-bake-tiles)
-    target_link_libraries(vqmap_bake_tiles_logic PUBLIC vqmap PRIVATE vqmap_dev_flags)
-    function(vqmap_link_bake_tests)
-        if(TARGET test_tools)
-            target_link_libraries(test_tools PRIVATE vqmap_bake_tiles_logic)
-            target_compile_definitions(test_tools PRIVATE VQMAP_DEMO_DATA="${PROJECT_SOURCE_DIR}/data/taipei")
-        endif()
-    endfunction()
-    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vqmap_link_bake_tests)
-endif()
+# tests/vqmap/tools/ (test_tools is made later, in tests/) tests the baker's classes.
+function(vqmap_link_bake_tests)
+    if(TARGET test_tools)
+        target_link_libraries(test_tools PRIVATE vqmap_bake_tiles_logic)
+        target_compile_definitions(test_tools PRIVATE VQMAP_DEMO_DATA="${PROJECT_SOURCE_DIR}/data/taipei")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vqmap_link_bake_tests)

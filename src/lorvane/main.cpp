@@ -1,10 +1,12 @@
-// Lorvane: the offline Taipei street map. For now the window hosts the engine's stage.
+// Lorvane: the offline Taipei street map.
 #include <QApplication>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lorvane/utils/CommandLine.hpp"
+#include "lorvane/views/MapScreen.hpp"
 #include "vqmap/platform/HeadlessRenderer.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/StageWidget.hpp"
@@ -13,8 +15,7 @@ namespace {
 
 constexpr int kWindowWidth = 480;  // a phone's portrait view, in logical pixels
 constexpr int kWindowHeight = 800;
-constexpr int kScreenshotFrames = 3;
-constexpr unsigned kBackground = 0xF2EFE9;
+constexpr int kScreenshotWaitMs = 20000;  // real time allowed for the visible tiles to load
 
 }  // namespace
 
@@ -27,18 +28,25 @@ int main(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size(); ++i) rest.push_back(arguments[i].toStdString());
     const lorvane::CommandLine commandLine = lorvane::CommandLine::parse(rest);
     if (!commandLine.error.empty()) {
-        std::fprintf(stderr, "lorvane: %s\nusage: lorvane [--screenshot FILE]\n", commandLine.error.c_str());
+        std::fprintf(stderr, "lorvane: %s\n%s\n", commandLine.error.c_str(), lorvane::CommandLine::usage());
+        return 2;
+    }
+    const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
+    if (!std::filesystem::is_directory(tiles)) {
+        std::fprintf(stderr, "lorvane: no tile folder at %s\n", tiles.string().c_str());
         return 2;
     }
 
     vqmap::StageWidget window;
     window.setWindowTitle("Lorvane");
     window.resize(kWindowWidth, kWindowHeight);
-    window.stage().setColor(kBackground);
+    lorvane::MapScreen screen(window.stage(), tiles);
     window.show();
 
     if (commandLine.screenshotPath) {
-        vqmap::HeadlessRenderer::runFrames(kScreenshotFrames);
+        if (!vqmap::HeadlessRenderer::runFramesUntil([&] { return screen.isSettled(); }, kScreenshotWaitMs)) {
+            std::fprintf(stderr, "lorvane: tiles still loading after %d s\n", kScreenshotWaitMs / 1000);
+        }
         if (!vqmap::HeadlessRenderer::saveWidgetPng(window, *commandLine.screenshotPath)) {
             std::fprintf(stderr, "lorvane: cannot write %s\n", commandLine.screenshotPath->c_str());
             return 1;

@@ -162,23 +162,10 @@ void printReports(vqmap::Map& map) {
 
 // Nothing is moving and no tile of the shown level is still queued, loading or fading in (a
 // tile whose image failed counts as done: it stays blank).
-bool visibleTilesSettled(const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer) {
-    if (!map.getAnimateActions().empty() || map.isMapDirty()) return false;
-    const vqmap::TileGrid& grid = layer.getActive();
-    for (std::size_t i = 0; i < grid.numTiles(); ++i) {
-        if (grid.getTileAt(i)->getStatus() != vqmap::Tile::PENDING) return false;
-    }
-    return true;
-}
-
 int writeScreenshot(const vqmap::Stage& stage, const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer,
                     const std::string& file) {
-    const double start = vqmap::Scheduler::current().now();
-    bool settled = false;
-    while (!settled && (vqmap::Scheduler::current().now() - start) * 1000 < kScreenshotWaitMs) {
-        vqmap::HeadlessRenderer::runFrames(2, 1000);
-        settled = visibleTilesSettled(map, layer);
-    }
+    const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
+        [&] { return map.isAtRest() && layer.isSettled(); }, static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';

@@ -6,8 +6,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     CommandLine result;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--screenshot" && i + 1 < arguments.size()) {
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--screenshot" && hasValue) {
             result.screenshotPath = arguments[++i];
+        } else if (argument == "--tiles" && hasValue) {
+            result.tilesPath = arguments[++i];
         } else {
             result.error = "unknown or incomplete argument: " + argument;
             break;

@@ -80,6 +80,11 @@ protected:
     virtual void handleTreeEvent(LayerTreeEvent& event);
     // Whether the space's current level lies within minLevel..maxLevel.
     bool takesCells() const;
+    // For sources whose levels are fixed: called after the options were read, so it wins over them.
+    void setLevelRange(double minLevel, double maxLevel) {
+        minLevel_ = minLevel;
+        maxLevel_ = maxLevel;
+    }
 
 private:
     std::shared_ptr<Space> space_;

@@ -3,34 +3,16 @@
 #include <utility>
 
 #include "vqmap/core/Space.hpp"
+#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/TileGrid.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 
 namespace vqmap {
 
-namespace {
-
-// Puts a fixed level range into the option record the Layer base is about to read. A temporary
-// of the constructor's initializer: it lives until the base has read the record.
-class LevelOverride {
-public:
-    LevelOverride(OptionRecord* options, const std::optional<TileLayer::LevelRange>& range)
-        : target_(options ? options : &own_) {
-        if (!range) return;
-        target_->set("minLevel", range->min);
-        target_->set("maxLevel", range->max);
-    }
-    OptionRecord* get() const { return target_; }
-
-private:
-    OptionRecord own_;
-    OptionRecord* target_;
-};
-
-}  // namespace
-
 TileLayer::TileLayer(std::string id, OptionRecord* options, std::optional<LevelRange> fixedLevels)
-    : Layer(std::move(id), LevelOverride(options, fixedLevels).get()) {
+    : Layer(std::move(id), options) {
+    if (fixedLevels) setLevelRange(fixedLevels->min, fixedLevels->max);
     proxy = InitObject(options).getString("proxy", "").value_or("");
     setMouseEnabled(false);
     setMouseChildren(false);
@@ -38,6 +20,13 @@ TileLayer::TileLayer(std::string id, OptionRecord* options, std::optional<LevelR
 }
 
 TileLayer::~TileLayer() = default;
+
+bool TileLayer::isSettled() const {
+    for (std::size_t i = 0; i < active->numTiles(); ++i) {
+        if (active->getTileAt(i)->getStatus() != Tile::PENDING) return false;
+    }
+    return true;
+}
 
 std::string TileLayer::wrapUrl(const std::string& url) const {
     if (proxy.empty()) return url;

@@ -31,8 +31,8 @@ public:
         double max;
     };
 
-    // Reads the Layer options, then "proxy" (default "": none). With fixedLevels, "minLevel" and
-    // "maxLevel" are replaced by that range before the base reads them.
+    // Reads the Layer options, then "proxy" (default "": none). With fixedLevels, that range
+    // replaces whatever "minLevel" and "maxLevel" said.
     TileLayer(std::string id, OptionRecord* options, std::optional<LevelRange> fixedLevels = std::nullopt);
     ~TileLayer() override;
 
@@ -60,6 +60,8 @@ public:
 
     const std::string& getProxy() const { return proxy; }
     TileGrid& getActive() const { return *active; }
+    // Every tile of the current grid is idle: loaded, failed or never started (fade included).
+    bool isSettled() const;
     std::vector<std::shared_ptr<TileGrid>> getGrids() const;
 
 protected:

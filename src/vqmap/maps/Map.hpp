@@ -109,6 +109,8 @@ public:
     bool isZoomStopped() const { return zoomStopped; }
     bool isMapDirty() const { return mapDirty; }
     bool isFrozen() const { return mapFreeze; }
+    // No step is queued and the layers have been refreshed since the last one.
+    bool isAtRest() const { return animateActions.empty() && !mapDirty; }
     bool isReady() const { return ready; }
     const std::deque<std::shared_ptr<AnimateAction>>& getAnimateActions() const { return animateActions; }
 

@@ -27,6 +27,11 @@ bool HeadlessRenderer::saveWidgetPng(QWidget& widget, const std::string& path) {
 bool HeadlessRenderer::runFrames(int frames, int timeoutMs) {
     if (frames <= 0) return true;
     int seen = 0;
+    return runFramesUntil([&] { return ++seen >= frames; }, timeoutMs);
+}
+
+bool HeadlessRenderer::runFramesUntil(const std::function<bool()>& done, int timeoutMs) {
+    bool finished = false;
     QEventLoop loop;
     Scheduler& scheduler = Scheduler::current();
     const ListenerKey key(&loop, 0);
@@ -34,13 +39,14 @@ bool HeadlessRenderer::runFrames(int frames, int timeoutMs) {
     scheduler.onFrame.add(
         key,
         [&] {
-            if (++seen >= frames) loop.quit();
+            finished = done();
+            if (finished) loop.quit();
         },
         0);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     scheduler.onFrame.remove(key);
-    return seen >= frames;
+    return finished;
 }
 
 }  // namespace vqmap

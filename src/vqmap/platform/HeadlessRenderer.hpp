@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -20,6 +21,9 @@ public:
     // Runs the Qt event loop until `frames` frame ticks of Scheduler::current() have passed, or
     // timeoutMs of real time, whichever comes first; true when all frames came.
     static bool runFrames(int frames, int timeoutMs = 5000);
+    // Runs the Qt event loop frame by frame until done() holds after a frame, or timeoutMs of
+    // real time have passed; the result of the last done().
+    static bool runFramesUntil(const std::function<bool()>& done, int timeoutMs);
 };
 
 }  // namespace vqmap

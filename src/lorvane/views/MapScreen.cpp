@@ -1,0 +1,60 @@
+#include "lorvane/views/MapScreen.hpp"
+
+#include "vqmap/controls/MapNavigation.hpp"
+#include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/core/Coord.hpp"
+#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/core/Settings.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/utils/InitObject.hpp"
+
+namespace lorvane {
+namespace {
+
+vqmap::Settings citySettings() {
+    const vqmap::Settings& web = vqmap::Settings::googleSettings();
+    return vqmap::Settings(web.bgcolor, web.tileSize, web.factor, web.srsCode, MapScreen::cityminLevel,
+                           MapScreen::citymaxLevel, web.minX, web.minY, web.maxX, web.maxY, web.maxResolution);
+}
+
+}  // namespace
+
+MapScreen::MapScreen(vqmap::Stage& stage, const std::filesystem::path& tiles) {
+    // Tiles a little below their level's scale, drawn smoothly while zooming.
+    vqmap::GlobalParams::zoomOffset = 0.2;
+    vqmap::GlobalParams::tileSmoothing = true;
+
+    map_ = std::make_shared<vqmap::Map>(citySettings());
+    map_->setScreen(stage.getStageWidth(), stage.getStageHeight());
+    // The local layer reads url/layers/{level}/{column}/{row}.extension.
+    const std::filesystem::path folder = std::filesystem::absolute(tiles).lexically_normal();
+    vqmap::OptionRecord options{{"url", folder.parent_path().string()},
+                                {"layers", folder.filename().string()},
+                                {"extension", "png"},
+                                {"basis", true}};
+    tiles_ = map_->addLayer(std::make_shared<vqmap::OpenStreetLocalLayer>("OSML", &options));
+    map_->addControl(std::make_shared<vqmap::MapOperation>());
+    map_->addControl(std::make_shared<vqmap::MapNavigation>());
+
+    stage.addEventListener(vqmap::EventType::Resize, vqmap::ListenerKey(this, 0), [this, &stage](vqmap::Event&) {
+        map_->setScreen(stage.getStageWidth(), stage.getStageHeight());
+    });
+    stage.addChild(map_);
+
+    vqmap::Coord centre{(cityminx + citymaxx) / 2, (cityminy + citymaxy) / 2};
+    vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, map_->getSrsCode(), centre);
+    map_->setCenter(centre.x, centre.y, citymaxLevel);
+}
+
+MapScreen::~MapScreen() {
+    if (vqmap::Stage* stage = map_->getStage()) {
+        stage->removeEventListener(vqmap::EventType::Resize, vqmap::ListenerKey(this, 0));
+    }
+}
+
+bool MapScreen::isSettled() const { return map_->isAtRest() && tiles_->isSettled(); }
+
+}  // namespace lorvane
