@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lorvane/utils/CommandLine.hpp"
 #include "lorvane/views/MapScreen.hpp"
+#include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/HeadlessRenderer.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/StageWidget.hpp"
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     window.setWindowTitle("Lorvane");
     window.resize(kWindowWidth, kWindowHeight);
     lorvane::MapScreen screen(window.stage(), tiles);
+    const std::string credit = vqmap::AttributionLabel::readFromFolder(tiles);
+    if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(window.stage());
     window.show();
 
     if (commandLine.screenshotPath) {

@@ -5,15 +5,19 @@
 #include <QtGlobal>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.hpp"
 #include "BakeOptions.hpp"
 #include "MapData.hpp"
 #include "ProgressBar.hpp"
 #include "PyramidCheck.hpp"
 #include "TileBaker.hpp"
 #include "vqmap/core/Settings.hpp"
+#include "vqmap/display/AttributionLabel.hpp"
+#include "vqmap/platform/Files.hpp"
 
 namespace {
 
@@ -66,6 +70,14 @@ int bake(const vqmap::BakeOptions& options) {
         job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
     bar.finish();
     if (written < 0) {
+        std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
+        return 1;
+    }
+    // The tile folder carries the data's credit line, for the viewers that show it.
+    const std::filesystem::path credit = std::filesystem::path(options.dataDir) / vqmap::AttributionLabel::kFileName;
+    if (std::filesystem::exists(credit) &&
+        !vqmap::AtomicFile::write((std::filesystem::path(options.outDir) / vqmap::AttributionLabel::kFileName).string(),
+                                  vqmap::Files::readText(credit), error)) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }

@@ -18,6 +18,7 @@
 #include "vqmap/controls/MapOperation.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Settings.hpp"
+#include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/TileGrid.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
         map->setScreen(stage->getStageWidth(), stage->getStageHeight());
     });
     stage->addChild(map);
+    const std::string credit = vqmap::AttributionLabel::readFromFolder(options->tiles);
+    if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
 
     vqmap::Coord centre{options->lon, options->lat};
     vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, map->getSrsCode(), centre);
