@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "vqmap/core/GlobalParams.hpp"
 #include "vqmap/core/Settings.hpp"
 #include "vqmap/utils/NumberCast.hpp"
 
 namespace vqmap {
+
+namespace {
+
+// Cell numbers are 32-bit integers with wrapping arithmetic, like int(v): from level 31 on the
+// counts no longer fit, and a plain int addition would then be undefined.
+std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
 
 Space::Space(const Settings& settings)
     : srsCode_(settings.srsCode),
@@ -57,10 +68,10 @@ void Space::updateZoomVariables() {
     currentPixelScale_ = maxPixelScale_ * a;
     currentPaperScale_ = maxPixelScale_ * b / tileSize_;
 
-    spanM_ = toInt32(std::ceil(spanX_ / (tileSize_ * tileScale_))) + 1;
-    spanN_ = toInt32(std::ceil(spanY_ / (tileSize_ * tileScale_))) + 1;
-    currentMaxM_ = toInt32(roundHalfUp((maxX_ - minX_) * currentPaperScale_)) - 1;
-    currentMaxN_ = toInt32(roundHalfUp((maxY_ - minY_) * currentPaperScale_)) - 1;
+    spanM_ = wrapAdd(toInt32(std::ceil(spanX_ / (tileSize_ * tileScale_))), 1);
+    spanN_ = wrapAdd(toInt32(std::ceil(spanY_ / (tileSize_ * tileScale_))), 1);
+    currentMaxM_ = wrapAdd(toInt32(roundHalfUp((maxX_ - minX_) * currentPaperScale_)), -1);
+    currentMaxN_ = wrapAdd(toInt32(roundHalfUp((maxY_ - minY_) * currentPaperScale_)), -1);
     updateMoveVaraibles();
 }
 
@@ -69,8 +80,8 @@ void Space::updateMoveVaraibles() {
     centerN_ = (maxY_ - centerY_) * currentPaperScale_;
     minM_ = toInt32(roundHalfUp(centerM_ - spanM_ * 0.5));
     minN_ = toInt32(roundHalfUp(centerN_ - spanN_ * 0.5));
-    maxM_ = minM_ + spanM_;
-    maxN_ = minN_ + spanN_;
+    maxM_ = wrapAdd(minM_, spanM_);
+    maxN_ = wrapAdd(minN_, spanN_);
 }
 
 void Space::doMove(double dx, double dy) {

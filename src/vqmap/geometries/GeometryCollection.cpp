@@ -23,10 +23,16 @@ std::shared_ptr<Geometry> GeometryCollection::getGeometry(std::size_t i) const {
 
 void GeometryCollection::addGeometry(std::shared_ptr<Geometry> geometry) {
     if (!geometry) return;
-    checkBoundX(geometry->minX);
-    checkBoundX(geometry->maxX);
-    checkBoundY(geometry->minY);
-    checkBoundY(geometry->maxY);
+    // An empty member (a line of no nodes) has inverted infinite bounds; taken edge by edge they
+    // would stretch the collection over the whole plane, so it adds nothing to the bounds.
+    if (geometry->minX <= geometry->maxX) {
+        checkBoundX(geometry->minX);
+        checkBoundX(geometry->maxX);
+    }
+    if (geometry->minY <= geometry->maxY) {
+        checkBoundY(geometry->minY);
+        checkBoundY(geometry->maxY);
+    }
     geometries.push_back(std::move(geometry));
 }
 

@@ -76,7 +76,9 @@ void Tile::stopTween() {
 
 void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
     setBitmapData(data);
-    if (GlobalParams::tileSmoothing) setSmoothing(true);
+    // Each arrival follows the switch as it stands: a pooled tile smoothed under an earlier
+    // setting must not stay smoothed once the switch is off.
+    setSmoothing(GlobalParams::tileSmoothing);
     if (status != LOADING) return;
     status = TWEENING;
     startTween();

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int ZOOM_STEPS = 4;
 constexpr int MAX_MOVE_STEPS = 4;
-constexpr double PIXELS_PER_MOVE_STEP = 5;
-constexpr double SNAP_TOLERANCE = 0.1;  // levels
+constexpr double STEPS_PER_PIXEL = 0.2;  // one move step per 5 pixels
+constexpr double SNAP_TOLERANCE = 0.1;   // levels
 
 }  // namespace
 
@@ -101,6 +101,10 @@ void Map::setCenter(double x, double y, double level) {
 }
 
 void Map::setExtent(const Extent& extent) {
+    // Like setCenter: a box with a NaN or infinite edge has no middle to show.
+    if (!std::isfinite(extent.minX) || !std::isfinite(extent.minY) || !std::isfinite(extent.maxX) ||
+        !std::isfinite(extent.maxY))
+        return;
     rootLayer->setExtent(extent);
     onRedraw.dispatch();
 }
@@ -131,10 +135,11 @@ std::shared_ptr<BitmapData> Map::getBitmapData() {
 }
 
 void Map::moveBy(double dx, double dy) {
-    // One step per 5 pixels of the longer axis, at most 4; a NaN gives no step.
-    const std::int32_t steps =
-        toInt32(std::min(std::max(std::abs(dx) / PIXELS_PER_MOVE_STEP, std::abs(dy) / PIXELS_PER_MOVE_STEP),
-                         static_cast<double>(MAX_MOVE_STEPS)));
+    // One step per 5 pixels of the longer axis, at most 4; a NaN gives no step. Multiplied by
+    // 0.2 rather than divided by 5: the two differ just below 15 pixels (14.999999999999998
+    // makes 3 steps with the product).
+    const std::int32_t steps = toInt32(std::min(
+        std::max(std::abs(dx) * STEPS_PER_PIXEL, std::abs(dy) * STEPS_PER_PIXEL), static_cast<double>(MAX_MOVE_STEPS)));
     if (steps <= 0) return;
     // Truncated toward zero; the remainder is dropped (13 pixels make 2 steps of 6).
     const double sx = toInt32(dx / steps);
@@ -165,7 +170,10 @@ void Map::zoomTo(Point point, double level) { zoomBy(point, level - getCurrentLe
 
 void Map::snapToLevel(Point point) {
     const double level = getCurrentLevel();
-    const double whole = roundHalfUp(level);
+    // The nearest whole level the range allows. Beyond a fractional end of the range the whole
+    // level cannot be reached: the zoom towards it would end, clamped, where it began and snap
+    // again, so the queue would never empty (and freeze would never return).
+    const double whole = std::clamp(roundHalfUp(level), minLevel, maxLevel);
     if (std::abs(level - whole) > SNAP_TOLERANCE) zoomTo(point, whole);
 }
 

@@ -47,10 +47,9 @@ bool Bitmap::paintContentTransformed(QPainter& painter, const ColorTransform& co
 }
 
 bool Bitmap::hitContent(double x, double y) const {
-    if (!data_ || x < 0 || y < 0) return false;
-    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
-    if (px >= data_->getWidth() || py >= data_->getHeight()) return false;
-    return (data_->getPixel32(px, py) >> 24) != 0;
+    // Compared as reals before the cast: a nearly singular transform gives huge or NaN points.
+    if (!data_ || !(x >= 0 && y >= 0 && x < data_->getWidth() && y < data_->getHeight())) return false;
+    return (data_->getPixel32(static_cast<int>(x), static_cast<int>(y)) >> 24) != 0;
 }
 
 Rect Bitmap::contentBounds() const {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "vqmap/platform/ColorTransform.hpp"
@@ -15,11 +16,15 @@ namespace vqmap {
 namespace {
 uint64_t changeCount = 0;
 
-// Whole-pixel rectangle covered by r, clipped to the image.
-QRect pixelRect(const Rect& r, const QImage& image) {
-    const int l = static_cast<int>(std::floor(r.x)), t = static_cast<int>(std::floor(r.y));
-    const int w = static_cast<int>(std::ceil(r.right())) - l, h = static_cast<int>(std::ceil(r.bottom())) - t;
-    return QRect(l, t, w, h).intersected(image.rect());
+// Whole-pixel rectangle covered by r, clipped to `bounds`. Clipped as reals before any cast to
+// int: edges from callers may be huge or NaN (NaN gives an empty rectangle).
+QRect pixelRect(const Rect& r, const QRect& bounds) {
+    const double l = std::max(std::floor(r.x), static_cast<double>(bounds.left()));
+    const double t = std::max(std::floor(r.y), static_cast<double>(bounds.top()));
+    const double rr = std::min(std::ceil(r.right()), static_cast<double>(bounds.right()) + 1);
+    const double b = std::min(std::ceil(r.bottom()), static_cast<double>(bounds.bottom()) + 1);
+    if (!(l < rr && t < b)) return QRect();
+    return QRect(static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr - l), static_cast<int>(b - t));
 }
 }  // namespace
 
@@ -74,7 +79,7 @@ uint64_t BitmapData::getVersion() const { return version_; }
 uint64_t BitmapData::getChangeCount() { return changeCount; }
 
 void BitmapData::fillRect(const Rect& rect, uint32_t argb) {
-    const QRect r = pixelRect(rect, *image_);
+    const QRect r = pixelRect(rect, image_->rect());
     if (r.isEmpty()) return;
     QPainter p(image_.get());
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -84,14 +89,18 @@ void BitmapData::fillRect(const Rect& rect, uint32_t argb) {
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, int destX, int destY) {
-    QRect from = pixelRect(sourceRect, source.image());
+    QRect from = pixelRect(sourceRect, source.image().rect());
     if (from.isEmpty()) return;
-    // Keep the part whose destination lies inside this bitmap.
-    const QPoint shift(destX + (from.left() - static_cast<int>(std::floor(sourceRect.x))),
-                       destY + (from.top() - static_cast<int>(std::floor(sourceRect.y))));
-    QRect to = QRect(shift, from.size()).intersected(image_->rect());
+    // Keep the part whose destination lies inside this bitmap; (destX, destY) receives the source
+    // rectangle's top-left corner. Reals, so a far-off destination cannot overflow an int.
+    const double shiftX = destX + (from.left() - std::floor(sourceRect.x));
+    const double shiftY = destY + (from.top() - std::floor(sourceRect.y));
+    const QRect to = pixelRect(Rect{shiftX, shiftY, static_cast<double>(from.width()),
+                                    static_cast<double>(from.height())},
+                               image_->rect());
     if (to.isEmpty()) return;
-    from = QRect(from.topLeft() + (to.topLeft() - shift), to.size());
+    from = QRect(from.left() + static_cast<int>(to.left() - shiftX), from.top() + static_cast<int>(to.top() - shiftY),
+                 to.width(), to.height());
     // Copying a bitmap onto itself needs a snapshot of the source pixels.
     const QImage part = source.image().copy(from);
     QPainter p(image_.get());

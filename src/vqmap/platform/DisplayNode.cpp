@@ -371,8 +371,7 @@ void DisplayNode::addEventListener(EventType type, ListenerKey key, Listener fn,
 }
 
 ListenerKey DisplayNode::addEventListener(EventType type, Listener fn, bool useCapture, int priority) {
-    // Tags count down from the top so they never meet a small tag chosen by an owner.
-    const ListenerKey key(this, ~std::size_t{0} - anonymousListeners_++);
+    const ListenerKey key = ListenerKey::unique(this, ++anonymousListeners_);
     addEventListener(type, key, std::move(fn), useCapture, priority);
     return key;
 }

@@ -29,7 +29,10 @@ ImageLoader::ImageLoader() {
                 return;
             }
             bitmapData_ = BitmapData::fromImage(std::move(image));
-            onComplete.dispatch(bitmapData_);
+            // A copy: a listener that starts the next load() drops bitmapData_, and the
+            // listeners after it must still get this image.
+            const std::shared_ptr<BitmapData> loaded = bitmapData_;
+            onComplete.dispatch(loaded);
         },
         [this](LoadError error) { onError.dispatch(error); });
 }

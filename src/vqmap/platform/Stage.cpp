@@ -41,8 +41,12 @@ void Stage::setColor(uint32_t rgb) {
 void Stage::render(BitmapData& target, double scale) const { NodePainter::renderStage(target, *this, colour_, scale); }
 
 std::shared_ptr<BitmapData> Stage::renderToBitmap(double scale) const {
-    auto target = std::make_shared<BitmapData>(static_cast<int>(width_ * scale), static_cast<int>(height_ * scale),
-                                               false, 0xFF000000u | colour_);
+    // A scale that is NaN, negative or too large for a pixel count gives an empty bitmap.
+    const auto pixels = [scale](int side) {
+        const double v = side * scale;
+        return v >= 0 && v <= 2147483647.0 ? static_cast<int>(v) : 0;
+    };
+    auto target = std::make_shared<BitmapData>(pixels(width_), pixels(height_), false, 0xFF000000u | colour_);
     render(*target, scale);
     return target;
 }

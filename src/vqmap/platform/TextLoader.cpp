@@ -35,7 +35,10 @@ TextLoader::TextLoader() {
         [this](ByteFetch::Result result) {
             data_ = toUtf8(result.body, result.contentType);
             httpStatus_ = result.httpStatus;
-            onComplete.dispatch(data_);
+            // A copy: a listener that starts the next load() clears data_, and the listeners
+            // after it must still get this text.
+            const std::string text = data_;
+            onComplete.dispatch(text);
         },
         [this](LoadError error) {
             httpStatus_ = error.httpStatus;

@@ -114,6 +114,9 @@ double ProjHx::distVincenty(double lat1, double lon1, double lat2, double lon2) 
     constexpr double b = 6356752.3142;
     constexpr double f = 1 / 298.257223563;
     const double L = (lon2 - lon1) * PI_OVER_180;
+    // A NaN longitude fails the convergence test at once, so the loop would not run and the
+    // result would read as 0 m: a position that is not a number has no distance.
+    if (std::isnan(L)) return kNaN;
     const double u1 = std::atan((1 - f) * std::tan(lat1 * PI_OVER_180));
     const double u2 = std::atan((1 - f) * std::tan(lat2 * PI_OVER_180));
     const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);

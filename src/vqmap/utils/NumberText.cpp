@@ -1,11 +1,50 @@
 #include "vqmap/utils/NumberText.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
 namespace vqmap {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether an unsigned decimal ("123.45e-6") is at least 1 in magnitude: from_chars reports
+// overflow and underflow alike as out of range, and only the text tells them apart.
+bool exceedsOne(std::string_view number) {
+    std::size_t i = 0;
+    long long order = 0;  // digits before the point, less leading zeros; or minus the zeros after it
+    bool significant = false;
+    for (; i < number.size() && isDigit(number[i]); ++i) {
+        if (significant || number[i] != '0') {
+            significant = true;
+            ++order;
+        }
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && isDigit(number[i]) && !significant; ++i) {
+            if (number[i] == '0')
+                --order;
+            else
+                significant = true;
+        }
+        while (i < number.size() && isDigit(number[i])) ++i;
+    }
+    long long exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        const bool negativeExponent = i + 1 < number.size() && number[i + 1] == '-';
+        for (i += negativeExponent || (i + 1 < number.size() && number[i + 1] == '+') ? 2 : 1;
+             i < number.size() && isDigit(number[i]); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);  // far past any double
+        if (negativeExponent) exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
+}  // namespace
 
 std::string formatNumber(double value) {
     if (std::isnan(value)) return "NaN";
@@ -28,15 +67,25 @@ std::optional<double> parseLeadingNumber(std::string_view text) {
     std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return std::nullopt;
     text.remove_prefix(start);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
+    // Digits or a point must follow one optional sign, or the word formatNumber writes for
+    // infinities: from_chars alone would also read "inf" and "nan" (so "information" gave
+    // infinity), and it takes no '+'.
+    const bool negative = text.front() == '-';
+    const std::string_view unsignedText = text.substr(negative || text.front() == '+' ? 1 : 0);
+    if (unsignedText.starts_with("Infinity")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (unsignedText.empty() ||
+        !(unsignedText.front() == '.' || (unsignedText.front() >= '0' && unsignedText.front() <= '9')))
+        return std::nullopt;
     double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto result = std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), value);
     if (result.ec == std::errc::invalid_argument) return std::nullopt;
     if (result.ec == std::errc::result_out_of_range) {
         // Out of double range: keep the sign and the order of magnitude the text meant.
-        return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        value = exceedsOne(unsignedText.substr(0, static_cast<std::size_t>(result.ptr - unsignedText.data())))
+                    ? HUGE_VAL
+                    : 0.0;
     }
-    return value;
+    return negative ? -value : value;
 }
 
 }  // namespace vqmap

@@ -15,7 +15,8 @@ namespace vqmap {
 std::string formatNumber(double value);
 
 // Reads the leading decimal number of text (after leading blanks), ignoring what follows it:
-// "12.5km" gives 12.5; text without a leading number gives nothing.
+// "12.5km" gives 12.5, "-Infinity" an infinity; text without a leading number ("km", "nan",
+// "inf") gives nothing.
 std::optional<double> parseLeadingNumber(std::string_view text);
 
 }  // namespace vqmap

@@ -29,6 +29,16 @@ public:
         return key;
     }
 
+    // A key that no (object, tag) or (object, member) key equals, for listeners without an
+    // identity of their own: the second half of its tag is all ones, where a std::size_t tag has
+    // zeros and a member-function pointer its this-adjustment. Keys of the plain form (owner,
+    // serial) could meet an owner's own key when the owner's first member is the signal.
+    static ListenerKey unique(const void* owner, std::size_t serial) {
+        ListenerKey key(owner, serial);
+        std::memset(key.tag_.data() + sizeof serial, 0xFF, key.tag_.size() - sizeof serial);
+        return key;
+    }
+
     const void* object() const { return object_; }
     friend bool operator==(const ListenerKey&, const ListenerKey&) = default;
 
@@ -83,7 +93,7 @@ public:
 
     // Adds a function without an identity of its own; the returned key removes it.
     ListenerKey add(Function fn, int priority = 0) {
-        ListenerKey key(this, ++anonymousCounter_);
+        const ListenerKey key = ListenerKey::unique(this, ++anonymousCounter_);
         add(key, std::move(fn), priority);
         return key;
     }

@@ -74,6 +74,21 @@ TEST_F(SpaceTest, ResolutionLadderOfTheGoogleTiling) {
     EXPECT_DOUBLE_EQ(ladder.back(), kMaxRes / 262144);
 }
 
+// Columns and rows are 32-bit integers: at level 31 the tiling has 2^31 columns, whose count no
+// longer fits, and the last column still comes out as 2^31 - 1 through 32-bit wrapping.
+TEST_F(SpaceTest, DeepestLevelsWrapTheirCellNumbersInThirtyTwoBits) {
+    GlobalParams::zoomOffset = 0;
+    Space space(fullLadder(0, 40));
+    space.setScreen(480, 800);
+    // At the bottom-right corner the window's ends pass 2^31 - 1 as well (and wrap).
+    space.setCenter(Coord{kEdge - 1e-3, -kEdge + 1e-3}, 31);
+    EXPECT_EQ(space.getCurrentMaxM(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(space.getCurrentMaxN(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_GT(space.getMinM(), std::numeric_limits<std::int32_t>::max() - space.getSpanM());
+    space.setCenter(Coord{}, 32);
+    EXPECT_EQ(space.getCurrentMaxM(), -1) << "2^32 columns wrap to none";
+}
+
 TEST_F(SpaceTest, LevelIsClampedIntoTheRange) {
     struct Row {
         const char* name;

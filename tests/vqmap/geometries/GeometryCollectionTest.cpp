@@ -32,6 +32,14 @@ TEST(GeometryCollection, BoundsCoverEveryMemberAndWidenOnAdd) {
     EXPECT_EQ(collection.getGeometry(3), nullptr);
 }
 
+TEST(GeometryCollection, EmptyMembersAddNothingToTheBounds) {
+    MultiLineString lines({std::make_shared<LineString>()});
+    EXPECT_EQ(lines.getExtent(), (Extent{INFINITY, INFINITY, -INFINITY, -INFINITY}));
+    lines.addLineString(std::make_shared<LineString>(arr({1, 3}), arr({2, 4})));
+    lines.addLineString(std::make_shared<LineString>());
+    EXPECT_EQ(lines.getExtent(), (Extent{1, 2, 3, 4}));
+}
+
 TEST(GeometryCollection, MeasuresAreSumsOfTheMembers) {
     const MultiPolygon polygons({square(0, 0, 1), square(5, 5, 2)});
     EXPECT_DOUBLE_EQ(polygons.getPlanarArea(), 5);

@@ -159,5 +159,17 @@ TEST_F(TileTest, RestartedTileHidesItsOldImageUntilTheNewOneArrives) {
     GlobalParams::tileSmoothing = savedSmoothing;
 }
 
+TEST_F(TileTest, EachArrivalFollowsTheSmoothingSwitchAsItStandsThen) {
+    const bool savedSmoothing = GlobalParams::tileSmoothing;
+    Tile tile;  // reused like a pooled tile
+    for (const bool smoothing : {true, false, true}) {
+        GlobalParams::tileSmoothing = smoothing;
+        tile.start(server.url("/tile/reused.png"));
+        ASSERT_TRUE(loadThrough(tile));
+        EXPECT_EQ(tile.getSmoothing(), smoothing);
+    }
+    GlobalParams::tileSmoothing = savedSmoothing;
+}
+
 }  // namespace
 }  // namespace vqmap

@@ -37,12 +37,13 @@ TEST_P(MoveByQueues, StepsAsTheRuleGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MoveByQueues,
-    ::testing::Values(MoveByRow{"TwentyPixelsFourStepsOfFive", 20, 0, {{5, 0}, {5, 0}, {5, 0}, {5, 0}}},
-                      MoveByRow{"ThirteenPixelsTwoStepsOfSix", 13, 0, {{6, 0}, {6, 0}}},
-                      MoveByRow{"BelowFivePixelsNothing", 4, 4, {}},
-                      MoveByRow{
-                          "LongLeftMoveFourStepsShortAxisTruncated", -100, 3, {{-25, 0}, {-25, 0}, {-25, 0}, {-25, 0}}},
-                      MoveByRow{"NaNNothing", std::nan(""), 0, {}}),
+    ::testing::Values(
+        MoveByRow{"TwentyPixelsFourStepsOfFive", 20, 0, {{5, 0}, {5, 0}, {5, 0}, {5, 0}}},
+        MoveByRow{"ThirteenPixelsTwoStepsOfSix", 13, 0, {{6, 0}, {6, 0}}},
+        MoveByRow{"BelowFivePixelsNothing", 4, 4, {}},
+        MoveByRow{"LongLeftMoveFourStepsShortAxisTruncated", -100, 3, {{-25, 0}, {-25, 0}, {-25, 0}, {-25, 0}}},
+        MoveByRow{"JustBelowFifteenPixelsThreeStepsByTheProduct", 14.999999999999998, 0, {{4, 0}, {4, 0}, {4, 0}}},
+        MoveByRow{"NaNNothing", std::nan(""), 0, {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MapAnimation, MoveByThirteenMovesTheCentreTwelvePixelsWestOverTwoFrames) {
@@ -138,6 +139,37 @@ INSTANTIATE_TEST_SUITE_P(Table, ZoomSnap,
                                            SnapRow{"EndingAt15_3SnapsDownTo15", 0.3, 4, 15},
                                            SnapRow{"EndingAt15_5RoundsHalfUp", 0.5, 4, 16},
                                            SnapRow{"Ending0_05BelowAWholeLevelStays", 0.95, 0, 15.95}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct RangeEndRow {
+    const char* name;
+    double minLevel, maxLevel, startLevel, delta, endLevel;
+};
+
+class SnapAtARangeEnd : public MapFixture, public ::testing::WithParamInterface<RangeEndRow> {};
+
+// The whole level beyond a fractional end of the range cannot be reached: the zoom stops at the
+// end and comes to rest there instead of snapping towards it for ever.
+TEST_P(SnapAtARangeEnd, ZoomClampedAtAFractionalEndComesToRest) {
+    const RangeEndRow& row = GetParam();
+    map = std::make_shared<Map>(Settings(0x99B3CC, 256, 2, "EPSG:900913", row.minLevel, row.maxLevel, -kEdge, -kEdge,
+                                         kEdge, kEdge, 156543.0339));
+    map->setScreen(480, 800);
+    map->setCenter(kTaipeiX, kTaipeiY, row.startLevel);
+    putOnStage();
+    map->zoomBy(map->getScreenCenter(), row.delta);
+    frames(12);
+    ASSERT_TRUE(map->getAnimateActions().empty()) << row.name;
+    EXPECT_NEAR(map->getCurrentLevel(), row.endLevel, 1e-9) << row.name;
+    map->zoomBy(map->getScreenCenter(), row.delta);
+    map->freeze();  // returns: the snaps come to an end
+    EXPECT_TRUE(map->getAnimateActions().empty()) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapAtARangeEnd,
+                         ::testing::Values(RangeEndRow{"FractionalMaximum", 12, 16.5, 16, 1, 16.5},
+                                           RangeEndRow{"FractionalMinimum", 12.4, 16, 13, -1, 12.4},
+                                           RangeEndRow{"InsideTheRangeStillSnapsWhole", 12, 16.5, 14, 0.7, 15}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MapAnimation, LayersAreRefreshedOnceAfterTheViewComesToRest) {

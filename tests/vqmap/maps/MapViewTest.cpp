@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,11 +76,18 @@ TEST_F(MapView, SetCenterClampsTheLevelAndOnlySignalsRedraw) {
     EXPECT_TRUE(zooms.empty());
 }
 
-TEST_F(MapView, SetCenterIgnoresNonNumbers) {
+TEST_F(MapView, SetCenterAndSetExtentIgnoreNonNumbers) {
+    int redraws = 0;
+    map->onRedraw.add([&] { ++redraws; });
     map->setCenter(std::nan(""), kTaipeiY, 14);
     map->setCenter(kTaipeiX, kTaipeiY, std::nan(""));
+    // As a box read from a text with a non-numeric piece has it.
+    map->setExtent(Extent{kTaipeiX, std::nan(""), kTaipeiX + 1000, kTaipeiY});
+    map->setExtent(Extent{kTaipeiX, kTaipeiY, std::numeric_limits<double>::infinity(), kTaipeiY + 1000});
     EXPECT_EQ(map->getCenterX(), kTaipeiX);
+    EXPECT_EQ(map->getCenterY(), kTaipeiY);
     EXPECT_EQ(map->getCurrentLevel(), 15);
+    EXPECT_EQ(redraws, 0);
 }
 
 TEST_F(MapView, SetExtentShowsTheBoxAtItsBestLevel) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DisplayTestSupport.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Rect.hpp"
@@ -21,6 +23,19 @@ TEST(BitmapData, FillsAndCopiesWholePixelsClippedToBothBitmaps) {
     EXPECT_EQ(bitmap.getPixel32(3, 3), 0u);
     bitmap.copyPixels(source, Rect{0, 0, 1, 1}, 5, 5);
     EXPECT_EQ(bitmap.getPixel32(5, 5), 0xFF0000FFu);
+}
+
+TEST(BitmapData, HugeOrNaNRectanglesAndFarDestinationsChangeNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    BitmapData bitmap(4, 4, true, 0x00000000);
+    const BitmapData source(4, 4, false, 0xFF00FF00);
+    bitmap.fillRect(Rect{nan, 0, 2, 2}, 0xFFFF0000);
+    bitmap.copyPixels(source, Rect{0, nan, 2, 2}, 0, 0);
+    bitmap.copyPixels(source, Rect{0, 0, 4, 4}, 2147483647, 2147483647);
+    bitmap.copyPixels(source, Rect{-1e300, -1e300, 1e300, 1e300}, 0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bitmap.getPixel32(i, i), 0u) << i;
+    bitmap.fillRect(Rect{-1e300, -1e300, 2e300, 2e300}, 0xFFFF0000);  // covers the whole bitmap
+    EXPECT_EQ(bitmap.getPixel32(3, 3), 0xFFFF0000u);
 }
 
 TEST(BitmapData, OpaqueBitmapsIgnoreAlphaAndLockedChangesCountOnce) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
@@ -176,6 +177,20 @@ TEST_F(ImageLoaderTest, CloseOrDestructionBeforeCompletionSilencesTheLoad) {
     EXPECT_EQ(closed.completions, 1) << "only the second load of the closed loader completes";
     EXPECT_EQ(closed.errors, 0);
     EXPECT_FALSE(destroyed.done());
+}
+
+TEST_F(ImageLoaderTest, ListenersAfterOneThatLoadsAgainStillGetTheImage) {
+    ImageLoader loader;
+    std::vector<std::shared_ptr<BitmapData>> seen;
+    loader.onComplete.add(ListenerKey(&loader, 1), [&](const std::shared_ptr<BitmapData>&) {
+        loader.onComplete.remove(ListenerKey(&loader, 1));
+        loader.load(server_.url("/tile.png"));
+    });
+    loader.onComplete.add([&](const std::shared_ptr<BitmapData>& b) { seen.push_back(b); });
+    loader.load(server_.url("/tile.png"));
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return !seen.empty(); }));
+    ASSERT_NE(seen.front(), nullptr);
+    EXPECT_EQ(seen.front()->getWidth(), 3);
 }
 
 TEST_F(ImageLoaderTest, AListenerMayDestroyTheLoader) {

@@ -121,6 +121,42 @@ TEST(StageEventPhases, RunCaptureTargetAndBubbleAndStopWherePropagationIsStopped
     }
 }
 
+TEST_F(StageEvents, ANodeMayLeaveTheTreeInItsOwnHandlerAndTheFixedPathStillBubbles) {
+    std::weak_ptr<DisplayNode> gone = inner;
+    inner->addEventListener(EventType::MouseDown, [](Event& e) {
+        DisplayNode* self = e.getCurrentTarget();
+        self->getParent()->removeChild(self);
+    });
+    for (DisplayNode* node : {static_cast<DisplayNode*>(&stage), outer.get(), inner.get()})
+        for (EventType type : {EventType::MouseDown, EventType::MouseUp})
+            node->addEventListener(type, [this, node](Event& e) {
+                log.push_back(nameOf(node) + "/" + phaseName(e.getEventPhase()));
+            });
+    inner.reset();  // only its parent holds it now
+    stage.handleMouseDown(35, 35);
+    EXPECT_TRUE(gone.expired());
+    stage.handleMouseUp(35, 35);
+    // The node's own later listener still runs: it is kept alive until its dispatch ends.
+    EXPECT_EQ(log, (std::vector<std::string>{"inner/target", "outer/bubble", "stage/bubble", "outer/target",
+                                             "stage/bubble"}));
+}
+
+TEST_F(StageEvents, ListenersChangedDuringADispatchFollowTheSnapshotOfEachNode) {
+    // Removed from the current node: not called; added to the current node: next dispatch;
+    // added to a node the event has not reached yet: called.
+    const ListenerKey later(&log, 2);
+    inner->addEventListener(EventType::MouseDown, ListenerKey(&log, 1), [this, later](Event&) {
+        log.push_back("first");
+        inner->removeEventListener(EventType::MouseDown, later);
+        inner->addEventListener(EventType::MouseDown, ListenerKey(&log, 3), [this](Event&) { log.push_back("added"); });
+        outer->addEventListener(EventType::MouseDown, ListenerKey(&log, 4),
+                                [this](Event&) { log.push_back("outer added"); });
+    });
+    inner->addEventListener(EventType::MouseDown, later, [this](Event&) { log.push_back("later"); });
+    stage.handleMouseDown(35, 35);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "outer added"}));
+}
+
 TEST_F(StageEvents, SynthesisesClicksOnlyWhenPressAndReleaseHitTheSameNode) {
     logTypes({EventType::MouseDown, EventType::MouseUp, EventType::Click}, "e");
     stage.handleMouseDown(35, 35);

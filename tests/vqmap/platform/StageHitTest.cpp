@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "DisplayTestSupport.hpp"
@@ -79,6 +80,11 @@ TEST(StageHitTest, BitmapPixelsCountAsTheirParentsContentWhereOpaque) {
     EXPECT_TRUE(bitmap->hitTestPoint(15, 5));
     EXPECT_FALSE(bitmap->hitTestPoint(5, 5));
     EXPECT_TRUE(bitmap->hitTestPoint(5, 5, false)) << "bounds test";
+    // Points far outside (a nearly singular scale) or NaN miss without an undefined cast.
+    EXPECT_FALSE(bitmap->hitsSubtree({1e300, 1}));
+    EXPECT_FALSE(bitmap->hitsSubtree({std::numeric_limits<double>::quiet_NaN(), 1}));
+    bitmap->setScale(1e-300, 1e-300);
+    EXPECT_EQ(nameOf(stage.hitTest(15, 5)), "");
 }
 
 }  // namespace

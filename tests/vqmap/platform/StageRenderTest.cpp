@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DisplayTestSupport.hpp"
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
@@ -26,6 +28,9 @@ TEST(StageRender, MultipliesAlphaDownTheTreeAndSkipsHiddenNodes) {
     EXPECT_TRUE(near(out->getPixel32(25, 5), 0xFFFFBFBF));
     EXPECT_TRUE(near(out->getPixel32(35, 5), 0xFFFFFFFF));
     EXPECT_TRUE(near(out->getPixel32(5, 15), 0xFFFFFFFF));
+    // A scale that gives no pixel count (NaN, negative) renders into an empty bitmap.
+    for (double scale : {std::numeric_limits<double>::quiet_NaN(), -2.0, 1e300})
+        EXPECT_EQ(stage.renderToBitmap(scale)->getWidth(), 0) << scale;
 }
 
 TEST(StageRender, ClipsContentAndChildrenToTheClipRectangleUnderTheNodesTransform) {

@@ -350,6 +350,8 @@ TEST(ProjHxDistVincenty, Rows) {
         {"same point", 25, 121, 25, 121, 0, 0},
         {"antipodal on the equator does not converge", 0, 0, 0, 180, nan, 0},
         {"a full turn of longitude runs no round", 10, 0, 10, 360, 0, 0},
+        {"a longitude that is not a number", 10, nan, 10, 1, nan, 0},
+        {"a latitude that is not a number", nan, 0, 10, 1, nan, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

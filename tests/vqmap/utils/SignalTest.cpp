@@ -67,6 +67,20 @@ TEST(SignalTest, OnceListenersRunOnceAndAnonymousOnesRemoveByReturnedKey) {
     EXPECT_EQ(anonymous, 2);
 }
 
+TEST(SignalTest, AnonymousKeysNeverMeetAnOwnersOwnKey) {
+    // The signal is the owner's first member, so both share one address.
+    struct Owner {
+        Signal<> changed;
+    } owner;
+    ASSERT_EQ(static_cast<const void*>(&owner), static_cast<const void*>(&owner.changed));
+    int own = 0, anonymous = 0;
+    owner.changed.add(ListenerKey(&owner, 1), [&] { ++own; });
+    owner.changed.add([&] { ++anonymous; });
+    owner.changed.dispatch();
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(anonymous, 1);
+}
+
 TEST(SignalTest, ChangesDuringDispatch) {
     std::vector<std::string> log;
     Signal<> signal;

@@ -46,7 +46,16 @@ TEST(NumberTextTest, LeadingNumberIgnoresTheRest) {
     EXPECT_EQ(parseLeadingNumber("-20037508.3392"), -20037508.3392);
     EXPECT_EQ(parseLeadingNumber("+4"), 4);
     EXPECT_EQ(parseLeadingNumber("1e3x"), 1000);
+    EXPECT_EQ(parseLeadingNumber("-Infinity"), -std::numeric_limits<double>::infinity());
+    // Beyond the range of a double: overflow keeps its sign, underflow reads as zero.
+    EXPECT_EQ(parseLeadingNumber("-1e400"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parseLeadingNumber("0.00001e-400m"), 0);
+    EXPECT_EQ(parseLeadingNumber("1e-400"), 0);
     EXPECT_FALSE(parseLeadingNumber("km"));
+    // Words the standard parser would take as numbers are not numbers here.
+    EXPECT_FALSE(parseLeadingNumber("information"));
+    EXPECT_FALSE(parseLeadingNumber("nan"));
+    EXPECT_FALSE(parseLeadingNumber("+-4"));
     EXPECT_FALSE(parseLeadingNumber(""));
     EXPECT_FALSE(parseLeadingNumber("   "));
 }

@@ -46,6 +46,8 @@ void ProjTmerc::inverseCoord(Coord& coord) const { inversePoint_(*this, coord.x,
 void ProjTmerc::forwardPoints(double* xs, double* ys, std::size_t count) const { forwardBatch_(*this, xs, ys, count); }
 void ProjTmerc::inversePoints(double* xs, double* ys, std::size_t count) const { inverseBatch_(*this, xs, ys, count); }
 
+// The spherical branch applies the false easting and northing like the ellipsoidal one (and as
+// PROJ does): without them a sphere grid with x_0 = 500000 would land 500 km off its own origin.
 void ProjTmerc::forwardSphere(const ProjTmerc& p, double& x, double& y) {
     const double lam = adjust_lon(x - p.lon0);
     const double phi = y;
