@@ -44,6 +44,23 @@ void operator delete(void* p) noexcept {
     std::free(base);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+// Over-aligned types (the quad tree's cache-line records) come through these; the size sits in
+// the first of `align` spare bytes in front of the block.
+void* operator new(std::size_t size, std::align_val_t align) {
+    const auto a = static_cast<std::size_t>(align);
+    void* p = std::aligned_alloc(a, (size + a + a - 1) / a * a);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = size;
+    liveBytes += static_cast<long long>(size);
+    return static_cast<char*>(p) + a;
+}
+void operator delete(void* p, std::align_val_t align) noexcept {
+    if (!p) return;
+    void* base = static_cast<char*>(p) - static_cast<std::size_t>(align);
+    liveBytes -= static_cast<long long>(*static_cast<std::size_t*>(base));
+    std::free(base);
+}
+void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { operator delete(p, align); }
 
 namespace {
 

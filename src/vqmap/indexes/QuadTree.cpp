@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -124,6 +125,10 @@ QuadTree::QuadTree(const VQB& buffer) : QuadTree(boxesOf(buffer)) {}
 QuadTree::QuadTree(std::vector<IndexBox> boxes) : depth(depthFor(boxes.size())) {
     Builder(boxes, depth, root_, quads_).build(Builder::ROOT, 0, boxes.size(), 0);
     quads_.shrink_to_fit();
+    probes_.resize(quads_.size());
+    for (std::size_t q = 0; q < quads_.size(); ++q) {
+        for (int c = 0; c < 4; ++c) probes_[q].set(c, quads_[q].child[c]);
+    }
     bounds_.reserve(boxes.size());
     ids_.reserve(boxes.size());
     for (const IndexBox& box : boxes) {
@@ -147,24 +152,150 @@ std::vector<int32_t> QuadTree::search(const Extent& extent) const {
     return result;
 }
 
-void QuadTree::search(const Extent& extent, std::vector<int32_t>& result) const {
-    if (root_.meets(extent.minX, extent.minY, extent.maxX, extent.maxY)) visit(root_, extent, result);
+namespace {
+
+// One piece of pending work of a search: a quad record whose children are to be tested, or a run
+// of boxes to append whole or to test one by one.
+struct Task {
+    enum Kind : uint32_t { DESCEND, APPEND, SCAN };
+    Kind kind;
+    uint32_t first;  // the quad record (DESCEND) or the first box
+    uint32_t end;    // one past the last box
+};
+
+// Each level leaves at most three siblings waiting while the fourth is searched, and a tree
+// over a 64-bit count is at most 31 levels deep.
+constexpr std::size_t MAX_PENDING = 4 * 33;
+
+// The highest child left in a mask: the last of them in search order, pushed first.
+inline unsigned lastChild(unsigned mask) { return static_cast<unsigned>(std::bit_width(mask)) - 1; }
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+#else
+    (void)p;
+#endif
 }
 
-void QuadTree::visit(const IndexNode& node, const Extent& extent, std::vector<int32_t>& result) const {
+}  // namespace
+
+// The ids a search appends, gathered as runs of the tree's box lists: whole subtrees and
+// neighbouring hits often follow one another there, and one copy per run is cheaper than one
+// append per id. Runs are written in the order they are taken, so the result order is kept.
+class QuadTree::Output {
+public:
+    Output(const std::vector<int32_t>& ids, std::vector<int32_t>& result) : ids_(ids), result_(result) {}
+
+    void take(uint32_t first, uint32_t end) {
+        if (first != end_) {
+            flush();
+            first_ = first;
+        }
+        end_ = end;
+    }
+    void take(uint32_t box) { take(box, box + 1); }
+
+    // Writes the open run; to be called once the search is over (and is called on each break).
+    void flush() {
+        if (first_ != end_) result_.insert(result_.end(), ids_.begin() + first_, ids_.begin() + end_);
+        first_ = end_;
+    }
+
+private:
+
+    const std::vector<int32_t>& ids_;
+    std::vector<int32_t>& result_;
+    uint32_t first_ = 0;
+    uint32_t end_ = 0;
+};
+
+void QuadTree::search(const Extent& extent, std::vector<int32_t>& result) const {
+    Output output(ids_, result);
+    search(extent, output);
+    output.flush();
+}
+
+void QuadTree::search(const Extent& extent, Output& output) const {
     const double x1 = extent.minX, y1 = extent.minY, x2 = extent.maxX, y2 = extent.maxY;
-    if (node.regular && node.insideOf(x1, y1, x2, y2)) {
-        // Every box of the subtree lies inside the extent: its ids in leaf order, at once.
-        result.insert(result.end(), ids_.begin() + node.boxBegin, ids_.begin() + node.boxEnd);
-    } else if (node.isLeaf) {
-        for (uint32_t b = node.boxBegin; b < node.boxEnd; ++b) {
-            const Bounds& box = bounds_[b];
-            if (!(x1 > box.maxX || x2 < box.minX || y1 > box.maxY || y2 < box.minY)) result.push_back(ids_[b]);
+    if (!root_.meets(x1, y1, x2, y2)) return;
+    if (root_.regular && root_.insideOf(x1, y1, x2, y2)) {
+        output.take(root_.boxBegin, root_.boxEnd);
+        return;
+    }
+    if (root_.isLeaf) {
+        scan(root_.boxBegin, root_.boxEnd, extent, output);
+        return;
+    }
+    if (!root_.hasChildren()) return;
+
+    // Depth first without recursion: children are pushed north-east first so that the
+    // south-west one is taken next, which keeps the result in leaf order.
+    const IndexQuad::Probe probe(extent);
+    std::array<Task, MAX_PENDING> pending;
+    std::size_t top = 0;
+    pending[top++] = Task{Task::DESCEND, root_.children, 0};
+    while (top > 0) {
+        const Task task = pending[--top];
+        if (task.kind == Task::APPEND) {
+            output.take(task.first, task.end);
+            continue;
         }
-    } else if (node.hasChildren()) {
-        for (const IndexNode& next : quads_[node.children].child) {
-            if (next.meets(x1, y1, x2, y2)) visit(next, extent, result);
+        if (task.kind == Task::SCAN) {
+            scan(task.first, task.end, extent, output);
+            continue;
         }
+        const IndexQuad& quad = probes_[task.first];
+        const auto [meets, inside] = settle(task.first, quad, probe, extent);
+        if (quad.leaves) {
+            // Nothing is searched between leaves of one record, so they go straight out.
+            for (unsigned c = 0; c < 4; ++c) {
+                if (!(meets >> c & 1u)) continue;
+                if (inside >> c & 1u) {
+                    output.take(quad.boxStart[c], quad.boxStart[c + 1]);
+                } else {
+                    scan(quad.boxStart[c], quad.boxStart[c + 1], extent, output);
+                }
+            }
+            continue;
+        }
+        for (unsigned left = meets; left; left &= ~(1u << lastChild(left))) {
+            const unsigned c = lastChild(left);
+            if (inside >> c & 1u) {
+                pending[top++] = Task{Task::APPEND, quad.boxStart[c], quad.boxStart[c + 1]};
+            } else if (quad.children[c] != IndexQuad::NO_CHILDREN) {
+                prefetch(&probes_[quad.children[c]]);
+                pending[top++] = Task{Task::DESCEND, quad.children[c], 0};
+            }
+        }
+    }
+}
+
+std::pair<unsigned, unsigned> QuadTree::settle(uint32_t record, const IndexQuad& quad, const IndexQuad::Probe& probe,
+                                               const Extent& e) const {
+    const IndexQuad::Verdict v = quad.classify(probe);
+    const IndexNode* exact = quads_[record].child;
+    unsigned meets = v.meetsSurely;
+    for (unsigned open = ~(v.meetsSurely | v.missesSurely) & 0xFu; open; open &= open - 1) {
+        const auto c = static_cast<unsigned>(std::countr_zero(open));
+        if (exact[c].meets(e.minX, e.minY, e.maxX, e.maxY)) meets |= 1u << c;
+    }
+    // Only proper boxes may be handed over whole, and only when the node lies inside.
+    const unsigned candidates = meets & quad.regular;
+    unsigned inside = v.insideSurely & candidates;
+    for (unsigned open = candidates & ~(v.insideSurely | v.outsideSurely) & 0xFu; open; open &= open - 1) {
+        const auto c = static_cast<unsigned>(std::countr_zero(open));
+        if (exact[c].insideOf(e.minX, e.minY, e.maxX, e.maxY)) inside |= 1u << c;
+    }
+    return {meets, inside};
+}
+
+void QuadTree::scan(uint32_t first, uint32_t end, const Extent& e, Output& output) const {
+    const double x1 = e.minX, y1 = e.minY, x2 = e.maxX, y2 = e.maxY;
+    for (uint32_t b = first; b < end; ++b) {
+        const Bounds& box = bounds_[b];
+        if (!(x1 > box.maxX || x2 < box.minX || y1 > box.maxY || y2 < box.minY)) output.take(b);
     }
 }
 

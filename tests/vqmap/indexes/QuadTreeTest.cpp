@@ -158,6 +158,45 @@ TEST(QuadTree, MatchesAFullScanWithoutDuplicates) {
     }
 }
 
+TEST(QuadTree, EdgesCloserThanAFloatStepAreDecidedExactly) {
+    // Map coordinates in metres near 2.75e6, where floats are 0.25 m apart: boxes and queries
+    // whose edges coincide or differ by one double step must still be told apart.
+    std::vector<IndexBox> boxes;
+    for (int32_t i = 0; i < 400; ++i) {
+        const double x = 300000.1 + (i % 20) * 0.3, y = 2750000.1 + (i / 20) * 0.3;
+        boxes.emplace_back(i, x, y, x + 0.2, y + 0.2);
+    }
+    const QuadTree tree(boxes);
+    double (*up)(double) = [](double v) { return std::nextafter(v, std::numeric_limits<double>::infinity()); };
+    double (*down)(double) = [](double v) { return std::nextafter(v, -std::numeric_limits<double>::infinity()); };
+    // The gap between four boxes, from the top-right corner of one to the bottom-left corner of
+    // its north-east neighbour: each corner box is found with the gap's edges on their edges
+    // and one step inside them, none one step outside.
+    struct Row {
+        std::string name;
+        double (*low)(double);
+        double (*high)(double);
+        std::size_t found;
+    };
+    const std::vector<Row> rows{
+        {"on the corners", [](double v) { return v; }, [](double v) { return v; }, 4},
+        {"one step inside", down, up, 4},
+        {"one step outside", up, down, 0},
+    };
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i + 21 < boxes.size(); i += 7) {
+            const IndexBox &a = boxes[i], &b = boxes[i + 21];
+            if (i % 20 == 19) continue;  // no neighbour to the east
+            const Extent extent{row.low(a.maxX), row.low(a.maxY), row.high(b.minX), row.high(b.minY)};
+            Ids found = tree.search(extent);
+            std::sort(found.begin(), found.end());
+            const int32_t id = a.id;
+            const Ids expected = row.found ? Ids{id, id + 1, id + 20, id + 21} : Ids{};
+            EXPECT_EQ(found, expected) << row.name << ", box " << i;
+        }
+    }
+}
+
 TEST(QuadTree, AnEmptyGeometryDoesNotSkewTheSplits) {
     // An empty geometry's box is (+inf, +inf, -inf, -inf) and its centre NaN; a NaN mean would
     // send every box north-east.
