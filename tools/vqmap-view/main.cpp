@@ -27,7 +27,6 @@
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/StageWidget.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
-#include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace {
@@ -130,16 +129,6 @@ vqmap::Settings viewerSettings() {
 
 // The folder split into the layer's "url" (its parent) and "layers" (its name), so that tile
 // addresses read parent/name/level/column/row.png.
-std::shared_ptr<vqmap::OpenStreetLocalLayer> makeTileLayer(const std::filesystem::path& folder) {
-    const std::filesystem::path full = std::filesystem::absolute(folder).lexically_normal();
-    const std::filesystem::path dir = full.has_filename() ? full : full.parent_path();
-    vqmap::OptionRecord options{{"url", dir.parent_path().string()},
-                                {"layers", dir.filename().string()},
-                                {"extension", "png"},
-                                {"basis", true}};
-    return std::make_shared<vqmap::OpenStreetLocalLayer>("OSML", &options);
-}
-
 std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
     if (vqmap::ProjHx::transformCoord(map.getSrsCode(), vqmap::ProjHx::WGS84, coord) != vqmap::TransformStatus::Ok)
         return "lon/lat unknown";
@@ -200,7 +189,7 @@ int main(int argc, char** argv) {
 
     auto map = std::make_shared<vqmap::Map>(viewerSettings());
     map->setScreen(options->width, options->height);
-    auto layer = map->addLayer(makeTileLayer(options->tiles));
+    auto layer = map->addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", options->tiles));
     map->addControl(std::make_shared<vqmap::MapNavigation>());
     map->addControl(std::make_shared<vqmap::MapOperation>());
     printReports(*map);

@@ -9,7 +9,6 @@
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
-#include "vqmap/utils/InitObject.hpp"
 
 namespace lorvane {
 namespace {
@@ -29,13 +28,7 @@ MapScreen::MapScreen(vqmap::Stage& stage, const std::filesystem::path& tiles) {
 
     map_ = std::make_shared<vqmap::Map>(citySettings());
     map_->setScreen(stage.getStageWidth(), stage.getStageHeight());
-    // The local layer reads url/layers/{level}/{column}/{row}.extension.
-    const std::filesystem::path folder = std::filesystem::absolute(tiles).lexically_normal();
-    vqmap::OptionRecord options{{"url", folder.parent_path().string()},
-                                {"layers", folder.filename().string()},
-                                {"extension", "png"},
-                                {"basis", true}};
-    tiles_ = map_->addLayer(std::make_shared<vqmap::OpenStreetLocalLayer>("OSML", &options));
+    tiles_ = map_->addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", tiles));
     map_->addControl(std::make_shared<vqmap::MapOperation>());
     map_->addControl(std::make_shared<vqmap::MapNavigation>());
 

@@ -7,6 +7,7 @@
 
 #include "TileTestSupport.hpp"
 #include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/core/Cell.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Stage.hpp"
@@ -70,6 +71,19 @@ TEST_F(OpenStreetLocalLayerTest, TilesOfALocalFolderAppearInTheirPlacesOnStage) 
     } probes[] = {{128, 128, 3, 3}, {384, 128, 4, 3}, {128, 384, 3, 4}, {384, 384, 4, 4}, {2, 509, 3, 4}};
     for (const Probe& p : probes) {
         EXPECT_EQ(picture->getPixel32(p.x, p.y) & 0xFFFFFF, colourOf(p.m, p.n)) << "at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(OpenStreetLocalLayerTest, OverFolderAddressesTilesInsideTheFolderItself) {
+    Cell cell;
+    cell.level = 16;
+    cell.m = 54897;
+    cell.n = 28053;
+    const std::string expected = (folder / "osm").string() + "/16/54897/28053.png";
+    for (const auto& given : {folder / "osm", folder / "osm" / "", folder / "x" / ".." / "osm"}) {
+        auto layer = OpenStreetLocalLayer::overFolder("OSML", given);
+        EXPECT_EQ(layer->getTileUrl(cell), expected) << given;
+        EXPECT_TRUE(layer->isBasis());
     }
 }
 

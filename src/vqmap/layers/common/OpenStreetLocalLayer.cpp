@@ -15,6 +15,18 @@ OpenStreetLocalLayer::OpenStreetLocalLayer(std::string id, OptionRecord* options
     extension = trimUrl(reader.getString("extension", "png").value_or(""));
 }
 
+std::shared_ptr<OpenStreetLocalLayer> OpenStreetLocalLayer::overFolder(std::string id,
+                                                                       const std::filesystem::path& folder) {
+    // url/layers is the folder itself: its parent and its own name ("dir/" counts as "dir").
+    std::filesystem::path full = std::filesystem::absolute(folder).lexically_normal();
+    if (!full.has_filename()) full = full.parent_path();
+    OptionRecord options{{"url", full.parent_path().string()},
+                         {"layers", full.filename().string()},
+                         {"extension", "png"},
+                         {"basis", true}};
+    return std::make_shared<OpenStreetLocalLayer>(std::move(id), &options);
+}
+
 std::string OpenStreetLocalLayer::getTileUrl(const Cell& cell) {
     return wrapUrl(base + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
                    std::to_string(cell.n) + "." + extension);

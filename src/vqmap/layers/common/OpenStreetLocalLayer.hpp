@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ namespace vqmap {
 class OpenStreetLocalLayer : public TileLayer {
 public:
     OpenStreetLocalLayer(std::string id, OptionRecord* options);
+    // A base map over a folder that holds {level}/{m}/{n}.png directly.
+    static std::shared_ptr<OpenStreetLocalLayer> overFolder(std::string id, const std::filesystem::path& folder);
 
     std::string getTileUrl(const Cell& cell) override;
     static std::string trimUrl(std::string_view text);
