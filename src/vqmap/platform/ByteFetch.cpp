@@ -136,9 +136,10 @@ void ByteFetch::stopTransport() {
     nextTurn_->stop();
     if (QNetworkReply* reply = reply_.data()) {
         reply_ = nullptr;
-        // Disconnect first: abort() emits finished() at once.
+        // Disconnect first: abort() emits finished() at once. A finished reply has nothing to
+        // abort (Qt reports its error a second time if asked to).
         QObject::disconnect(reply, nullptr, context_, nullptr);
-        reply->abort();
+        if (!reply->isFinished()) reply->abort();
         reply->deleteLater();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.hpp"
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,16 +15,11 @@ namespace {
 
 class AttributionLabelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("attribution-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { folder = temp.path(); }
     void writeCredit(const std::string& bytes) const {
         std::ofstream(folder / AttributionLabel::kFileName, std::ios::binary) << bytes;
     }
+    test::TempFolder temp;
     std::filesystem::path folder;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TileTestSupport.hpp"
+#include "support/TempFolder.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/core/Cell.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
@@ -25,8 +26,7 @@ class OpenStreetLocalLayerTest : public test::VirtualTimeFixture {
 protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() / "vqmap-local-tiles";
-        std::filesystem::remove_all(folder);
+        folder = temp.path();
         for (int m = 0; m < 8; ++m) {
             for (int n = 0; n < 8; ++n) {
                 const auto dir = folder / "osm" / "3" / std::to_string(m);
@@ -36,10 +36,7 @@ protected:
             }
         }
     }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        VirtualTimeFixture::TearDown();
-    }
+    test::TempFolder temp;  // one per test and process: ctest runs tests side by side
     std::filesystem::path folder;
 };
 

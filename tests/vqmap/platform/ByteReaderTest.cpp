@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.hpp"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,12 +140,8 @@ TEST(ByteReader, Utf8RunsAreAlwaysValidText) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vqmap-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
+        dir_ = temp_.path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path write(const std::string& name, const std::string& content) {
         std::filesystem::path path = dir_ / name;
@@ -152,6 +149,7 @@ protected:
         return path;
     }
 
+    test::TempFolder temp_;
     std::filesystem::path dir_;
 };
 

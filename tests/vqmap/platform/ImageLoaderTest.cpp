@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.hpp"
 #include <QBuffer>
 #include <QImage>
 #include <QUrl>
@@ -80,11 +81,8 @@ protected:
             server_.waitAtGate();
             res.set_content(png_, "image/png");
         });
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vqmap-image-loader-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
+        dir_ = temp_.path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path writeFile(const std::string& name, const std::string& bytes) {
         const std::filesystem::path path = dir_ / name;
@@ -103,6 +101,7 @@ protected:
     }
 
     std::string png_;  // before the server: a parked handler still sends it while the server stops
+    test::TempFolder temp_;
     std::filesystem::path dir_;
     test::LoopbackServer server_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,8 +59,8 @@ TEST(XmlDocument, ParseErrorsCarryTheParserMessageAndOffset) {
 }
 
 TEST(XmlDocument, LoadsFilesAndReportsMissingOnes) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vqmap-xml-load-test";
-    std::filesystem::create_directories(dir);
+    const test::TempFolder temp;
+    const std::filesystem::path& dir = temp.path();
     const std::filesystem::path file = dir / "cartix.xml";
     std::ofstream(file, std::ios::binary)
         << "\xEF\xBB\xBF<cartix><settings><tileSize>256</tileSize></settings></cartix>";
@@ -71,7 +73,6 @@ TEST(XmlDocument, LoadsFilesAndReportsMissingOnes) {
     } catch (const XmlParseError& e) {
         EXPECT_NE(std::string(e.what()).find("absent.xml"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

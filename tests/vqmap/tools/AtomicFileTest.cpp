@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "AtomicFile.hpp"
-#include "TempFolder.hpp"
+#include "support/TempFolder.hpp"
 
 namespace vqmap {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 
 std::size_t entries(const TempFolder& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()), {}));

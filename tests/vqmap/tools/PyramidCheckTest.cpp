@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "PyramidCheck.hpp"
-#include "TempFolder.hpp"
+#include "support/TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileRange.hpp"
 #include "vqmap/core/Settings.hpp"
@@ -14,7 +14,7 @@
 namespace vqmap {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 
 // A box of 2 × 2 tiles at level 14 and 3 × 3 at level 15 in central Taipei.
 const Extent kBox{121.50, 25.03, 121.53, 25.05};

@@ -9,7 +9,7 @@
 
 #include "MapData.hpp"
 #include "PyramidCheck.hpp"
-#include "TempFolder.hpp"
+#include "support/TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileStyle.hpp"
 #include "vqmap/core/Settings.hpp"
@@ -17,7 +17,7 @@
 namespace vqmap {
 namespace {
 
-using testing::TempFolder;
+using test::TempFolder;
 
 const Extent kBox{121.50, 25.03, 121.53, 25.05};
 constexpr double kCapitalLon = 121.515, kCapitalLat = 25.04;

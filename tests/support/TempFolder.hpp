@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace vqmap::testing {
+namespace vqmap::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -15,7 +15,7 @@ public:
     TempFolder() {
         static std::atomic<int> serial{0};
         path_ = std::filesystem::temp_directory_path() /
-                ("vqmap-tools-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+                ("vqmap-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -42,4 +42,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace vqmap::testing
+}  // namespace vqmap::test
