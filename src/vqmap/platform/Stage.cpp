@@ -139,21 +139,30 @@ void Stage::dispatchMouse(EventType type, DisplayNode& target, KeyModifiers modi
     target.dispatchEvent(event);
 }
 
-void Stage::updateMouseOver(const std::shared_ptr<DisplayNode>& target, KeyModifiers modifiers) {
-    const std::shared_ptr<DisplayNode> old = lockOnStage(over_);
-    if (old == target) return;
-    over_ = refOf(target);
+void Stage::notifyCrossing(const std::shared_ptr<DisplayNode>& old, const std::shared_ptr<DisplayNode>& target,
+                           const CrossingNotice& notify) const {
     const auto oldChain = chainOf(old);
     const auto newChain = chainOf(target);
     auto inChain = [](const std::vector<std::shared_ptr<DisplayNode>>& chain, const DisplayNode* n) {
         return std::any_of(chain.begin(), chain.end(), [n](const auto& c) { return c.get() == n; });
     };
-    if (old) dispatchMouse(EventType::MouseOut, *old, modifiers, 0, target.get());
+    if (old) notify(Crossing::Out, *old, target.get());
     for (const auto& node : oldChain)
-        if (!inChain(newChain, node.get())) dispatchMouse(EventType::RollOut, *node, modifiers, 0, target.get());
+        if (!inChain(newChain, node.get())) notify(Crossing::RollOut, *node, target.get());
     for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
-        if (!inChain(oldChain, it->get())) dispatchMouse(EventType::RollOver, **it, modifiers, 0, old.get());
-    if (target) dispatchMouse(EventType::MouseOver, *target, modifiers, 0, old.get());
+        if (!inChain(oldChain, it->get())) notify(Crossing::RollOver, **it, old.get());
+    if (target) notify(Crossing::Over, *target, old.get());
+}
+
+void Stage::updateMouseOver(const std::shared_ptr<DisplayNode>& target, KeyModifiers modifiers) {
+    const std::shared_ptr<DisplayNode> old = lockOnStage(over_);
+    if (old == target) return;
+    over_ = refOf(target);
+    static constexpr EventType kTypes[] = {EventType::MouseOut, EventType::RollOut, EventType::RollOver,
+                                           EventType::MouseOver};
+    notifyCrossing(old, target, [&](Crossing crossing, DisplayNode& node, DisplayNode* related) {
+        dispatchMouse(kTypes[static_cast<int>(crossing)], node, modifiers, 0, related);
+    });
 }
 
 void Stage::handleMouseDown(double x, double y, KeyModifiers modifiers) {
@@ -235,19 +244,11 @@ void Stage::updateTouchOver(int id, TouchPoint& point, const std::shared_ptr<Dis
     if (old == target) return;
     point.over = refOf(target);
     const TouchPoint info = point;  // listeners may end the touch and drop `point`
-    const auto oldChain = chainOf(old);
-    const auto newChain = chainOf(target);
-    auto inChain = [](const std::vector<std::shared_ptr<DisplayNode>>& chain, const DisplayNode* n) {
-        return std::any_of(chain.begin(), chain.end(), [n](const auto& c) { return c.get() == n; });
-    };
-    if (old) dispatchTouch(EventType::TouchOut, *old, id, info, x, y, modifiers, target.get());
-    for (const auto& node : oldChain)
-        if (!inChain(newChain, node.get()))
-            dispatchTouch(EventType::TouchRollOut, *node, id, info, x, y, modifiers, target.get());
-    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
-        if (!inChain(oldChain, it->get()))
-            dispatchTouch(EventType::TouchRollOver, **it, id, info, x, y, modifiers, old.get());
-    if (target) dispatchTouch(EventType::TouchOver, *target, id, info, x, y, modifiers, old.get());
+    static constexpr EventType kTypes[] = {EventType::TouchOut, EventType::TouchRollOut, EventType::TouchRollOver,
+                                           EventType::TouchOver};
+    notifyCrossing(old, target, [&](Crossing crossing, DisplayNode& node, DisplayNode* related) {
+        dispatchTouch(kTypes[static_cast<int>(crossing)], node, id, info, x, y, modifiers, related);
+    });
 }
 
 void Stage::handleTouchBegin(int id, double x, double y, KeyModifiers modifiers) {

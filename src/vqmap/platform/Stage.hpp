@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,6 +100,13 @@ private:
     void updateTouchOver(int id, TouchPoint& point, const std::shared_ptr<DisplayNode>& target, double x, double y,
                          KeyModifiers modifiers);
     std::vector<std::shared_ptr<DisplayNode>> chainOf(const std::shared_ptr<DisplayNode>& node) const;
+    // The notifications of a pointer moving from `old` to `target` (either may be null), in
+    // order: out on old; roll-out on each node it left, innermost first; roll-over on each node it
+    // entered, outermost first; over on target. `related` is the node on the other side.
+    enum class Crossing { Out, RollOut, RollOver, Over };
+    using CrossingNotice = std::function<void(Crossing, DisplayNode& node, DisplayNode* related)>;
+    void notifyCrossing(const std::shared_ptr<DisplayNode>& old, const std::shared_ptr<DisplayNode>& target,
+                        const CrossingNotice& notify) const;
 
     int width_;
     int height_;
