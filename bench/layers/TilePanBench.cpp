@@ -25,9 +25,9 @@
 #include <numbers>
 #include <string>
 
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"

@@ -9,9 +9,9 @@
 #include "lorvane/utils/CommandLine.hpp"
 #include "lorvane/views/MapScreen.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/StageWidget.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
 
 namespace {
 

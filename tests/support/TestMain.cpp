@@ -1,16 +1,7 @@
-// Test entry point: every test program runs inside a QApplication on the offscreen platform, so
-// platform types (images, fonts, network) work without a display.
+// Test entry point of the programs whose tests need no display, no event loop and no Qt at all.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    // Objects handed to deleteLater() (closed network replies) go now, as a running event loop
-    // would have let them, so the leak checker sees only real leaks.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -9,7 +9,7 @@
 #include "LabelPlacer.hpp"
 #include "MapData.hpp"
 #include "PenPaths.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/referencing/ProjHx.hpp"

@@ -7,7 +7,7 @@
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Rect.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
 namespace vqmap {

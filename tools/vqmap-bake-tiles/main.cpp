@@ -15,7 +15,7 @@
 #include "ProgressBar.hpp"
 #include "PyramidCheck.hpp"
 #include "TileBaker.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/Files.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/workers/Threader.hpp"
 
 namespace vqmap {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/maps/CommandContext.hpp"
 
 namespace vqmap {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "vqmap/commands/Command.hpp"
+#include "vqmap/maps/Command.hpp"
 
 namespace vqmap {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"

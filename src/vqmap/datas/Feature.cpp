@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "vqmap/core/Style.hpp"
+#include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/platform/Graphics.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "vqmap/core/Space.hpp"
-#include "vqmap/core/Style.hpp"
+#include "vqmap/space/Space.hpp"
+#include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/geometries/Geometry.hpp"

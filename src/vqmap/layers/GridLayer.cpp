@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/Grid.hpp"
 
 namespace vqmap {

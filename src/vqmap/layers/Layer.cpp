@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 

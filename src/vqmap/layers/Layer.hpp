@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Matrix.hpp"
 #include "vqmap/utils/InitObject.hpp"

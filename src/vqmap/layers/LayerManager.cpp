@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberCast.hpp"
 
 namespace vqmap {

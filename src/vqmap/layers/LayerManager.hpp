@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/layers/GroupLayer.hpp"

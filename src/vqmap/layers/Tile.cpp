@@ -1,6 +1,6 @@
 #include "vqmap/layers/Tile.hpp"
 
-#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
 #include "vqmap/platform/Scheduler.hpp"

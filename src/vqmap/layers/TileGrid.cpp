@@ -1,6 +1,6 @@
 #include "vqmap/layers/TileGrid.hpp"
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 
 namespace vqmap {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/layers/TileGrid.hpp"
 #include "vqmap/utils/UriEncoding.hpp"

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <utility>
 
-#include "vqmap/commands/CommandManager.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/maps/CommandManager.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/maps/ControlManager.hpp"
 #include "vqmap/platform/BitmapData.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/commands/CommandGroup.hpp"
-#include "vqmap/commands/CommandManager.hpp"
-#include "vqmap/commands/CommandTestSupport.hpp"
+#include "vqmap/maps/CommandManager.hpp"
+#include "support/CommandTestSupport.hpp"
 #include "vqmap/commands/FunctionCommand.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
-#include "vqmap/maps/MapFixture.hpp"
+#include "support/MapFixture.hpp"
 #include "vqmap/platform/KeyModifiers.hpp"
 
 namespace vqmap::test {

@@ -9,7 +9,7 @@
 
 #include "ControlsFixture.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {

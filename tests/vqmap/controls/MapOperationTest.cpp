@@ -5,7 +5,7 @@
 
 #include "ControlsFixture.hpp"
 #include "vqmap/controls/MapOperation.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {

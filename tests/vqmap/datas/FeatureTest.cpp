@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "vqmap/core/Style.hpp"
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"

@@ -16,7 +16,7 @@
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

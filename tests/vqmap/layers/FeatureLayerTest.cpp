@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
-#include "vqmap/core/Style.hpp"
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/geometries/Envelope.hpp"

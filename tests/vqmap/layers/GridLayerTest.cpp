@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TileTestSupport.hpp"
-#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/layers/Grid.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/LayerManager.hpp"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "RecordingLayer.hpp"
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 
 namespace vqmap {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "RecordingLayer.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/GroupLayer.hpp"
 #include "vqmap/layers/Layer.hpp"
 

@@ -8,11 +8,11 @@
 #include "TileTestSupport.hpp"
 #include "support/TempFolder.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "TileTestSupport.hpp"
 #include "vqmap/layers/TileGrid.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "TileTestSupport.hpp"
-#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/TileLayer.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -21,7 +21,7 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

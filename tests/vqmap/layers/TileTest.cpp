@@ -4,10 +4,10 @@
 #include <string>
 
 #include "TileTestSupport.hpp"
-#include "vqmap/core/GlobalParams.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <string>
 
-#include "vqmap/core/Cell.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
 

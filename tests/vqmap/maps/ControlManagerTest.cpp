@@ -6,7 +6,7 @@
 
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "vqmap/maps/MapFixture.hpp"
+#include "support/MapFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "vqmap/core/Space.hpp"
-#include "vqmap/maps/MapFixture.hpp"
+#include "vqmap/space/Space.hpp"
+#include "support/MapFixture.hpp"
 #include "vqmap/workers/MoveAction.hpp"
 
 namespace vqmap {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "vqmap/commands/Command.hpp"
-#include "vqmap/commands/CommandManager.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/maps/Command.hpp"
+#include "vqmap/maps/CommandManager.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "vqmap/maps/MapFixture.hpp"
+#include "support/MapFixture.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Graphics.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "DisplayTestSupport.hpp"
+#include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Rect.hpp"
 

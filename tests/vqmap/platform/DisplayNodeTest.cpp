@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayTestSupport.hpp"
+#include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Stage.hpp"
 

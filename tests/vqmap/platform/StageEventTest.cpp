@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayTestSupport.hpp"
+#include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/TouchEvent.hpp"

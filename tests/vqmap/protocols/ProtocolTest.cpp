@@ -15,7 +15,7 @@
 #include "vqmap/workers/DebugSignal2.hpp"
 #include "vqmap/workers/Threader2.hpp"
 #include "vqmap/workers/Throttler.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -9,7 +9,7 @@
 #include "support/TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileRange.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap {
 namespace {

@@ -12,7 +12,7 @@
 #include "support/TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileStyle.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap {
 namespace {

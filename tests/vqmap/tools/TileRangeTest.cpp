@@ -6,7 +6,7 @@
 
 #include "TileRange.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap {
 namespace {

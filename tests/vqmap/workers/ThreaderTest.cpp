@@ -5,7 +5,7 @@
 
 #include "vqmap/workers/Threader.hpp"
 #include "vqmap/workers/Threader2.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "vqmap/workers/Throttler.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {

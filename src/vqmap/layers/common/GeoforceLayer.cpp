@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
 
 namespace vqmap {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "vqmap/core/Cell.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
 
 namespace vqmap {

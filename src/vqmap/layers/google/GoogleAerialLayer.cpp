@@ -1,6 +1,6 @@
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 
 namespace vqmap {

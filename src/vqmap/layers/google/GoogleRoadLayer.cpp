@@ -1,6 +1,6 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 
 namespace vqmap {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "vqmap/core/Cell.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 

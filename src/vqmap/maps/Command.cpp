@@ -1,8 +1,8 @@
-#include "vqmap/commands/Command.hpp"
+#include "vqmap/maps/Command.hpp"
 
 #include <utility>
 
-#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/maps/CommandContext.hpp"
 
 namespace vqmap {
 

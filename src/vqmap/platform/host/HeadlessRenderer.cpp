@@ -1,4 +1,4 @@
-#include "vqmap/platform/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
 
 #include <QEventLoop>
 #include <QImage>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/commands/CommandManager.hpp"
-#include "vqmap/commands/CommandTestSupport.hpp"
+#include "vqmap/maps/CommandManager.hpp"
+#include "support/CommandTestSupport.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 
 namespace vqmap {

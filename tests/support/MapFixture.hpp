@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/layers/Layer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "vqmap/workers/VirtualTimeFixture.hpp"
+#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"

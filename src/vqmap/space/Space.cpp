@@ -1,11 +1,11 @@
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/NumberCast.hpp"
 
 namespace vqmap {

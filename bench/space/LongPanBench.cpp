@@ -9,10 +9,10 @@
 #include <memory>
 #include <new>
 
-#include "vqmap/core/Cell.hpp"
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/Layer.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/commands/Command.hpp"
-#include "vqmap/commands/CommandTestSupport.hpp"
+#include "vqmap/maps/Command.hpp"
+#include "support/CommandTestSupport.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,9 +1,9 @@
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/datas/Symbol.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "vqmap/core/DrawingUtils.hpp"
+#include "vqmap/datas/DrawingUtils.hpp"
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"

@@ -1,9 +1,9 @@
-#include "vqmap/commands/CommandManager.hpp"
+#include "vqmap/maps/CommandManager.hpp"
 
 #include <utility>
 
-#include "vqmap/commands/Command.hpp"
-#include "vqmap/commands/CommandContext.hpp"
+#include "vqmap/maps/Command.hpp"
+#include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 
 namespace vqmap {

@@ -1,4 +1,4 @@
-#include "vqmap/core/DrawingUtils.hpp"
+#include "vqmap/datas/DrawingUtils.hpp"
 
 #include <algorithm>
 #include <numbers>

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "vqmap/core/Style.hpp"
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/utils/InitObject.hpp"
 

@@ -8,11 +8,11 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
-#include "DisplayTestSupport.hpp"
-#include "vqmap/platform/HeadlessRenderer.hpp"
+#include "support/DisplayTestSupport.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/StageWidget.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/platform/TouchEvent.hpp"
 #include "vqmap/platform/VirtualScheduler.hpp"
 

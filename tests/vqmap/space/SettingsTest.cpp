@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/commands/Command.hpp"
+#include "vqmap/maps/Command.hpp"
 
 namespace vqmap::test {
 

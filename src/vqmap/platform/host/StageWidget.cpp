@@ -1,4 +1,4 @@
-#include "vqmap/platform/StageWidget.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
 
 #include <QGuiApplication>
 #include <QInputDevice>

@@ -1,8 +1,8 @@
-#include "vqmap/core/Style.hpp"
+#include "vqmap/datas/Style.hpp"
 
 #include <utility>
 
-#include "vqmap/core/Symbol.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

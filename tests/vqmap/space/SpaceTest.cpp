@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {

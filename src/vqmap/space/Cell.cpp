@@ -1,8 +1,8 @@
-#include "vqmap/core/Cell.hpp"
+#include "vqmap/space/Cell.hpp"
 
 #include <charconv>
 
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 

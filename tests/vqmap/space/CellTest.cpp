@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "vqmap/core/Cell.hpp"
-#include "vqmap/core/GlobalParams.hpp"
-#include "vqmap/core/Settings.hpp"
-#include "vqmap/core/Space.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,4 +1,4 @@
-#include "vqmap/core/Settings.hpp"
+#include "vqmap/space/Settings.hpp"
 
 #include <utility>
 

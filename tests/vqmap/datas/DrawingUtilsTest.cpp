@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "vqmap/core/DrawingUtils.hpp"
+#include "vqmap/datas/DrawingUtils.hpp"
 #include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/DisplayTestSupport.hpp"
+#include "support/DisplayTestSupport.hpp"
 
 namespace vqmap {
 namespace {

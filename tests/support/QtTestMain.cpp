@@ -1,0 +1,16 @@
+// Test entry point of the programs whose tests need Qt: they run inside a QApplication on the
+// offscreen platform, so platform types (images, fonts, network) work without a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    // Objects handed to deleteLater() (closed network replies) go now, as a running event loop
+    // would have let them, so the leak checker sees only real leaks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
+}
