@@ -16,6 +16,7 @@
 
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/platform/Stage.hpp"
@@ -46,7 +47,7 @@ struct Scene {
         for (int i = 0; i < kTiles; ++i) {
             tiles.push_back(makeTile(i));
             auto bitmap =
-                tileLayer->addChild(std::make_shared<vqmap::Bitmap>(vqmap::BitmapData::fromImage(tiles.back()), true));
+                tileLayer->addChild(std::make_shared<vqmap::Bitmap>(vqmap::BitmapImage::adopt(tiles.back()), true));
             bitmap->setPosition(tileOrigin(i).x(), tileOrigin(i).y());
             bitmap->setScale(kScale, kScale);
         }
@@ -75,7 +76,7 @@ void displayList(benchmark::State& state) {
     vqmap::BitmapData target(kWidth, kHeight, false);
     for (auto _ : state) {
         s.stage.render(target);
-        benchmark::DoNotOptimize(target.image().constBits());
+        benchmark::DoNotOptimize(vqmap::BitmapImage::of(target).constBits());
     }
 }
 

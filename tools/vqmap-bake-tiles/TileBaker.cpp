@@ -7,6 +7,7 @@
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
@@ -57,7 +58,7 @@ std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::stri
                 const DisplayNode& root = scene.showTile(m, n);
                 const Matrix at = scene.tileMatrix(m, n);
                 tile.draw(root, &at);
-                if (!writer.put(tile.image(), tilePath(job.outDir, level, m, n))) {
+                if (!writer.put(vqmap::BitmapImage::of(tile), tilePath(job.outDir, level, m, n))) {
                     writer.finish(error);
                     return -1;
                 }

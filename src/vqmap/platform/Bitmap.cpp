@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/NodePainter.hpp"
+#include "vqmap/platform/PaintContext.hpp"
 
 namespace vqmap {
 
@@ -25,24 +27,26 @@ void Bitmap::setSmoothing(bool smoothing) {
     invalidate();
 }
 
-void Bitmap::paintContent(QPainter& painter, bool forceSmoothing) const {
+void Bitmap::paintContent(PaintContext& context, bool forceSmoothing) const {
+    QPainter& painter = context.painter;
     if (!data_) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
-    painter.drawImage(QPointF(0, 0), data_->image());
+    painter.drawImage(QPointF(0, 0), BitmapImage::of(*data_));
 }
 
-bool Bitmap::paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const {
+bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const {
+    QPainter& painter = context.painter;
     if (!data_) return true;
     if (!tinted_ || tintedSource_ != data_.get() || tintedVersion_ != data_->getVersion() ||
         !(tintedColour_ == colour)) {
-        tinted_ = BitmapData::fromImage(data_->image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        tinted_ = BitmapImage::adopt(BitmapImage::of(*data_).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         NodePainter::applyColour(*tinted_, colour);
         tintedSource_ = data_.get();
         tintedVersion_ = data_->getVersion();
         tintedColour_ = colour;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
-    painter.drawImage(QPointF(0, 0), tinted_->image());
+    painter.drawImage(QPointF(0, 0), BitmapImage::of(*tinted_));
     return true;
 }
 

@@ -22,8 +22,8 @@ public:
     bool getSmoothing() const { return smoothing_; }
     void setSmoothing(bool smoothing);
 
-    void paintContent(QPainter& painter, bool forceSmoothing) const override;
-    bool paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const override;
+    void paintContent(PaintContext& context, bool forceSmoothing) const override;
+    bool paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
     Rect contentBounds() const override;
     bool isInteractive() const override { return false; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/ColorTransform.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Matrix.hpp"
@@ -39,7 +40,7 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillArg
 
 BitmapData::~BitmapData() = default;
 
-std::shared_ptr<BitmapData> BitmapData::fromImage(QImage image) {
+std::shared_ptr<BitmapData> BitmapImage::adopt(QImage image) {
     std::shared_ptr<BitmapData> data(new BitmapData());
     data->transparent_ = image.hasAlphaChannel();
     const auto format = data->transparent_ ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -50,9 +51,6 @@ std::shared_ptr<BitmapData> BitmapData::fromImage(QImage image) {
 int BitmapData::getWidth() const { return image_->width(); }
 int BitmapData::getHeight() const { return image_->height(); }
 bool BitmapData::isTransparent() const { return transparent_; }
-
-const QImage& BitmapData::image() const { return *image_; }
-QImage& BitmapData::image() { return *image_; }
 
 void BitmapData::touch() {
     if (lockDepth_ > 0) {
@@ -89,7 +87,7 @@ void BitmapData::fillRect(const Rect& rect, uint32_t argb) {
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, int destX, int destY) {
-    QRect from = pixelRect(sourceRect, source.image().rect());
+    QRect from = pixelRect(sourceRect, BitmapImage::of(source).rect());
     if (from.isEmpty()) return;
     // Keep the part whose destination lies inside this bitmap; (destX, destY) receives the source
     // rectangle's top-left corner. Reals, so a far-off destination cannot overflow an int.
@@ -102,7 +100,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, in
     from = QRect(from.left() + static_cast<int>(to.left() - shiftX), from.top() + static_cast<int>(to.top() - shiftY),
                  to.width(), to.height());
     // Copying a bitmap onto itself needs a snapshot of the source pixels.
-    const QImage part = source.image().copy(from);
+    const QImage part = BitmapImage::of(source).copy(from);
     QPainter p(image_.get());
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(to.topLeft(), part);

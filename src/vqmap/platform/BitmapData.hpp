@@ -51,14 +51,12 @@ public:
     // Increases with a change to any bitmap (hosts repaint when it moved).
     static uint64_t getChangeCount();
 
-    // Platform-internal: the Qt image behind the bitmap (Format_ARGB32_Premultiplied, or
-    // Format_RGB32 when not transparent). Callers that write into image() call touch() after.
-    static std::shared_ptr<BitmapData> fromImage(QImage image);
-    const QImage& image() const;
-    QImage& image();
+    // Counts a change made to the pixels behind the bitmap's back (through BitmapImage).
     void touch();
 
 private:
+    friend class BitmapImage;
+
     BitmapData();
 
     std::unique_ptr<QImage> image_;

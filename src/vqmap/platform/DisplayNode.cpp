@@ -333,11 +333,11 @@ bool DisplayNode::hitTestPoint(double stageX, double stageY, bool shapeFlag) con
     return hitsSubtree(inverse.transformPoint({stageX, stageY}));
 }
 
-void DisplayNode::paintContent(QPainter& painter, bool forceSmoothing) const {
-    if (graphics_) graphics_->paint(painter, forceSmoothing);
+void DisplayNode::paintContent(PaintContext& context, bool forceSmoothing) const {
+    if (graphics_) graphics_->paint(context, forceSmoothing);
 }
 
-bool DisplayNode::paintContentTransformed(QPainter&, const ColorTransform&, bool) const { return false; }
+bool DisplayNode::paintContentTransformed(PaintContext&, const ColorTransform&, bool) const { return false; }
 
 bool DisplayNode::hitContent(double x, double y) const { return graphics_ && graphics_->hitTest(x, y); }
 

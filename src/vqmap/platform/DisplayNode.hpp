@@ -14,11 +14,11 @@
 #include "vqmap/platform/Rect.hpp"
 #include "vqmap/utils/Signal.hpp"
 
-class QPainter;
 
 namespace vqmap {
 
 class Graphics;
+class PaintContext;
 class Stage;
 
 // A node of the display list. Held by std::shared_ptr; a parent owns its children, the parent
@@ -166,10 +166,11 @@ public:
     }
 
     // Platform-internal hooks for rendering and hit testing, in this node's coordinates.
-    virtual void paintContent(QPainter& painter, bool forceSmoothing) const;
+    virtual void paintContent(PaintContext& context, bool forceSmoothing) const;
     // Paints content under a colour transform other than plain alpha; false lets the renderer
     // use an offscreen layer instead.
-    virtual bool paintContentTransformed(QPainter& painter, const ColorTransform& colour, bool forceSmoothing) const;
+    virtual bool paintContentTransformed(PaintContext& context, const ColorTransform& colour,
+                                         bool forceSmoothing) const;
     virtual bool hitContent(double x, double y) const;
     virtual Rect contentBounds() const;
     // Non-interactive nodes (bitmaps) pass pointer hits on their content to their parent.

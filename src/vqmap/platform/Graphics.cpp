@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/PaintContext.hpp"
 #include "vqmap/platform/QtConvert.hpp"
 
 namespace vqmap {
@@ -246,7 +248,8 @@ bool Graphics::hitTest(double x, double y) const {
     return false;
 }
 
-void Graphics::paint(QPainter& painter, bool forceSmoothing) const {
+void Graphics::paint(PaintContext& context, bool forceSmoothing) const {
+    QPainter& painter = context.painter;
     for (const Op& op : compiled().ops) {
         if (!op.fill) {
             painter.setPen(op.pen);
@@ -263,14 +266,14 @@ void Graphics::paint(QPainter& painter, bool forceSmoothing) const {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform, op.smooth || forceSmoothing);
         if (op.repeat) {
-            QBrush brush(op.bitmap->image());
+            QBrush brush(BitmapImage::of(*op.bitmap));
             brush.setTransform(qt::toQt(op.matrix));
             painter.setBrush(brush);
             painter.drawPath(op.path);
         } else {
             painter.setClipPath(op.path, Qt::IntersectClip);
             painter.setTransform(qt::toQt(op.matrix) * painter.transform());
-            painter.drawImage(QPointF(0, 0), op.bitmap->image());
+            painter.drawImage(QPointF(0, 0), BitmapImage::of(*op.bitmap));
         }
         painter.restore();
     }

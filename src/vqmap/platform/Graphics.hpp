@@ -8,12 +8,12 @@
 #include "vqmap/platform/Matrix.hpp"
 #include "vqmap/platform/Rect.hpp"
 
-class QPainter;
 
 namespace vqmap {
 
 class BitmapData;
 class DisplayNode;
+class PaintContext;
 
 // The vector pen of a display node. Commands accumulate until clear(); each fill is filled with
 // the even-odd rule and lines drawn while a fill is open lie above it. Colours are 0xRRGGBB,
@@ -51,7 +51,7 @@ public:
     bool hitTest(double x, double y) const;
 
     // Platform-internal: draws the compiled shape with the painter's transform and opacity.
-    void paint(QPainter& painter, bool forceSmoothing) const;
+    void paint(PaintContext& context, bool forceSmoothing) const;
 
 private:
     enum class Kind { LineStyle, BeginFill, BeginBitmapFill, EndFill, MoveTo, LineTo, CurveTo, Rect, Ellipse };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/ByteFetch.hpp"
 
 namespace vqmap {
@@ -28,7 +29,7 @@ ImageLoader::ImageLoader() {
                 onError.dispatch(LoadError{"not an image", result.httpStatus});
                 return;
             }
-            bitmapData_ = BitmapData::fromImage(std::move(image));
+            bitmapData_ = BitmapImage::adopt(std::move(image));
             // A copy: a listener that starts the next load() drops bitmapData_, and the
             // listeners after it must still get this image.
             const std::shared_ptr<BitmapData> loaded = bitmapData_;

@@ -5,8 +5,10 @@
 #include <QTransform>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/ColorTransform.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/PaintContext.hpp"
 #include "vqmap/platform/QtConvert.hpp"
 #include "vqmap/platform/Stage.hpp"
 
@@ -55,7 +57,8 @@ void NodePainter::paintSubtree(QPainter& painter, const DisplayNode& node, const
     }
     painter.setTransform(toDevice);
     painter.setOpacity(alpha);
-    node.paintContent(painter, forceSmoothing);
+    PaintContext context(painter);
+    node.paintContent(context, forceSmoothing);
     for (std::size_t i = 0; i < node.numChildren(); ++i)
         paintNode(painter, *node.getChildAt(i), toDevice, alpha, forceSmoothing);
     if (clip) painter.restore();
@@ -66,7 +69,8 @@ void NodePainter::paintLayered(QPainter& painter, const DisplayNode& node, const
     if (node.numChildren() == 0 && !node.getClipRect()) {
         painter.setTransform(toDevice);
         painter.setOpacity(alpha);
-        if (node.paintContentTransformed(painter, colour, forceSmoothing)) return;
+        PaintContext context(painter);
+        if (node.paintContentTransformed(context, colour, forceSmoothing)) return;
     }
     // Device pixels the subtree can cover, within the device.
     const Rect local = node.getBounds(&node);
@@ -91,7 +95,7 @@ void NodePainter::paintLayered(QPainter& painter, const DisplayNode& node, const
 
 void NodePainter::drawInto(BitmapData& target, const DisplayNode& node, const Matrix& matrix,
                            const ColorTransform* colour, bool smoothing) {
-    QPainter painter(&target.image());
+    QPainter painter(&BitmapImage::of(target));
     prepare(painter);
     const QTransform toDevice = qt::toQt(matrix);
     if (!colour || colour->isAlphaOnly()) {
@@ -103,7 +107,7 @@ void NodePainter::drawInto(BitmapData& target, const DisplayNode& node, const Ma
 }
 
 void NodePainter::renderStage(BitmapData& target, const Stage& stage, uint32_t background, double scale) {
-    QImage& image = target.image();
+    QImage& image = BitmapImage::of(target);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(image.rect(), qt::colour(background, 1));
@@ -116,7 +120,7 @@ void NodePainter::renderStage(BitmapData& target, const Stage& stage, uint32_t b
 
 void NodePainter::applyColour(BitmapData& pixels, const ColorTransform& colour) {
     if (colour.isIdentity()) return;
-    applyColourToImage(pixels.image(), colour);
+    applyColourToImage(BitmapImage::of(pixels), colour);
     pixels.touch();
 }
 

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <cmath>
 
+#include "vqmap/platform/PaintContext.hpp"
 #include "vqmap/platform/QtConvert.hpp"
 #include "vqmap/platform/TextMarkup.hpp"
 
@@ -124,16 +125,17 @@ void TextField::layout() const {
     layoutValid_ = true;
 }
 
-void TextField::paintContent(QPainter& painter, bool forceSmoothing) const {
-    DisplayNode::paintContent(painter, forceSmoothing);
+void TextField::paintContent(PaintContext& context, bool forceSmoothing) const {
+    DisplayNode::paintContent(context, forceSmoothing);
+    QPainter& painter = context.painter;
     const QRectF box(0, 0, width_, height_);
     if (background_) painter.fillRect(box, qt::colour(backgroundColour_, 1));
     layout();
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, qt::colour(format_.color, 1));
-    layout_->document.documentLayout()->draw(&painter, context);
+    QAbstractTextDocumentLayout::PaintContext textContext;
+    textContext.palette.setColor(QPalette::Text, qt::colour(format_.color, 1));
+    layout_->document.documentLayout()->draw(&painter, textContext);
     painter.restore();
     if (border_) {
         // A hairline (one device pixel at any scale) on the box's outermost pixels.

@@ -58,7 +58,7 @@ public:
     bool getSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }  // kept; selection is not offered
 
-    void paintContent(QPainter& painter, bool forceSmoothing) const override;
+    void paintContent(PaintContext& context, bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
     Rect contentBounds() const override;
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/platform/Stage.hpp"
 
@@ -16,7 +17,7 @@ namespace vqmap {
 bool HeadlessRenderer::saveStagePng(const Stage& stage, const std::string& path, double scale) {
     if (stage.getStageWidth() <= 0 || stage.getStageHeight() <= 0 || !(scale > 0)) return false;
     const auto bitmap = stage.renderToBitmap(scale);
-    return bitmap->image().save(QString::fromStdString(path), "PNG");
+    return BitmapImage::of(*bitmap).save(QString::fromStdString(path), "PNG");
 }
 
 bool HeadlessRenderer::saveWidgetPng(QWidget& widget, const std::string& path) {

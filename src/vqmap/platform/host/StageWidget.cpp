@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/platform/Stage.hpp"
 
@@ -61,7 +62,7 @@ void StageWidget::paintEvent(QPaintEvent*) {
         buffer_ = std::make_unique<BitmapData>(w, h, false, 0xFF000000u);
     stage_->render(*buffer_, ratio);
     stage_->clearDirty();
-    QImage& image = buffer_->image();
+    QImage& image = BitmapImage::of(*buffer_);
     image.setDevicePixelRatio(ratio);
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), image);
