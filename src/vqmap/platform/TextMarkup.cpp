@@ -6,14 +6,11 @@
 #include <map>
 #include <vector>
 
+#include "vqmap/utils/Text.hpp"
+
 namespace vqmap {
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // Parses `name="v" name='v' name=v` after the tag name; names lower-cased.
 std::map<std::string, std::string> attributes(const std::string& body) {
@@ -30,7 +27,7 @@ std::map<std::string, std::string> attributes(const std::string& body) {
             ++i;
             continue;
         }
-        std::string name = lower(body.substr(start, i - start));
+        std::string name = toLowerAscii(body.substr(start, i - start));
         skipSpace();
         if (i >= body.size() || body[i] != '=') continue;
         ++i;
@@ -60,7 +57,7 @@ std::string cssColour(const std::string& value) {
         hex = hex.substr(2);
     if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
         return {};
-    return "#" + lower(hex);
+    return "#" + toLowerAscii(hex);
 }
 
 // A whole number of pixels 1..999; empty when malformed.
@@ -96,7 +93,7 @@ std::string openTag(const std::string& name, const std::string& body, const std:
     if (name == "br") return "<br/>";
     if (name == "p") {
         const auto attrs = attributes(body);
-        std::string align = attrs.count("align") ? lower(attrs.at("align")) : "";
+        std::string align = attrs.count("align") ? toLowerAscii(attrs.at("align")) : "";
         if (align != "left" && align != "center" && align != "right") align.clear();
         return align.empty() ? "<p style=\"margin:0\">" : "<p style=\"margin:0\" align=\"" + align + "\">";
     }
@@ -170,7 +167,7 @@ std::string TextMarkup::toQtHtml(const std::string& markup, const std::string& f
         if (!tag.empty() && tag.back() == '/') tag.pop_back();
         std::size_t nameEnd = 0;
         while (nameEnd < tag.size() && std::isalnum(static_cast<unsigned char>(tag[nameEnd]))) ++nameEnd;
-        const std::string name = lower(tag.substr(0, nameEnd));
+        const std::string name = toLowerAscii(tag.substr(0, nameEnd));
         if (closing) {
             const auto it = std::find(open.rbegin(), open.rend(), name);
             if (it == open.rend()) continue;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/referencing/NameKey.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -38,7 +38,7 @@ Datum::Datum(std::shared_ptr<const Ellipsoid> ellipsoid_, const std::optional<st
       a(ellipsoid->a),
       b(ellipsoid->b),
       es((a * a - b * b) / (a * a)),
-      code(upperKey(code_)),
+      code(toUpperAscii(code_)),
       name(std::move(name_)) {
     if (name == "UNKNOWN") type = DatumType::PJD_NODATUM;
     if (!towgs84) return;
@@ -77,7 +77,7 @@ const std::shared_ptr<const Datum>& Datum::WGS84() {
 }
 
 std::shared_ptr<const Datum> Datum::get(std::string_view key) {
-    if (upperKey(key) == "WGS84") return WGS84();
+    if (toUpperAscii(key) == "WGS84") return WGS84();
     return nullptr;
 }
 

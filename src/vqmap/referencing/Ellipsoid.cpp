@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "vqmap/referencing/NameKey.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -32,7 +32,7 @@ std::shared_ptr<const Ellipsoid> Ellipsoid::get(std::string_view key) {
         add("WGS84", 6378137, 298.257223563, "WGS 84");
         return rows;
     }();
-    auto found = table.find(upperKey(key));
+    auto found = table.find(toUpperAscii(key));
     return found == table.end() ? nullptr : found->second;
 }
 

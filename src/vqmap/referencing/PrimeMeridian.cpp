@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "vqmap/referencing/NameKey.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -23,7 +23,7 @@ const PrimeMeridian* PrimeMeridian::get(std::string_view name) {
         {"athens", PrimeMeridian(23.7163375)},
         {"oslo", PrimeMeridian(10.722916666667)},
     };
-    auto found = table.find(lowerKey(name));
+    auto found = table.find(toLowerAscii(name));
     return found == table.end() ? nullptr : &found->second;
 }
 

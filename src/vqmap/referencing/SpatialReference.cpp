@@ -7,13 +7,13 @@
 #include <numbers>
 #include <vector>
 
-#include "vqmap/referencing/NameKey.hpp"
 #include "vqmap/referencing/PrimeMeridian.hpp"
 #include "vqmap/referencing/projections/ProjLonglat.hpp"
 #include "vqmap/referencing/projections/ProjMerc.hpp"
 #include "vqmap/referencing/projections/ProjPlane.hpp"
 #include "vqmap/referencing/projections/ProjTmerc.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -54,24 +54,6 @@ const Registry& registry() {
         return filled;
     }();
     return rows;
-}
-
-bool equalsIgnoringCase(std::string_view upper, std::string_view text) {
-    if (upper.size() != text.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\n\r\v\f";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
 }
 
 double readReal(std::string_view text) {
@@ -125,7 +107,7 @@ const std::pair<const char*, const char*>* SpatialReference::builtInDefinitions(
 }
 
 void SpatialReference::parseAuthority(std::string_view code) {
-    srsCode = upperKey(code);
+    srsCode = toUpperAscii(code);
     std::string_view number = "0";
     const std::string_view upper = srsCode;
     if (upper.starts_with("EPSG")) {
@@ -152,7 +134,7 @@ void SpatialReference::parseDefinition(std::string_view definition) {
         if (equals == std::string_view::npos) continue;  // also "south" written without a value
         std::string_view value = piece.substr(equals + 1);
         value = value.substr(0, value.find('='));  // parts after a second "=" are dropped
-        setParameter(lowerKey(trim(piece.substr(0, equals))), trim(value));
+        setParameter(toLowerAscii(trimBlanks(piece.substr(0, equals))), trimBlanks(value));
     }
     resolveNames();
 }

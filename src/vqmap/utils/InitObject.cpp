@@ -6,6 +6,7 @@
 
 #include "vqmap/utils/NumberCast.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -13,18 +14,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The whole text as a number, as option texts from settings files are written: decimal with an
 // optional sign and exponent, "Infinity", or unsigned hexadecimal after "0x" (colours).
 double textToNumber(std::string_view text) {
-    text = trim(text);
+    text = trimBlanks(text);
     if (text.empty()) return 0;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         std::uint64_t bits = 0;

@@ -5,20 +5,6 @@
 
 namespace vqmap {
 
-namespace {
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
-std::string AddressText::trim(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string AddressText::zeroPad(double number, int width) {
     const double whole = std::trunc(number);
     const bool negative = whole < 0;

@@ -8,8 +8,6 @@ namespace vqmap {
 // Text pieces of tile addresses, shared by the sources.
 class AddressText {
 public:
-    // Without white space (character codes 9 to 13 and 32) at both ends.
-    static std::string trim(std::string_view text);
     // The number truncated toward zero, its digits left-padded with 0 to at least width
     // characters (a longer number is not cut); a negative number keeps its sign in front.
     static std::string zeroPad(double number, int width);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/layers/common/AddressText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -21,6 +21,6 @@ std::string GeoforceLayer::getTileUrl(const Cell& cell) {
     return wrapUrl(base + "/" + z + "/" + m + "/IMG_" + m + "_" + std::to_string(cell.n) + "_" + z + "." + extension);
 }
 
-std::string GeoforceLayer::trimUrl(std::string_view text) { return AddressText::trim(text); }
+std::string GeoforceLayer::trimUrl(std::string_view text) { return std::string(trimBlanks(text)); }
 
 }  // namespace vqmap

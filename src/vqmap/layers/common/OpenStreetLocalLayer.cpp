@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/layers/common/AddressText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -32,6 +32,6 @@ std::string OpenStreetLocalLayer::getTileUrl(const Cell& cell) {
                    std::to_string(cell.n) + "." + extension);
 }
 
-std::string OpenStreetLocalLayer::trimUrl(std::string_view text) { return AddressText::trim(text); }
+std::string OpenStreetLocalLayer::trimUrl(std::string_view text) { return std::string(trimBlanks(text)); }
 
 }  // namespace vqmap
