@@ -18,9 +18,10 @@ class TimerQueue;
 // a callback take part in the same advance. Frames fall on whole multiples of 1000 / frameRate ms
 // of elapsed virtual time, whether or not anyone listens.
 //
-// Inside a firing now() stands still, except that every call run by a time-sliced work queue moves
-// it on by the call cost (getCallCost, 10 microseconds by default): a queue whose calls keep queuing more
-// then spends its budget and ends its tick as on a real clock. Timers and frames are not moved.
+// Inside a firing now() stands still, except that every call run by a time-sliced work queue
+// moves it on by the call cost (getCallCost, 10 microseconds by default): a queue whose calls keep
+// queuing more then spends its budget and ends its tick as on a real clock. Timers and frames are
+// not moved.
 //
 // Random numbers come from a std::mt19937_64 with a fixed seed (settable), or from a queued
 // sequence of values, which is used up first.
