@@ -41,6 +41,11 @@ struct Extent {
     // Fresh values: a caller may convert them in place without touching the box.
     Coord getMin() const { return Coord{minX, minY}; }
     Coord getMax() const { return Coord{maxX, maxY}; }
+    // The same four values under their property names.
+    double get_spanX() const { return getSpanX(); }
+    double get_spanY() const { return getSpanY(); }
+    Coord get_min() const { return getMin(); }
+    Coord get_max() const { return getMax(); }
 
     friend bool operator==(const Extent&, const Extent&) = default;
 };

@@ -45,6 +45,8 @@ public:
     const T& get(std::size_t i) const { return vector.at(i); }
 
     std::size_t getCount() const { return vector.size(); }
+    // The count under its property name.
+    std::size_t get_length() const { return getCount(); }
 };
 
 }  // namespace vqmap

@@ -1,5 +1,7 @@
 #include "vqmap/geometries/GeoPoint.hpp"
 
+#include <cmath>
+
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/utils/NumberText.hpp"
@@ -34,6 +36,10 @@ bool GeoPoint::intersectBox(const Extent& extent) const {
 
 std::string GeoPoint::getWKT() const { return "POINT " + getWKTBody(); }
 
-std::string GeoPoint::getWKTBody() const { return "(" + formatNumber(centerX) + " " + formatNumber(centerY) + ")"; }
+// Well-known text has no NaN: a point without a position (either coordinate NaN) is the empty point.
+std::string GeoPoint::getWKTBody() const {
+    if (std::isnan(centerX) || std::isnan(centerY)) return "EMPTY";
+    return "(" + formatNumber(centerX) + " " + formatNumber(centerY) + ")";
+}
 
 }  // namespace vqmap

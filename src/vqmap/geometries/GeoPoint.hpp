@@ -26,6 +26,7 @@ public:
                 const std::shared_ptr<const GeometryStyle>& newStyle) override;
     // Edges of the box included.
     bool intersectBox(const Extent& extent) const override;
+    // "POINT (x y)", or "POINT EMPTY" when either coordinate is NaN.
     std::string getWKT() const override;
     std::string getWKTBody() const override;
     Coord getCentroid() const override { return Coord{centerX, centerY}; }

@@ -55,6 +55,11 @@ public:
     virtual double now() const = 0;  // monotonic seconds from an arbitrary origin
     virtual double random() = 0;     // uniform in [0, 1)
 
+    // A time-sliced work queue has just run one call. A real clock moves by itself and ignores
+    // this; the virtual clock moves now() on by a small cost, so that a loop that runs calls
+    // until a deadline also ends on a clock that otherwise stands still inside a timer firing.
+    virtual void chargeQueuedCall() {}
+
     // Frame ticks, `getFrameRate` per second; the stage turns each into an enter-frame event.
     // A plain Signal<> whose add/addOnce also tell the scheduler that someone listens, so the
     // real-time scheduler can run its frame clock only while needed.

@@ -66,6 +66,12 @@ void VirtualScheduler::setFrameRate(double framesPerSecond) {
     framesDone_ = static_cast<std::int64_t>(std::floor(elapsedMs_ * frameRate_ / 1000.0));
 }
 
+void VirtualScheduler::setCallCost(double seconds) {
+    if (!(seconds > 0) || std::isinf(seconds))
+        throw std::invalid_argument("VirtualScheduler::setCallCost needs a positive, finite cost");
+    callCost_ = seconds;
+}
+
 void VirtualScheduler::setRandomSeed(std::uint64_t seed) { generator_.seed(seed); }
 
 void VirtualScheduler::setRandomSequence(std::vector<double> values) {

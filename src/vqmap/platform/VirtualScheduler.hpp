@@ -18,11 +18,17 @@ class TimerQueue;
 // a callback take part in the same advance. Frames fall on whole multiples of 1000 / frameRate ms
 // of elapsed virtual time, whether or not anyone listens.
 //
+// Inside a firing now() stands still, except that every call run by a time-sliced work queue
+// moves it on by the call cost (getCallCost, 10 microseconds by default): a queue whose calls keep
+// queuing more then spends its budget and ends its tick as on a real clock. Timers and frames are
+// not moved.
+//
 // Random numbers come from a std::mt19937_64 with a fixed seed (settable), or from a queued
 // sequence of values, which is used up first.
 class VirtualScheduler final : public Scheduler {
 public:
     static constexpr std::uint64_t kDefaultSeed = 20240229;
+    static constexpr double kDefaultCallCost = 1e-5;  // seconds of now() per queued call
 
     VirtualScheduler();
     ~VirtualScheduler() override;
@@ -30,6 +36,7 @@ public:
     std::shared_ptr<Timer> createTimer(double delayMs, int repeatCount = 0) override;
     double now() const override;
     double random() override;
+    void chargeQueuedCall() override { nowOffsetSeconds_ += callCost_; }
     double getFrameRate() const override { return frameRate_; }
 
     // Moves virtual time forward by ms (>= 0). Must not be called from inside one of its own
@@ -40,6 +47,10 @@ public:
     double getElapsedMs() const { return elapsedMs_; }  // virtual time since construction
     void setNow(double seconds);                        // what now() reads; timers keep their delays
     void setFrameRate(double framesPerSecond);          // > 0; the next frame is the next multiple of the new period
+    // Seconds one queued call moves now() on; positive and finite, else std::invalid_argument
+    // (a cost of 0 would let a call that re-queues itself hold a tick for ever).
+    void setCallCost(double seconds);
+    double getCallCost() const { return callCost_; }
     void setRandomSeed(std::uint64_t seed);
     void setRandomSequence(std::vector<double> values);  // each in [0, 1), else std::invalid_argument
     std::size_t getScheduledTimerCount() const;          // running timers waiting for their next firing
@@ -50,6 +61,7 @@ private:
     std::shared_ptr<TimerQueue> queue_;
     double elapsedMs_ = 0;
     double nowOffsetSeconds_ = 0;
+    double callCost_ = kDefaultCallCost;
     double frameRate_ = 60;
     std::int64_t framesDone_ = 0;
     bool advancing_ = false;

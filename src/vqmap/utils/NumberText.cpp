@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <system_error>
 
 namespace vqmap {
@@ -44,6 +46,25 @@ bool exceedsOne(std::string_view number) {
     return order + exponent > 0;
 }
 
+// From 2^53 up every double is whole and fixed notation spells out its exact binary value
+// ("1152921504606846976" for 2^60); the shortest significant digits padded with zeros up to
+// the decimal point read back as the same double ("1152921504606847000"). Below 1e21 only.
+std::string wholeFromShortestDigits(double value) {
+    std::array<char, 64> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e = text.find('e');  // "-1.152921504606847e+18": the exponent is positive here
+    int exponent = 0;
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+    std::string whole;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') whole += c;
+    }
+    const std::size_t width = (value < 0 ? 1U : 0U) + static_cast<std::size_t>(exponent) + 1;
+    whole.append(width - std::min(width, whole.size()), '0');
+    return whole;
+}
+
 }  // namespace
 
 std::string formatNumber(double value) {
@@ -53,6 +74,7 @@ std::string formatNumber(double value) {
 
     // Fixed notation in the ordinary range keeps "1200" from becoming "1.2e+03".
     const double magnitude = std::fabs(value);
+    if (magnitude >= 0x1p53 && magnitude < 1e21) return wholeFromShortestDigits(value);
     const auto format =
         (magnitude >= 1e-6 && magnitude < 1e21) ? std::chars_format::fixed : std::chars_format::scientific;
     std::array<char, 64> buffer{};

@@ -1,7 +1,5 @@
 #include "vqmap/workers/TimeSliceQueue.hpp"
 
-#include <cstddef>
-
 #include "vqmap/platform/Scheduler.hpp"
 
 namespace vqmap {
@@ -12,17 +10,17 @@ void TimeSliceQueue::resetQueue() {
 }
 
 void TimeSliceQueue::tick() {
-    const Scheduler& clock = Scheduler::current();
+    Scheduler& clock = Scheduler::current();
     const double deadline = clock.now() + limit;
-    // Only what was queued before the tick: an action that queues another (a repeating command
-    // group) must not keep the tick going on a clock that does not move, such as virtual time.
-    std::size_t left = getLength();
+    // Calls queued by the calls of this tick run in it too, while the budget lasts (the steps of
+    // a command group follow each other at once). The charge per call is what ends the tick of a
+    // call that keeps re-queuing itself on a virtual clock; a real clock ignores it.
     bool ranOne = false;
-    while (left > 0 && (!ranOne || clock.now() < deadline)) {
-        --left;
+    while (!isEmpty() && (!ranOne || clock.now() < deadline)) {
         std::shared_ptr<Action> action = takeOldest();
         if (!action->isPending()) continue;
         action->call();
+        clock.chargeQueuedCall();
         ranOne = true;
     }
 }

@@ -11,7 +11,9 @@ namespace vqmap {
 // scheduler's clock from the tick's start. The clock is read before each call, so a call that
 // overruns the deadline finishes and the next one waits for the next tick. The first pending
 // call of a tick always runs, so a budget of 0 or less still drains the queue, one call a tick.
-// A tick runs only calls queued before it began; calls queued by them wait for the next tick.
+// Calls queued during a tick (by its own calls) run in the same tick while the budget lasts.
+// With an infinite budget a tick runs until the queue is empty: a call that keeps queuing itself
+// then holds the tick for ever.
 class TimeSliceQueue : public WorkQueue {
 public:
     static constexpr double DEFAULT_LIMIT = 0.02;  // seconds

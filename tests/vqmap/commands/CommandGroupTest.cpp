@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vqmap/maps/CommandContext.hpp"
@@ -40,19 +41,40 @@ protected:
     CommandManager manager{nullptr};
 };
 
-TEST_F(CommandGroupTest, SecondStepRunsFromTheWorkQueueNotInsideTheFirst) {
-    manager.execute(group({function("f1"), function("f2")}));
+// "s2 returned" before the group's success: the success is not made inside the step's own call.
+TEST_F(CommandGroupTest, LaterStepsAndTheGroupsSuccessRunFromTheWorkQueue) {
+    auto second = std::make_shared<test::LoggingCommand>("s2", log, [this](Command& c) {
+        c.success();
+        log.push_back("s2 returned");
+    });
+    manager.execute(group({function("f1"), second}));
     EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "f1"}));
     EXPECT_EQ(Threader::getInstance().getLength(), 1u);
 
     tick();
-    EXPECT_EQ(log.back(), "f2");
-    EXPECT_EQ(manager.getCommand() != nullptr, true) << "the group's success also waits for the queue";
-
-    tick();
-    EXPECT_EQ(log, (std::vector<std::string>{"manager execute", "f1", "f2", "group success", "group destroy",
-                                             "manager destroy"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"manager execute", "f1", "s2 execute", "s2 success", "s2 clean-up", "s2 destroy",
+                                       "s2 returned", "group success", "group destroy", "manager destroy"}));
     EXPECT_EQ(manager.getCommand(), nullptr);
+}
+
+// Each hand-over is queued during the tick that runs the step before it, and a tick runs until its
+// budget is spent, so a nested group finishes in the first tick after its first step.
+TEST_F(CommandGroupTest, NestedGroupRunsEveryStepInOneTick) {
+    std::vector<std::pair<std::string, double>> at;
+    auto timed = [&](const std::string& name) {
+        return std::make_shared<FunctionCommand>(
+            [&at, name, this](CommandContext&) { at.emplace_back(name, scheduler.getElapsedMs()); });
+    };
+    auto outer = group({timed("f1"), group({timed("f2"), timed("f3")}), timed("f4")});
+    outer->onSuccess.add([&](Command&) { at.emplace_back("end", scheduler.getElapsedMs()); });
+    manager.execute(outer);
+    tick();
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"f1", 0}, {"f2", 100}, {"f3", 100}, {"f4", 100}, {"end", 100}};
+    EXPECT_EQ(at, expected);
+    EXPECT_EQ(manager.getCommand(), nullptr);
+    EXPECT_FALSE(Threader::getInstance().isRunning());
 }
 
 TEST_F(CommandGroupTest, StepsShareOneContextAndEachRunGetsAFreshOne) {
@@ -78,9 +100,10 @@ TEST_F(CommandGroupTest, RepeatingGroupCallsItsStepFromTheQueueUntilCancelled) {
     auto g = group({function("f")});
     g->setRepeat(true);
     manager.execute(g);
-    for (int i = 0; i < 4; ++i) tick();
+    tick();
+    EXPECT_GT(std::count(log.begin(), log.end(), "f"), 2) << "starts queued during a tick run in it";
+    for (int i = 0; i < 3; ++i) tick();
     const auto calls = std::count(log.begin(), log.end(), "f");
-    EXPECT_GE(calls, 3);
 
     manager.terminate();
     for (int i = 0; i < 4; ++i) tick();

@@ -146,5 +146,24 @@ TEST(ExtentDerived, SpansAndFreshCorners) {
     EXPECT_FALSE(inverted.pointInside(5, 5));
 }
 
+// The property names read the same derived values, inverted boxes included.
+TEST(ExtentDerived, PropertyNamesReadTheDerivedValues) {
+    struct Row {
+        const char* name;
+        Extent box;
+        double spanX, spanY;
+    };
+    const Row rows[] = {
+        {"city box", {120, 22, 122, 25.5}, 2, 3.5},
+        {"inverted", {10, 20, 0, 5}, -10, -15},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.box.get_spanX(), row.spanX) << row.name;
+        EXPECT_EQ(row.box.get_spanY(), row.spanY) << row.name;
+        EXPECT_EQ(row.box.get_min(), (Coord{row.box.minX, row.box.minY, 0})) << row.name;
+        EXPECT_EQ(row.box.get_max(), (Coord{row.box.maxX, row.box.maxY, 0})) << row.name;
+    }
+}
+
 }  // namespace
 }  // namespace vqmap

@@ -9,9 +9,11 @@ namespace {
 
 TEST(TypedArray, SetAtCountAppendsAndPushReturnsTheNewCount) {
     TypedArray<double> list;
+    EXPECT_EQ(list.get_length(), 0u);
     list.set(0, 1.5);
     EXPECT_EQ(list.getCount(), 1u);
     EXPECT_EQ(list.push(2.5), 2u);
+    EXPECT_EQ(list.get_length(), 2u);
     list.set(0, 7);  // overwrite in place
     EXPECT_EQ(list.vector, (std::vector<double>{7, 2.5}));
 }

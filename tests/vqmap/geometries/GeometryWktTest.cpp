@@ -1,6 +1,7 @@
 // Well-known text of every geometry class, and the well-known binary that none supplies.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ std::shared_ptr<LinearRing> ring(std::initializer_list<double> xs, std::initiali
 }
 
 TEST(GeometryWkt, EveryClassWritesItsText) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     auto point = std::make_shared<GeoPoint>(Coord{121.5, 25.04});
     auto line = std::make_shared<LineString>(arr({0, 1.5}), arr({-2, 1e-7}));
     auto polygon = std::make_shared<Polygon>(ring({0, 0, 4, 4, 0}, {0, 4, 4, 0, 0}),
@@ -36,6 +38,11 @@ TEST(GeometryWkt, EveryClassWritesItsText) {
     };
     const std::vector<Row> rows{
         {"point", point, "POINT (121.5 25.04)"},
+        {"NaN point", std::make_shared<GeoPoint>(Coord{nan, nan}), "POINT EMPTY"},
+        {"point with one NaN coordinate", std::make_shared<GeoPoint>(Coord{1, nan}), "POINT EMPTY"},
+        {"multipoint with a NaN member",
+         std::make_shared<MultiPoint>(std::vector{point, std::make_shared<GeoPoint>(Coord{nan, 2})}),
+         "MULTIPOINT ((121.5 25.04), EMPTY)"},
         {"line string", line, "LINESTRING (0 -2, 1.5 1e-7)"},
         {"empty line string", std::make_shared<LineString>(), "LINESTRING EMPTY"},
         {"linear ring", ring({0, 1, 0}, {0, 0, 0}), "LINEARRING (0 0, 1 0, 0 0)"},
@@ -43,8 +50,7 @@ TEST(GeometryWkt, EveryClassWritesItsText) {
         {"empty polygon", std::make_shared<Polygon>(), "POLYGON EMPTY"},
         {"multipoint", std::make_shared<MultiPoint>(std::vector{point, std::make_shared<GeoPoint>(Coord{0, 0})}),
          "MULTIPOINT ((121.5 25.04), (0 0))"},
-        {"multilinestring", std::make_shared<MultiLineString>(std::vector{line}),
-         "MULTILINESTRING ((0 -2, 1.5 1e-7))"},
+        {"multilinestring", std::make_shared<MultiLineString>(std::vector{line}), "MULTILINESTRING ((0 -2, 1.5 1e-7))"},
         {"multipolygon", std::make_shared<MultiPolygon>(std::vector{polygon}),
          "MULTIPOLYGON (((0 0, 0 4, 4 4, 4 0, 0 0), (1 1, 2 1, 2 2, 1 1)))"},
         {"empty multipolygon", std::make_shared<MultiPolygon>(), "MULTIPOLYGON EMPTY"},

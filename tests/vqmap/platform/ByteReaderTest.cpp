@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.hpp"
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "support/TempFolder.hpp"
 #include "vqmap/platform/ByteReader.hpp"
 #include "vqmap/platform/Files.hpp"
 
@@ -112,36 +112,34 @@ TEST(ByteReader, SeekWithinAndBeyondTheEnd) {
 }
 
 TEST(ByteReader, Utf8RunsAreAlwaysValidText) {
+    using namespace std::string_literals;  // "..."s keeps embedded NULs
     struct Row {
         const char* name;
         std::string bytes;
         std::string text;
     };
     const Row rows[] = {
-        {"CJK and NUL padding", "\xE5\x8F\xB0\xE5\x8C\x97\0\0", std::string("\xE5\x8F\xB0\xE5\x8C\x97\0\0", 8)},
+        {"CJK and NUL padding", "\xE5\x8F\xB0\xE5\x8C\x97\0\0"s, "\xE5\x8F\xB0\xE5\x8C\x97\0\0"s},
         {"stray byte",
          "a\xFF"
-         "b",
+         "b"s,
          "a\xEF\xBF\xBD"
-         "b"},
-        {"sequence cut by the run's end", "ab\xE5\x8F", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"four bytes", "\xF0\x9F\x97\xBA", "\xF0\x9F\x97\xBA"},
+         "b"s},
+        {"sequence cut by the run's end", "ab\xE5\x8F"s, "ab\xEF\xBF\xBD\xEF\xBF\xBD"s},
+        {"overlong slash", "\xC0\xAF"s, "\xEF\xBF\xBD\xEF\xBF\xBD"s},
+        {"surrogate", "\xED\xA0\x80"s, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"s},
+        {"four bytes", "\xF0\x9F\x97\xBA"s, "\xF0\x9F\x97\xBA"s},
     };
+    ASSERT_EQ(rows[0].bytes.size(), 8U);
     for (const Row& row : rows) {
-        const std::string source =
-            row.name == std::string("CJK and NUL padding") ? std::string(row.bytes.data(), 8) : row.bytes;
-        ByteReader reader(Bytes(source.begin(), source.end()));
-        EXPECT_EQ(reader.readUtf8(source.size()), row.text) << row.name;
+        ByteReader reader(Bytes(row.bytes.begin(), row.bytes.end()));
+        EXPECT_EQ(reader.readUtf8(row.bytes.size()), row.text) << row.name;
     }
 }
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = temp_.path();
-    }
+    void SetUp() override { dir_ = temp_.path(); }
 
     std::filesystem::path write(const std::string& name, const std::string& content) {
         std::filesystem::path path = dir_ / name;

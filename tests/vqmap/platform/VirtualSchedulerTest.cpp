@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -237,6 +239,29 @@ TEST(VirtualScheduler, ClockRandomAndMisuse) {
     nested->start();
     EXPECT_THROW(s.advance(1), std::logic_error);
     s.advance(1);  // usable again after the failed call
+}
+
+// The charge per queued call moves the clock but not virtual time: timers and frames keep their times.
+TEST(VirtualScheduler, QueuedCallChargeMovesTheClockOnly) {
+    VirtualScheduler s;
+    EXPECT_EQ(s.getCallCost(), VirtualScheduler::kDefaultCallCost);
+    s.setCallCost(0.25);
+    int fired = 0;
+    auto t = s.createTimer(100, 1);
+    t->onTimer.add([&] {
+        ++fired;
+        s.chargeQueuedCall();
+        s.chargeQueuedCall();
+    });
+    t->start();
+    s.advance(100);
+    EXPECT_EQ(fired, 1);
+    EXPECT_DOUBLE_EQ(s.now(), 0.6);
+    EXPECT_EQ(s.getElapsedMs(), 100);
+    for (double bad : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(s.setCallCost(bad), std::invalid_argument) << bad;
+    }
+    EXPECT_EQ(s.getCallCost(), 0.25);
 }
 
 TEST(VirtualScheduler, TimersOutlivingTheirSchedulerStayInert) {

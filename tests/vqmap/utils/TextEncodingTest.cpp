@@ -30,6 +30,17 @@ TEST(NumberTextTest, ShortestRoundTripForms) {
         {1.5e-10, "1.5e-10"},
         {1e20, "100000000000000000000"},
         {1e21, "1e+21"},
+        // Whole numbers past 2^53: shortest digits, then zeros up to the point (not exact digits).
+        {0x1p53 - 1, "9007199254740991"},
+        {0x1p53, "9007199254740992"},
+        {0x1p53 + 2, "9007199254740994"},
+        {4.35e17, "435000000000000000"},
+        {0x1p60, "1152921504606847000"},
+        {-0x1p60, "-1152921504606847000"},
+        {0x1p63, "9223372036854776000"},
+        {0x1p64, "18446744073709552000"},
+        {123456789012345678901.0, "123456789012345680000"},
+        {std::nextafter(1e21, 0), "999999999999999900000"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
     };

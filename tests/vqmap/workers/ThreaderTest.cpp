@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,17 +73,40 @@ TYPED_TEST(TimeSliceTest, ZeroBudgetStillRunsOneActionPerTick) {
     EXPECT_EQ(this->ran, (std::vector<int>{1, 2}));
 }
 
-// On virtual time the clock stands still inside a tick; an action that queues its successor
-// must still let the tick end.
-TYPED_TEST(TimeSliceTest, ActionQueuedDuringATickRunsOnTheNextTick) {
-    TypeParam::enqueue([this] {
-        this->ran.push_back(1);
-        TypeParam::enqueue([this] { this->ran.push_back(2); });
-    });
-    this->scheduler.advance(100);
-    EXPECT_EQ(this->ran, std::vector<int>{1});
-    this->scheduler.advance(100);
-    EXPECT_EQ(this->ran, (std::vector<int>{1, 2}));
+// A call queued by a call of the tick runs in the same tick while the budget lasts, else on the next.
+TYPED_TEST(TimeSliceTest, ActionQueuedDuringATickRunsInItWhileTheBudgetLasts) {
+    for (double ms : {1.0, 50.0}) {
+        this->ran.clear();
+        TypeParam::enqueue([this, ms] {
+            this->enqueueWork(1, ms);
+            this->enqueueWork(2, 0);
+        });
+        this->scheduler.advance(100);
+        const std::vector<int> first = ms < 20 ? std::vector<int>{1, 2} : std::vector<int>{1};
+        EXPECT_EQ(this->ran, first) << ms << " ms";
+        this->scheduler.advance(100);
+        EXPECT_EQ(this->ran, (std::vector<int>{1, 2})) << ms << " ms";
+        EXPECT_FALSE(TypeParam::getInstance().isRunning());
+    }
+}
+
+// On virtual time only the cost charged per call moves the clock inside a tick; it is what lets
+// the tick of a call that keeps queuing itself end at the deadline.
+TYPED_TEST(TimeSliceTest, EndlesslyRequeuingActionEndsEachTickAtTheDeadline) {
+    this->scheduler.setCallCost(0.001);
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        TypeParam::enqueue(again);
+    };
+    TypeParam::enqueue(again);
+    for (int tick = 1; tick <= 3; ++tick) {
+        this->scheduler.advance(100);
+        // 20 calls of 1 ms fit the 20 ms budget; one more may slip in where the sum rounds low.
+        EXPECT_GE(calls, 20 * tick) << "tick " << tick;
+        EXPECT_LE(calls, 21 * tick) << "tick " << tick;
+    }
+    EXPECT_TRUE(TypeParam::getInstance().isRunning());
 }
 
 class TimeSliceQueuesTest : public test::VirtualTimeFixture {};
