@@ -51,15 +51,17 @@ namespace {
 vqmap::ArgParser makeParser() {
     vqmap::ArgParser parser(
         "vqmap-bake-tiles",
-        "       vqmap-bake-tiles --check TILE_DIR [--levels 12-16] [--bbox ...] [--margin 0]\n"
         "  Bakes the Web Mercator tile pyramid of the box (default: the Taipei city box) plus a margin of\n"
         "  tiles on every side into OUT_DIR/{level}/{m}/{n}.png, or checks that a tile folder holds every\n"
-        "  tile of the box, each readable (exit status 1 when any is missing or unreadable).\n");
+        "  tile of the box, each readable (exit status 1 when any is missing or unreadable, 2 when\n"
+        "  TILE_DIR is not a folder).\n");
+    parser.setForms({"DATA_DIR OUT_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]",
+                     "--check TILE_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]"});
     parser.addFlag("check", "check TILE_DIR instead of baking");
     parser.addOption("levels", "A-B", "levels, or one level (default 12-16, at most 24)");
     parser.addOption("bbox", "minLon,minLat,maxLon,maxLat", "the box in degrees");
     parser.addOption("margin", "N", "tiles added on every side (default 4 when baking, 0 when checking)");
-    parser.addPositional("DATA_DIR", "the open data folder (or, with --check, the tile folder)", false);
+    parser.addPositional("DATA_DIR", "the open data folder (with --check: TILE_DIR, the folder checked)", false);
     parser.addPositional("OUT_DIR", "the tile folder written", false);
     return parser;
 }

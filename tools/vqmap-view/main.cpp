@@ -51,7 +51,8 @@ vqmap::ArgParser makeParser() {
         "vqmap-view",
         "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
-    parser.addOption("tiles", "DIR", "the tile folder (required)");
+    parser.setForms({"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]"});
+    parser.addOption("tiles", "DIR", "the tile folder");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");

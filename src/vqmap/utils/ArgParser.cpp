@@ -180,8 +180,13 @@ std::optional<std::string> ArgParser::positional(std::string_view name) const {
     return entry->value;
 }
 
-std::string ArgParser::usage() const {
+std::string ArgParser::synopsis() const {
     std::string text = "usage: " + program_;
+    if (!forms_.empty()) {
+        for (std::size_t i = 0; i < forms_.size(); ++i)
+            text += (i == 0 ? " " : "\n       " + program_ + " ") + forms_[i];
+        return text;
+    }
     for (const Entry& entry : entries_) {
         switch (entry.kind) {
             case Entry::Kind::Flag:
@@ -195,7 +200,11 @@ std::string ArgParser::usage() const {
                 break;
         }
     }
-    text += "\n" + summary_;
+    return text;
+}
+
+std::string ArgParser::usage() const {
+    std::string text = synopsis() + "\n" + summary_;
     if (!summary_.empty() && summary_.back() != '\n') text += '\n';
     for (const Entry& entry : entries_) {
         if (entry.help.empty()) continue;

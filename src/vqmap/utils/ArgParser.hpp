@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vqmap {
@@ -27,6 +28,9 @@ public:
     void addOption(std::string name, std::string valueName, std::string help);
     // Positionals are filled in declaration order; required ones must come before optional ones.
     void addPositional(std::string name, std::string help, bool required = true);
+    // For a program with more than one form: the usage lines (each form after the program name,
+    // one per line) in place of the one made from the declarations.
+    void setForms(std::vector<std::string> forms) { forms_ = std::move(forms); }
 
     // False with error() set when the arguments break a rule above. args excludes the program
     // name. --help anywhere stops parsing with success and helpAsked() true.
@@ -42,8 +46,8 @@ public:
     std::optional<std::string> value(std::string_view name) const;  // an option's value
     std::optional<std::string> positional(std::string_view name) const;
 
-    // "usage: PROGRAM [--flag] [--option VALUE] POS [POS]" then the summary, then one line for
-    // each declaration that has help text.
+    // "usage: PROGRAM [--flag] [--option VALUE] POS [POS]" (or the forms set) then the summary,
+    // then one line for each declaration that has help text.
     std::string usage() const;
     const std::string& program() const { return program_; }
 
@@ -64,6 +68,7 @@ private:
         std::string value;
     };
 
+    std::string synopsis() const;
     void add(Entry::Kind kind, std::string name, std::string valueName, std::string help, bool required);
     Entry* findNamed(std::string_view name);
     const Entry* find(std::string_view name) const;
@@ -73,6 +78,7 @@ private:
     std::string program_;
     std::string summary_;
     std::vector<Entry> entries_;
+    std::vector<std::string> forms_;
     std::string error_;
     bool helpAsked_ = false;
 };

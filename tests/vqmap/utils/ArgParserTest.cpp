@@ -87,6 +87,12 @@ TEST(ArgParser, UsageListsEveryDeclarationInOrder) {
               "  --level L             zoom level\n"
               "  IN                    input folder\n"
               "  OUT                   output folder\n");
+
+    ArgParser forms = viewLike();
+    forms.setForms({"IN OUT [--level L]", "--check IN"});
+    EXPECT_EQ(forms.usage().substr(0, forms.usage().find("  Does")),
+              "usage: prog IN OUT [--level L]\n"
+              "       prog --check IN\n");
 }
 
 TEST(ArgParser, QuoteCutsAndEscapesOutsideText) {
