@@ -144,8 +144,7 @@ vqmap::Settings viewerSettings() {
                            g.maxY, g.maxResolution);
 }
 
-// The folder split into the layer's "url" (its parent) and "layers" (its name), so that tile
-// addresses read parent/name/level/column/row.png.
+// A map coordinate as WGS 84 degrees, for the printed reports.
 std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
     if (vqmap::ProjHx::transformCoord(map.getSrsCode(), vqmap::ProjHx::WGS84, coord) != vqmap::TransformStatus::Ok)
         return "lon/lat unknown";

@@ -81,5 +81,14 @@ TEST(ProjTool, PointsAndCommentsOnlyExitWithZero) {
     EXPECT_EQ(run.err, "");
 }
 
+// The pole has no Mercator y: stars, not "Infinity", and a message.
+TEST(ProjTool, APointWithoutAPlaceInTheTargetGivesStars) {
+    const ProgramRun run = runProgram(VQMAP_PROJ_EXE, {"EPSG:4326", "EPSG:900913"}, "0 90\n0 0 5\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "* *");
+    EXPECT_EQ(run.out.substr(run.out.size() - 3), " 5\n");
+    EXPECT_EQ(run.err, "vqmap-proj: line 1: the point has no place in EPSG:900913\n");
+}
+
 }  // namespace
 }  // namespace vqmap::test
