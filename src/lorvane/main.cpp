@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "lorvane/utils/CommandLine.hpp"
+#include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/MapScreen.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/utils/ArgParser.hpp"
 
 namespace {
 
@@ -22,22 +24,30 @@ constexpr int kScreenshotWaitMs = 20000;  // real time allowed for the visible t
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Lorvane");
-
-    const auto arguments = QApplication::arguments();
-    std::vector<std::string> rest;
-    for (qsizetype i = 1; i < arguments.size(); ++i) rest.push_back(arguments[i].toStdString());
-    const lorvane::CommandLine commandLine = lorvane::CommandLine::parse(rest);
+    // Before the application object, which needs a display: --help and bad arguments do not.
+    const lorvane::CommandLine commandLine =
+        lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.error.empty()) {
-        std::fprintf(stderr, "lorvane: %s\n%s\n", commandLine.error.c_str(), lorvane::CommandLine::usage());
+        std::fprintf(stderr, "lorvane: %s\n%s", commandLine.error.c_str(), lorvane::CommandLine::usage().c_str());
         return 2;
+    }
+    if (commandLine.helpAsked) {
+        std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
+        return 0;
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
     if (!std::filesystem::is_directory(tiles)) {
-        std::fprintf(stderr, "lorvane: no tile folder at %s\n", tiles.string().c_str());
+        std::fprintf(stderr, "lorvane: no tile folder at %s\n%s", vqmap::ArgParser::quote(tiles.string(), 200).c_str(),
+                     lorvane::CommandLine::usage().c_str());
         return 2;
     }
+    if (!lorvane::holdsTiles(tiles)) {
+        std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n",
+                     vqmap::ArgParser::quote(tiles.string(), 200).c_str());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lorvane");
 
     vqmap::StageWidget window;
     window.setWindowTitle("Lorvane");

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 std::string AtomicFile::temporaryPath(const std::string& path) {
     const std::filesystem::path target(path);
@@ -33,4 +33,4 @@ bool AtomicFile::write(const std::string& path, std::string_view bytes, std::str
     return false;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // Writes a whole file so that readers see either the old file or the complete new one: the bytes
 // go to a temporary file beside the target, which is then renamed over it (an atomic replace on
@@ -18,4 +18,4 @@ public:
     static std::string temporaryPath(const std::string& path);
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

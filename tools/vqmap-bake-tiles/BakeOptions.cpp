@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-namespace vqmap {
+#include "vqmap/utils/ArgParser.hpp"
+
+namespace vqmap_bake {
 
 namespace {
 
@@ -27,7 +29,7 @@ bool parseLevels(const std::string& text, int& first, int& last) {
     return first >= 0 && first <= last && last <= BakeOptions::kMaxLevel;
 }
 
-bool parseBox(const std::string& text, Extent& box) {
+bool parseBox(const std::string& text, vqmap::Extent& box) {
     double v[4];
     std::size_t from = 0;
     for (int i = 0; i < 4; ++i) {
@@ -36,7 +38,7 @@ bool parseBox(const std::string& text, Extent& box) {
         if (!parseWhole(std::string_view(text).substr(from, comma - from), v[i])) return false;
         from = comma + 1;
     }
-    box = Extent{v[0], v[1], v[2], v[3]};
+    box = vqmap::Extent{v[0], v[1], v[2], v[3]};
     // Web Mercator reaches about 85.05 degrees of latitude.
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) && v[0] < v[2] &&
            v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -85.05 && v[3] <= 85.05;
@@ -44,62 +46,72 @@ bool parseBox(const std::string& text, Extent& box) {
 
 }  // namespace
 
-std::string BakeOptions::usage() {
-    return "usage: vqmap-bake-tiles DATA_DIR OUT_DIR [--levels 12-16] [--bbox minLon,minLat,maxLon,maxLat] "
-           "[--margin 4]\n"
-           "       vqmap-bake-tiles --check TILE_DIR [--levels 12-16] [--bbox ...] [--margin 0]\n"
-           "  Bakes the Web Mercator tile pyramid of the box (default: the Taipei city box) plus a margin of\n"
-           "  tiles on every side into OUT_DIR/{level}/{m}/{n}.png, or checks that a tile folder holds every\n"
-           "  tile of the box, each readable (exit status 1 when any is missing or unreadable).\n";
+namespace {
+
+vqmap::ArgParser makeParser() {
+    vqmap::ArgParser parser(
+        "vqmap-bake-tiles",
+        "  Bakes the Web Mercator tile pyramid of the box (default: the Taipei city box) plus a margin of\n"
+        "  tiles on every side into OUT_DIR/{level}/{m}/{n}.png, or checks that a tile folder holds every\n"
+        "  tile of the box, each readable (exit status 1 when any is missing or unreadable, 2 when\n"
+        "  TILE_DIR is not a folder).\n");
+    parser.setForms({"DATA_DIR OUT_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]",
+                     "--check TILE_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]"});
+    parser.addFlag("check", "check TILE_DIR instead of baking");
+    parser.addOption("levels", "A-B", "levels, or one level (default 12-16, at most 24)");
+    parser.addOption("bbox", "minLon,minLat,maxLon,maxLat", "the box in degrees");
+    parser.addOption("margin", "N", "tiles added on every side (default 4 when baking, 0 when checking)");
+    parser.addPositional("DATA_DIR", "the open data folder (with --check: TILE_DIR, the folder checked)", false);
+    parser.addPositional("OUT_DIR", "the tile folder written", false);
+    return parser;
 }
+
+}  // namespace
+
+std::string BakeOptions::usage() { return makeParser().usage(); }
 
 bool BakeOptions::parse(const std::vector<std::string>& args, BakeOptions& options, std::string& error) {
     options = BakeOptions();
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            options.mode = Mode::Help;
-            return true;
-        }
-        if (a == "--check") {
-            options.mode = Mode::Check;
-            continue;
-        }
-        if (a == "--levels" || a == "--bbox" || a == "--margin") {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            const std::string& value = args[++i];
-            const bool ok = a == "--levels" ? parseLevels(value, options.firstLevel, options.lastLevel)
-                            : a == "--bbox" ? parseBox(value, options.box)
-                                            : parseWhole(std::string_view(value), options.margin) &&
-                                                  options.margin >= 0 && options.margin <= 64;
-            if (!ok) {
-                error = "bad " + a + " value \"" + value + "\"";
-                return false;
-            }
-            continue;
-        }
-        if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        }
-        positional.push_back(a);
-    }
-    const std::size_t wanted = options.mode == Mode::Check ? 1 : 2;
-    if (positional.size() != wanted) {
-        error = options.mode == Mode::Check ? "--check takes one tile folder" : "DATA_DIR and OUT_DIR are needed";
+    vqmap::ArgParser parser = makeParser();
+    if (!parser.parse(args)) {
+        error = parser.error();
         return false;
     }
+    if (parser.helpAsked()) {
+        options.mode = Mode::Help;
+        return true;
+    }
+    if (parser.has("check")) options.mode = Mode::Check;
+    const auto levels = parser.value("levels");
+    const auto box = parser.value("bbox");
+    const auto margin = parser.value("margin");
+    const char* bad = levels && !parseLevels(*levels, options.firstLevel, options.lastLevel) ? "--levels"
+                      : box && !parseBox(*box, options.box)                                  ? "--bbox"
+                      : margin && !(parseWhole(std::string_view(*margin), options.margin) && options.margin >= 0 &&
+                                    options.margin <= 64)
+                          ? "--margin"
+                          : nullptr;
+    if (bad != nullptr) {
+        error = std::string("bad ") + bad + " value " + vqmap::ArgParser::quote(*parser.value(bad + 2));
+        return false;
+    }
+    const auto first = parser.positional("DATA_DIR");
+    const auto second = parser.positional("OUT_DIR");
     if (options.mode == Mode::Check) {
-        options.outDir = positional[0];
+        if (!first || second) {
+            error = "--check takes one tile folder";
+            return false;
+        }
+        options.outDir = *first;
     } else {
-        options.dataDir = positional[0];
-        options.outDir = positional[1];
+        if (!second) {
+            error = "DATA_DIR and OUT_DIR are needed";
+            return false;
+        }
+        options.dataDir = *first;
+        options.outDir = *second;
     }
     return true;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -5,7 +5,7 @@
 
 #include "vqmap/core/Extent.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // The command line of vqmap-bake-tiles:
 //   DATA_DIR OUT_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]
@@ -20,7 +20,7 @@ struct BakeOptions {
     int firstLevel = 12;
     int lastLevel = 16;
     // The city box of the map screen, degrees.
-    Extent box{121.436, 24.973, 121.645, 25.104};
+    vqmap::Extent box{121.436, 24.973, 121.645, 25.104};
     int margin = -1;  // -1: the mode's default (4 tiles when baking, none when checking)
 
     // False with a message for the user when the arguments make no sense.
@@ -29,4 +29,4 @@ struct BakeOptions {
     int effectiveMargin() const { return margin >= 0 ? margin : mode == Mode::Check ? 0 : 4; }
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

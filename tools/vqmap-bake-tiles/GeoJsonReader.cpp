@@ -5,25 +5,27 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cmath>
 
+#include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 
-bool readPosition(const QJsonValue& value, Coord& out) {
+bool readPosition(const QJsonValue& value, vqmap::Coord& out) {
     const QJsonArray a = value.toArray();
     if (a.size() < 2 || !a[0].isDouble() || !a[1].isDouble()) return false;
-    out = Coord{a[0].toDouble(), a[1].toDouble()};
+    out = vqmap::Coord{a[0].toDouble(), a[1].toDouble()};
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-bool readLine(const QJsonValue& value, std::vector<Coord>& out) {
+bool readLine(const QJsonValue& value, std::vector<vqmap::Coord>& out) {
     if (!value.isArray()) return false;
     for (const QJsonValue& p : value.toArray()) {
-        Coord c;
+        vqmap::Coord c;
         if (!readPosition(p, c)) return false;
         out.push_back(c);
     }
@@ -31,7 +33,7 @@ bool readLine(const QJsonValue& value, std::vector<Coord>& out) {
 }
 
 // Appends the lines of an array of lines (a polygon's rings, a multi line's strings).
-bool readLines(const QJsonValue& value, std::vector<std::vector<Coord>>& out) {
+bool readLines(const QJsonValue& value, std::vector<std::vector<vqmap::Coord>>& out) {
     if (!value.isArray()) return false;
     for (const QJsonValue& line : value.toArray()) {
         out.emplace_back();
@@ -47,7 +49,7 @@ bool readGeometry(const QJsonObject& geometry, GeoFeature& feature) {
         feature.kind = GeoFeature::Kind::Point;
         const QJsonArray points = type == "Point" ? QJsonArray{coords} : coords.toArray();
         for (const QJsonValue& p : points) {
-            Coord c;
+            vqmap::Coord c;
             if (!readPosition(p, c)) return false;
             feature.parts.push_back({c});
         }
@@ -71,6 +73,11 @@ bool readGeometry(const QJsonObject& geometry, GeoFeature& feature) {
         return true;
     }
     return false;
+}
+
+// Drawing and label placement take a part's first position, so a part must have one.
+bool hasEmptyPart(const GeoFeature& feature) {
+    return std::any_of(feature.parts.begin(), feature.parts.end(), [](const auto& part) { return part.empty(); });
 }
 
 }  // namespace
@@ -114,7 +121,15 @@ bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& featu
                 if (it.value().isString())
                     feature.properties[it.key().toStdString()] = it.value().toString().toStdString();
                 else if (it.value().isDouble())
-                    feature.properties[it.key().toStdString()] = formatNumber(it.value().toDouble());
+                    feature.properties[it.key().toStdString()] = vqmap::formatNumber(it.value().toDouble());
+            }
+            if (hasEmptyPart(feature)) {
+                const std::string name = feature.property("name");
+                error = path + ": feature " + std::to_string(index) +
+                        (name.empty() ? "" : " " + vqmap::ArgParser::quote(name)) + " has an empty " +
+                        geometry.toObject().value("type").toString().toStdString() +
+                        " part (a line or ring without positions)";
+                return false;
             }
             features.push_back(std::move(feature));
         }
@@ -123,4 +138,4 @@ bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& featu
     return true;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

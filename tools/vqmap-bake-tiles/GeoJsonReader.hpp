@@ -6,7 +6,7 @@
 
 #include "vqmap/core/Coord.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // One feature of a GeoJSON FeatureCollection. Polygons keep all rings of all their parts in
 // `parts` (outer rings and holes alike: the baker fills them with the even-odd rule); lines keep
@@ -14,7 +14,7 @@ namespace vqmap {
 struct GeoFeature {
     enum class Kind { Point, Line, Polygon };
     Kind kind = Kind::Point;
-    std::vector<std::vector<Coord>> parts;
+    std::vector<std::vector<vqmap::Coord>> parts;
     // Properties with text or number values; numbers as their shortest round-trip text.
     std::map<std::string, std::string> properties;
 
@@ -26,8 +26,9 @@ class GeoJsonReader {
 public:
     // The features in file order; false with a message naming the file and the fault when the
     // file cannot be read, is not JSON, is not a FeatureCollection or holds a malformed
-    // geometry. Features without geometry (null) are skipped.
+    // geometry, an empty line string or an empty ring (the message then names the feature by
+    // index and name). Features without geometry (null) are skipped.
     static bool read(const std::string& path, std::vector<GeoFeature>& features, std::string& error);
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

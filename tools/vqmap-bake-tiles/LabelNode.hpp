@@ -6,8 +6,10 @@
 #include <vector>
 
 namespace vqmap {
-
 class DisplayNode;
+}  // namespace vqmap
+
+namespace vqmap_bake {
 
 // A label of one or more centred, left- or right-aligned text lines over a soft white halo,
 // built once and drawn into every tile it touches. The halo is rendered into a bitmap first so
@@ -27,7 +29,7 @@ public:
     double getWidth() const { return width_; }
     double getHeight() const { return height_; }
     // A node with the text block's top-left corner at (x, y), in whole pixels.
-    std::shared_ptr<DisplayNode> build(double x, double y, Align align) const;
+    std::shared_ptr<vqmap::DisplayNode> build(double x, double y, Align align) const;
 
 private:
     std::vector<Line> lines_;
@@ -39,4 +41,4 @@ private:
     double height_ = 0;
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

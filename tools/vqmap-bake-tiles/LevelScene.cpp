@@ -14,7 +14,7 @@
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 
@@ -24,9 +24,11 @@ constexpr const char* kGridSrs = "EPSG:3826";  // TWD97 / TM2 zone 121
 constexpr double kGridSample = 250;            // metres between the points of a grid line
 constexpr double kPieceSpan = 128;             // pixels: the most a stroked piece spans (half a tile)
 
-Rect grow(const Rect& r, double by) { return Rect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+vqmap::Rect grow(const vqmap::Rect& r, double by) {
+    return vqmap::Rect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
 
-bool touches(const Rect& a, const Rect& b) {
+bool touches(const vqmap::Rect& a, const vqmap::Rect& b) {
     return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
 }
 
@@ -51,12 +53,12 @@ std::string spaced(const std::string& utf8) {
 
 // A point well inside the rings (even-odd) and inside clip: the middle of the longest inside
 // stretch on a set of horizontal scan lines. None when the rings miss clip.
-std::optional<Point> innerPoint(const std::vector<std::vector<Point>>& rings, const Rect& clip) {
-    Rect box;
+std::optional<vqmap::Point> innerPoint(const std::vector<std::vector<vqmap::Point>>& rings, const vqmap::Rect& clip) {
+    vqmap::Rect box;
     for (const auto& ring : rings) box = box.united(pen_paths::bounds(ring));
-    const Rect scan = box.intersection(clip);
+    const vqmap::Rect scan = box.intersection(clip);
     if (scan.isEmpty()) return std::nullopt;
-    std::optional<Point> best;
+    std::optional<vqmap::Point> best;
     double bestLength = 0;
     constexpr int kLines = 32;
     std::vector<double> xs;
@@ -65,7 +67,7 @@ std::optional<Point> innerPoint(const std::vector<std::vector<Point>>& rings, co
         xs.clear();
         for (const auto& ring : rings) {
             for (std::size_t i = 0; i < ring.size(); ++i) {
-                const Point a = ring[i], b = ring[(i + 1) % ring.size()];
+                const vqmap::Point a = ring[i], b = ring[(i + 1) % ring.size()];
                 if ((a.y <= y) != (b.y <= y)) xs.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
             }
         }
@@ -74,7 +76,7 @@ std::optional<Point> innerPoint(const std::vector<std::vector<Point>>& rings, co
             const double l = std::max(xs[i], clip.x), r = std::min(xs[i + 1], clip.right());
             if (r - l > bestLength) {
                 bestLength = r - l;
-                best = Point{(l + r) / 2, y};
+                best = vqmap::Point{(l + r) / 2, y};
             }
         }
     }
@@ -83,16 +85,18 @@ std::optional<Point> innerPoint(const std::vector<std::vector<Point>>& rings, co
 
 }  // namespace
 
-LevelScene::LevelScene(const MapData& data, const Settings& tiling, const Extent& cityBox, const TileRange& range)
+LevelScene::LevelScene(const MapData& data, const vqmap::Settings& tiling, const vqmap::Extent& cityBox,
+                       const TileRange& range)
     : style_(TileStyle::forLevel(range.level)),
       range_(range),
       tileSize_(tiling.tileSize),
       resolution_(tiling.maxResolution / std::pow(tiling.factor, range.level)),
       originX_(tiling.minX),
       originY_(tiling.maxY),
-      root_(std::make_shared<DisplayNode>()) {
-    area_ = Rect{static_cast<double>(range.minM) * tileSize_, static_cast<double>(range.minN) * tileSize_,
-                 static_cast<double>(range.columns()) * tileSize_, static_cast<double>(range.rows()) * tileSize_};
+      root_(std::make_shared<vqmap::DisplayNode>()) {
+    area_ =
+        vqmap::Rect{static_cast<double>(range.minM) * tileSize_, static_cast<double>(range.minN) * tileSize_,
+                    static_cast<double>(range.columns()) * tileSize_, static_cast<double>(range.rows()) * tileSize_};
     // Drawing order: wash, sea, coast, rivers, borders, grid, frame, dots and labels.
     addWash(cityBox);
     addSea(data.sea);
@@ -108,53 +112,53 @@ LevelScene::LevelScene(const MapData& data, const Settings& tiling, const Extent
 
 LevelScene::~LevelScene() = default;
 
-Point LevelScene::toPixel(const Coord& c) const {
-    return Point{(c.x - originX_) / resolution_, (originY_ - c.y) / resolution_};
+vqmap::Point LevelScene::toPixel(const vqmap::Coord& c) const {
+    return vqmap::Point{(c.x - originX_) / resolution_, (originY_ - c.y) / resolution_};
 }
 
-std::vector<Point> LevelScene::toPixels(const std::vector<Coord>& part) const {
-    std::vector<Point> out;
+std::vector<vqmap::Point> LevelScene::toPixels(const std::vector<vqmap::Coord>& part) const {
+    std::vector<vqmap::Point> out;
     out.reserve(part.size());
-    for (const Coord& c : part) out.push_back(toPixel(c));
+    for (const vqmap::Coord& c : part) out.push_back(toPixel(c));
     return pen_paths::thin(out, kMinStep);
 }
 
-Coord LevelScene::toMapUnits(Point p) const {
-    return Coord{originX_ + p.x * resolution_, originY_ - p.y * resolution_};
+vqmap::Coord LevelScene::toMapUnits(vqmap::Point p) const {
+    return vqmap::Coord{originX_ + p.x * resolution_, originY_ - p.y * resolution_};
 }
 
-Rect LevelScene::tileRect(std::int64_t m, std::int64_t n) const {
-    return Rect{static_cast<double>(m) * tileSize_, static_cast<double>(n) * tileSize_, tileSize_, tileSize_};
+vqmap::Rect LevelScene::tileRect(std::int64_t m, std::int64_t n) const {
+    return vqmap::Rect{static_cast<double>(m) * tileSize_, static_cast<double>(n) * tileSize_, tileSize_, tileSize_};
 }
 
-Matrix LevelScene::tileMatrix(std::int64_t m, std::int64_t n) const {
-    return Matrix(1, 0, 0, 1, -static_cast<double>(m) * tileSize_, -static_cast<double>(n) * tileSize_);
+vqmap::Matrix LevelScene::tileMatrix(std::int64_t m, std::int64_t n) const {
+    return vqmap::Matrix(1, 0, 0, 1, -static_cast<double>(m) * tileSize_, -static_cast<double>(n) * tileSize_);
 }
 
-DisplayNode& LevelScene::add(Rect bounds) {
-    auto node = root_->addChild(std::make_shared<DisplayNode>());
+vqmap::DisplayNode& LevelScene::add(vqmap::Rect bounds) {
+    auto node = root_->addChild(std::make_shared<vqmap::DisplayNode>());
     items_.push_back(Item{node.get(), bounds});
     return *node;
 }
 
-const DisplayNode& LevelScene::showTile(std::int64_t m, std::int64_t n) {
-    const Rect tile = tileRect(m, n);
+const vqmap::DisplayNode& LevelScene::showTile(std::int64_t m, std::int64_t n) {
+    const vqmap::Rect tile = tileRect(m, n);
     for (const Item& item : items_) item.node->setVisible(touches(item.bounds, tile));
     return *root_;
 }
 
-void LevelScene::addStroke(const std::vector<Point>& points, double width, uint32_t colour, double alpha) {
+void LevelScene::addStroke(const std::vector<vqmap::Point>& points, double width, uint32_t colour, double alpha) {
     for (const auto& piece : pen_paths::pieces(points, kPieceSpan)) {
-        Graphics& g = add(grow(pen_paths::bounds(piece), width)).graphics();
+        vqmap::Graphics& g = add(grow(pen_paths::bounds(piece), width)).graphics();
         g.lineStyle(width, colour, alpha);
         pen_paths::polyline(g, piece);
     }
 }
 
-void LevelScene::addWash(const Extent& cityBox) {
-    const Point a = toPixel(cityBox.getMin()), b = toPixel(cityBox.getMax());
-    const Rect outer = grow(area_, tileSize_);
-    Graphics& g = add(outer).graphics();
+void LevelScene::addWash(const vqmap::Extent& cityBox) {
+    const vqmap::Point a = toPixel(cityBox.getMin()), b = toPixel(cityBox.getMax());
+    const vqmap::Rect outer = grow(area_, tileSize_);
+    vqmap::Graphics& g = add(outer).graphics();
     g.beginFill(0x000000, TileStyle::kOutsideWash);
     g.drawRect(outer.x, outer.y, outer.width, outer.height);
     g.drawRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
@@ -163,13 +167,13 @@ void LevelScene::addWash(const Extent& cityBox) {
 
 void LevelScene::addSea(const std::vector<GeoFeature>& sea) {
     for (const GeoFeature& f : sea) {
-        std::vector<std::vector<Point>> rings;
-        Rect bounds;
+        std::vector<std::vector<vqmap::Point>> rings;
+        vqmap::Rect bounds;
         for (const auto& part : f.parts) {
             rings.push_back(toPixels(part));
             bounds = bounds.united(pen_paths::bounds(rings.back()));
         }
-        Graphics& g = add(bounds).graphics();
+        vqmap::Graphics& g = add(bounds).graphics();
         g.beginFill(TileStyle::kSea);
         pen_paths::rings(g, rings);
         g.endFill();
@@ -187,18 +191,18 @@ void LevelScene::addBorders(const std::vector<GeoFeature>& borders) {
     for (const GeoFeature& f : borders) {
         for (const auto& part : f.parts) {
             // Neighbouring dashes share a node, up to a piece's span.
-            std::vector<std::vector<Point>> group;
-            Rect groupBounds;
+            std::vector<std::vector<vqmap::Point>> group;
+            vqmap::Rect groupBounds;
             const auto flush = [&] {
                 if (group.empty()) return;
-                Graphics& g = add(grow(groupBounds, w)).graphics();
+                vqmap::Graphics& g = add(grow(groupBounds, w)).graphics();
                 g.lineStyle(w, TileStyle::kBorder);
                 for (const auto& dash : group) pen_paths::polyline(g, dash);
                 group.clear();
-                groupBounds = Rect{};
+                groupBounds = vqmap::Rect{};
             };
             for (auto& dash : pen_paths::dashes(toPixels(part), style_.dashOn(), style_.dashOff(), w)) {
-                const Rect b = groupBounds.united(pen_paths::bounds(dash));
+                const vqmap::Rect b = groupBounds.united(pen_paths::bounds(dash));
                 if (b.width > kPieceSpan || b.height > kPieceSpan) flush();
                 groupBounds = groupBounds.united(pen_paths::bounds(dash));
                 group.push_back(std::move(dash));
@@ -210,15 +214,16 @@ void LevelScene::addBorders(const std::vector<GeoFeature>& borders) {
 
 // Lines of whole kilometres of TWD97 over the drawn area, curved as the grid lies in Mercator.
 void LevelScene::addGrid() {
-    const Rect area = grow(area_, tileSize_);
+    const vqmap::Rect area = grow(area_, tileSize_);
     std::vector<double> xs, ys;
-    for (const Point p : {Point{area.x, area.y}, Point{area.right(), area.y}, Point{area.x, area.bottom()},
-                          Point{area.right(), area.bottom()}}) {
-        const Coord c = toMapUnits(p);
+    for (const vqmap::Point p : {vqmap::Point{area.x, area.y}, vqmap::Point{area.right(), area.y},
+                                 vqmap::Point{area.x, area.bottom()}, vqmap::Point{area.right(), area.bottom()}}) {
+        const vqmap::Coord c = toMapUnits(p);
         xs.push_back(c.x);
         ys.push_back(c.y);
     }
-    if (ProjHx::transformCoords(ProjHx::GOOGLE, kGridSrs, xs.data(), ys.data(), xs.size()) != TransformStatus::Ok)
+    if (vqmap::ProjHx::transformCoords(vqmap::ProjHx::GOOGLE, kGridSrs, xs.data(), ys.data(), xs.size()) !=
+        vqmap::TransformStatus::Ok)
         return;
     const double step = TileStyle::kGridStep;
     const double minE = std::floor(*std::min_element(xs.begin(), xs.end()) / step) * step;
@@ -231,28 +236,29 @@ void LevelScene::addGrid() {
             lx.push_back(northing ? t : at);
             ly.push_back(northing ? at : t);
         }
-        if (ProjHx::transformCoords(kGridSrs, ProjHx::GOOGLE, lx.data(), ly.data(), lx.size()) != TransformStatus::Ok) {
+        if (vqmap::ProjHx::transformCoords(kGridSrs, vqmap::ProjHx::GOOGLE, lx.data(), ly.data(), lx.size()) !=
+            vqmap::TransformStatus::Ok) {
             return;
         }
-        std::vector<Point> points;
-        for (std::size_t i = 0; i < lx.size(); ++i) points.push_back(toPixel(Coord{lx[i], ly[i]}));
+        std::vector<vqmap::Point> points;
+        for (std::size_t i = 0; i < lx.size(); ++i) points.push_back(toPixel(vqmap::Coord{lx[i], ly[i]}));
         addStroke(points, TileStyle::kGridWidth, TileStyle::kGrid);
     };
     for (double e = minE; e <= maxE; e += step) line(false, e, minN, maxN);
     for (double n = minN; n <= maxN; n += step) line(true, n, minE, maxE);
 }
 
-void LevelScene::addFrame(const Extent& cityBox) {
-    const Point a = toPixel(cityBox.getMin()), b = toPixel(cityBox.getMax());
-    const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    Graphics& g = add(grow(box, TileStyle::kFrameWidth)).graphics();
+void LevelScene::addFrame(const vqmap::Extent& cityBox) {
+    const vqmap::Point a = toPixel(cityBox.getMin()), b = toPixel(cityBox.getMax());
+    const vqmap::Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    vqmap::Graphics& g = add(grow(box, TileStyle::kFrameWidth)).graphics();
     g.lineStyle(TileStyle::kFrameWidth, TileStyle::kFrame, TileStyle::kFrameAlpha);
     g.drawRect(box.x, box.y, box.width, box.height);
 }
 
 void LevelScene::addPlaces(const std::vector<GeoFeature>& places, LabelPlacer& placer) {
     struct Shown {
-        Point dot;
+        vqmap::Point dot;
         double radius;
         double size;
         const GeoFeature* feature;
@@ -268,9 +274,9 @@ void LevelScene::addPlaces(const std::vector<GeoFeature>& places, LabelPlacer& p
     }
     // Every dot is drawn and kept free before any label is placed.
     for (const Shown& s : shown) {
-        const Rect dot{s.dot.x - s.radius, s.dot.y - s.radius, 2 * s.radius, 2 * s.radius};
+        const vqmap::Rect dot{s.dot.x - s.radius, s.dot.y - s.radius, 2 * s.radius, 2 * s.radius};
         placer.block(dot);
-        Graphics& g = add(grow(dot, 1.5)).graphics();
+        vqmap::Graphics& g = add(grow(dot, 1.5)).graphics();
         g.lineStyle(1, TileStyle::kHalo, TileStyle::kHaloAlpha);
         g.beginFill(TileStyle::kDot);
         g.drawCircle(s.dot.x, s.dot.y, s.radius);
@@ -294,7 +300,7 @@ void LevelScene::addDivisionNames(const std::vector<GeoFeature>& admin, LabelPla
     for (const GeoFeature& f : admin) {
         const std::string zh = f.property("name_zh");
         if (zh.empty()) continue;
-        std::vector<std::vector<Point>> rings;
+        std::vector<std::vector<vqmap::Point>> rings;
         for (const auto& part : f.parts) rings.push_back(toPixels(part));
         const auto inner = innerPoint(rings, area_);
         if (!inner) continue;
@@ -307,4 +313,4 @@ void LevelScene::addDivisionNames(const std::vector<GeoFeature>& admin, LabelPla
     }
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -11,10 +11,13 @@
 #include "vqmap/platform/Rect.hpp"
 
 namespace vqmap {
-
 class DisplayNode;
-class LabelPlacer;
 class Settings;
+}  // namespace vqmap
+
+namespace vqmap_bake {
+
+class LabelPlacer;
 struct GeoFeature;
 struct MapData;
 
@@ -25,35 +28,36 @@ struct MapData;
 class LevelScene {
 public:
     // cityBox in the tiling's map units; range: the tiles that will be drawn.
-    LevelScene(const MapData& data, const Settings& tiling, const Extent& cityBox, const TileRange& range);
+    LevelScene(const MapData& data, const vqmap::Settings& tiling, const vqmap::Extent& cityBox,
+               const TileRange& range);
     ~LevelScene();
     LevelScene(const LevelScene&) = delete;
     LevelScene& operator=(const LevelScene&) = delete;
 
     // Hides what misses tile (m, n); the tree is then drawn with tileMatrix(m, n).
-    const DisplayNode& showTile(std::int64_t m, std::int64_t n);
-    Matrix tileMatrix(std::int64_t m, std::int64_t n) const;
+    const vqmap::DisplayNode& showTile(std::int64_t m, std::int64_t n);
+    vqmap::Matrix tileMatrix(std::int64_t m, std::int64_t n) const;
 
 private:
     struct Item {
-        DisplayNode* node;
-        Rect bounds;  // what it paints, in global pixels
+        vqmap::DisplayNode* node;
+        vqmap::Rect bounds;  // what it paints, in global pixels
     };
 
-    Point toPixel(const Coord& mapUnits) const;
-    std::vector<Point> toPixels(const std::vector<Coord>& part) const;
-    Coord toMapUnits(Point pixel) const;
-    Rect tileRect(std::int64_t m, std::int64_t n) const;
-    DisplayNode& add(Rect bounds);
+    vqmap::Point toPixel(const vqmap::Coord& mapUnits) const;
+    std::vector<vqmap::Point> toPixels(const std::vector<vqmap::Coord>& part) const;
+    vqmap::Coord toMapUnits(vqmap::Point pixel) const;
+    vqmap::Rect tileRect(std::int64_t m, std::int64_t n) const;
+    vqmap::DisplayNode& add(vqmap::Rect bounds);
 
     // A line as pieces of its own nodes, so a tile strokes only the pieces near it.
-    void addStroke(const std::vector<Point>& points, double width, uint32_t colour, double alpha = 1);
-    void addWash(const Extent& cityBox);
+    void addStroke(const std::vector<vqmap::Point>& points, double width, uint32_t colour, double alpha = 1);
+    void addWash(const vqmap::Extent& cityBox);
     void addSea(const std::vector<GeoFeature>& sea);
     void addLines(const std::vector<GeoFeature>& lines, double width, uint32_t colour);
     void addBorders(const std::vector<GeoFeature>& borders);
     void addGrid();
-    void addFrame(const Extent& cityBox);
+    void addFrame(const vqmap::Extent& cityBox);
     void addPlaces(const std::vector<GeoFeature>& places, LabelPlacer& placer);
     void addDivisionNames(const std::vector<GeoFeature>& admin, LabelPlacer& placer);
 
@@ -63,9 +67,9 @@ private:
     double resolution_;  // map units per pixel
     double originX_;     // map units of the tiling's top-left corner
     double originY_;
-    Rect area_;  // the tiles of range_, global pixels
-    std::shared_ptr<DisplayNode> root_;
+    vqmap::Rect area_;  // the tiles of range_, global pixels
+    std::shared_ptr<vqmap::DisplayNode> root_;
     std::vector<Item> items_;
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

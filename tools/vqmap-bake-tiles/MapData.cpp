@@ -4,25 +4,25 @@
 
 #include "vqmap/referencing/ProjHx.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 
 bool project(std::vector<GeoFeature>& features, const std::string& srsCode) {
     std::vector<double> xs, ys;
     for (GeoFeature& f : features) {
-        for (std::vector<Coord>& part : f.parts) {
+        for (std::vector<vqmap::Coord>& part : f.parts) {
             xs.resize(part.size());
             ys.resize(part.size());
             for (std::size_t i = 0; i < part.size(); ++i) {
                 xs[i] = part[i].x;
                 ys[i] = part[i].y;
             }
-            if (ProjHx::transformCoords(ProjHx::WGS84, srsCode, xs.data(), ys.data(), part.size()) !=
-                TransformStatus::Ok) {
+            if (vqmap::ProjHx::transformCoords(vqmap::ProjHx::WGS84, srsCode, xs.data(), ys.data(), part.size()) !=
+                vqmap::TransformStatus::Ok) {
                 return false;
             }
-            for (std::size_t i = 0; i < part.size(); ++i) part[i] = Coord{xs[i], ys[i]};
+            for (std::size_t i = 0; i < part.size(); ++i) part[i] = vqmap::Coord{xs[i], ys[i]};
         }
     }
     return true;
@@ -49,4 +49,4 @@ bool MapData::load(const std::string& folder, const std::string& srsCode, MapDat
     return true;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -5,7 +5,7 @@
 
 #include "GeoJsonReader.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // The demo data set of a folder (see data/taipei/README.md), each file read in order and its
 // coordinates converted from "EPSG:4326" into the tiling's reference system.
@@ -23,4 +23,4 @@ struct MapData {
     static std::vector<std::string> fileNames();
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

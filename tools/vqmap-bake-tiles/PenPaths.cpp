@@ -6,13 +6,13 @@
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/platform/Rect.hpp"
 
-namespace vqmap::pen_paths {
+namespace vqmap_bake::pen_paths {
 
-std::vector<Point> thin(const std::vector<Point>& points, double minStep) {
-    std::vector<Point> out;
+std::vector<vqmap::Point> thin(const std::vector<vqmap::Point>& points, double minStep) {
+    std::vector<vqmap::Point> out;
     out.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
+        const vqmap::Point& p = points[i];
         if (!out.empty() && i + 1 < points.size() && std::hypot(p.x - out.back().x, p.y - out.back().y) < minStep) {
             continue;
         }
@@ -21,13 +21,13 @@ std::vector<Point> thin(const std::vector<Point>& points, double minStep) {
     return out;
 }
 
-void polyline(Graphics& g, const std::vector<Point>& points) {
+void polyline(vqmap::Graphics& g, const std::vector<vqmap::Point>& points) {
     if (points.size() < 2) return;
     g.moveTo(points[0].x, points[0].y);
     for (std::size_t i = 1; i < points.size(); ++i) g.lineTo(points[i].x, points[i].y);
 }
 
-void rings(Graphics& g, const std::vector<std::vector<Point>>& rings) {
+void rings(vqmap::Graphics& g, const std::vector<std::vector<vqmap::Point>>& rings) {
     for (const auto& ring : rings) {
         if (ring.size() < 3) continue;
         g.moveTo(ring[0].x, ring[0].y);
@@ -36,8 +36,9 @@ void rings(Graphics& g, const std::vector<std::vector<Point>>& rings) {
     }
 }
 
-std::vector<std::vector<Point>> dashes(const std::vector<Point>& points, double on, double off, double capWidth) {
-    std::vector<std::vector<Point>> out;
+std::vector<std::vector<vqmap::Point>> dashes(const std::vector<vqmap::Point>& points, double on, double off,
+                                              double capWidth) {
+    std::vector<std::vector<vqmap::Point>> out;
     if (points.size() < 2 || !(on > 0) || !(off >= 0)) return out;
     const double drawn = std::max(on - capWidth, on * 0.25);
     const double period = on + off;
@@ -46,12 +47,12 @@ std::vector<std::vector<Point>> dashes(const std::vector<Point>& points, double 
     bool open = false;
     double travelled = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const Point a = points[i - 1], b = points[i];
+        const vqmap::Point a = points[i - 1], b = points[i];
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         if (length <= 0) continue;
         const auto at = [&](double along) {
             const double t = (along - travelled) / length;
-            return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            return vqmap::Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
         };
         for (double start = std::floor(travelled / period) * period + capWidth / 2; start < travelled + length;
              start += period) {
@@ -66,19 +67,19 @@ std::vector<std::vector<Point>> dashes(const std::vector<Point>& points, double 
     return out;
 }
 
-std::vector<std::vector<Point>> pieces(const std::vector<Point>& points, double maxSpan) {
-    std::vector<std::vector<Point>> out;
+std::vector<std::vector<vqmap::Point>> pieces(const std::vector<vqmap::Point>& points, double maxSpan) {
+    std::vector<std::vector<vqmap::Point>> out;
     if (points.size() < 2) return out;
     out.push_back({points[0]});
     double l = points[0].x, r = l, t = points[0].y, b = t;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const Point& p = points[i];
+        const vqmap::Point& p = points[i];
         l = std::min(l, p.x);
         r = std::max(r, p.x);
         t = std::min(t, p.y);
         b = std::max(b, p.y);
         if ((r - l > maxSpan || b - t > maxSpan) && out.back().size() > 1) {
-            const Point joint = out.back().back();
+            const vqmap::Point joint = out.back().back();
             out.push_back({joint});
             l = std::min(joint.x, p.x);
             r = std::max(joint.x, p.x);
@@ -90,17 +91,17 @@ std::vector<std::vector<Point>> pieces(const std::vector<Point>& points, double 
     return out;
 }
 
-Rect bounds(const std::vector<Point>& points) {
-    if (points.empty()) return Rect{};
+vqmap::Rect bounds(const std::vector<vqmap::Point>& points) {
+    if (points.empty()) return vqmap::Rect{};
     double l = points[0].x, t = points[0].y, r = l, b = t;
-    for (const Point& p : points) {
+    for (const vqmap::Point& p : points) {
         l = std::min(l, p.x);
         r = std::max(r, p.x);
         t = std::min(t, p.y);
         b = std::max(b, p.y);
     }
     // A level line still has a box to intersect with.
-    return Rect{l, t, std::max(r - l, 1e-6), std::max(b - t, 1e-6)};
+    return vqmap::Rect{l, t, std::max(r - l, 1e-6), std::max(b - t, 1e-6)};
 }
 
-}  // namespace vqmap::pen_paths
+}  // namespace vqmap_bake::pen_paths

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 constexpr int kWidth = 40;  // characters of the bar
@@ -31,4 +31,4 @@ void ProgressBar::finish() {
     std::fflush(out_);
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // A one-line bar redrawn in place on a terminal; silent when the stream is not one (logs of a
 // build), so that only the summary line reaches them.
@@ -20,4 +20,4 @@ private:
     int lastShown_ = -1;  // permille last drawn
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

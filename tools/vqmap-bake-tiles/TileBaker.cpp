@@ -14,7 +14,7 @@
 #include "vqmap/platform/Rect.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 std::string TileBaker::tilePath(const std::string& folder, int level, std::int64_t m, std::int64_t n) {
     return (std::filesystem::path(folder) / std::to_string(level) / std::to_string(m) / (std::to_string(n) + ".png"))
@@ -30,16 +30,17 @@ std::int64_t TileBaker::countTiles(const Job& job) const {
 }
 
 std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::string& error) const {
-    TransformStatus status = TransformStatus::Ok;
-    const Extent cityBox = ProjHx::transformExtent(ProjHx::WGS84, tiling_.srsCode, job.lonLatBox, &status);
-    if (status != TransformStatus::Ok) {
+    vqmap::TransformStatus status = vqmap::TransformStatus::Ok;
+    const vqmap::Extent cityBox =
+        vqmap::ProjHx::transformExtent(vqmap::ProjHx::WGS84, tiling_.srsCode, job.lonLatBox, &status);
+    if (status != vqmap::TransformStatus::Ok) {
         error = "the box cannot be converted into " + tiling_.srsCode;
         return -1;
     }
     const std::int64_t total = countTiles(job);
     const int size = static_cast<int>(tiling_.tileSize);
-    BitmapData tile(size, size, false, 0xFF000000u | TileStyle::kLand);
-    const Rect whole{0, 0, static_cast<double>(size), static_cast<double>(size)};
+    vqmap::BitmapData tile(size, size, false, 0xFF000000u | TileStyle::kLand);
+    const vqmap::Rect whole{0, 0, static_cast<double>(size), static_cast<double>(size)};
     TileWriter writer(job.writers);
     std::int64_t done = 0;
     for (int level = job.firstLevel; level <= job.lastLevel; ++level) {
@@ -55,8 +56,8 @@ std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::stri
             }
             for (std::int64_t n = range.minN; n <= range.maxN; ++n) {
                 tile.fillRect(whole, 0xFF000000u | TileStyle::kLand);
-                const DisplayNode& root = scene.showTile(m, n);
-                const Matrix at = scene.tileMatrix(m, n);
+                const vqmap::DisplayNode& root = scene.showTile(m, n);
+                const vqmap::Matrix at = scene.tileMatrix(m, n);
                 tile.draw(root, &at);
                 if (!writer.put(vqmap::BitmapImage::of(tile), tilePath(job.outDir, level, m, n))) {
                     writer.finish(error);
@@ -70,4 +71,4 @@ std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::stri
     return writer.finish(error) ? done : -1;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -7,8 +7,11 @@
 #include "vqmap/core/Extent.hpp"
 
 namespace vqmap {
-
 class Settings;
+}  // namespace vqmap
+
+namespace vqmap_bake {
+
 struct MapData;
 
 // Bakes the tile pyramid of a longitude/latitude box into a local tile folder laid out as
@@ -20,14 +23,14 @@ public:
         std::string outDir;
         int firstLevel = 12;
         int lastLevel = 16;
-        Extent lonLatBox;  // "EPSG:4326" degrees
-        int margin = 4;    // tiles added on every side at every level
-        int writers = 2;   // threads encoding and writing the files
+        vqmap::Extent lonLatBox;  // "EPSG:4326" degrees
+        int margin = 4;           // tiles added on every side at every level
+        int writers = 2;          // threads encoding and writing the files
     };
     // Called after each tile with the tiles done and the total.
     using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
-    TileBaker(const MapData& data, const Settings& tiling) : data_(data), tiling_(tiling) {}
+    TileBaker(const MapData& data, const vqmap::Settings& tiling) : data_(data), tiling_(tiling) {}
 
     // The number of tiles written; -1 with a message on the first failure (tiles written until
     // then stay, each complete).
@@ -40,7 +43,7 @@ public:
 
 private:
     const MapData& data_;
-    const Settings& tiling_;
+    const vqmap::Settings& tiling_;
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -7,7 +7,7 @@
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 
@@ -31,14 +31,14 @@ void span(double low, double high, int margin, std::int64_t last, std::int64_t& 
 
 }  // namespace
 
-TileRange TileRange::ofBox(const Settings& tiling, const Extent& lonLatBox, int level, int margin) {
+TileRange TileRange::ofBox(const vqmap::Settings& tiling, const vqmap::Extent& lonLatBox, int level, int margin) {
     TileRange range;
     range.level = level;
-    Coord low = lonLatBox.getMin();
-    Coord high = lonLatBox.getMax();
-    if (ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, low) != TransformStatus::Ok ||
-        ProjHx::transformCoord(ProjHx::WGS84, tiling.srsCode, high) != TransformStatus::Ok || !(tiling.tileSize > 0) ||
-        !(tiling.factor > 0) || !(tiling.maxResolution > 0)) {
+    vqmap::Coord low = lonLatBox.getMin();
+    vqmap::Coord high = lonLatBox.getMax();
+    if (vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, tiling.srsCode, low) != vqmap::TransformStatus::Ok ||
+        vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, tiling.srsCode, high) != vqmap::TransformStatus::Ok ||
+        !(tiling.tileSize > 0) || !(tiling.factor > 0) || !(tiling.maxResolution > 0)) {
         return range;
     }
     const double tileSpan = tiling.maxResolution / std::pow(tiling.factor, level) * tiling.tileSize;
@@ -55,4 +55,4 @@ TileRange TileRange::ofBox(const Settings& tiling, const Extent& lonLatBox, int 
     return range;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 namespace {
 constexpr int kFirst = 12;
@@ -33,4 +33,4 @@ TileStyle TileStyle::forLevel(int level) {
     return s;
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

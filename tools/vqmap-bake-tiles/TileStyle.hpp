@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // The look of the baked tiles at one level: colours 0xRRGGBB, widths and text sizes in pixels.
 // Levels 12 to 16 are the designed range; other levels take the nearest end of it.
@@ -50,4 +50,4 @@ struct TileStyle {
     double dashOff() const { return 2.5 * borderWidth; }
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -8,7 +8,7 @@
 
 #include "AtomicFile.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 
 TileWriter::TileWriter(int workers, std::size_t queueLimit) : queueLimit_(std::max<std::size_t>(queueLimit, 1)) {
     for (int i = 0; i < std::max(workers, 1); ++i) threads_.emplace_back([this] { run(); });
@@ -76,4 +76,4 @@ void TileWriter::run() {
     }
 }
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace vqmap {
+namespace vqmap_bake {
 
 // Encodes rendered tiles as PNG and writes them atomically on worker threads, while the caller
 // renders the next tiles (rendering stays on the caller's thread: the display list is not made
@@ -48,4 +48,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-}  // namespace vqmap
+}  // namespace vqmap_bake

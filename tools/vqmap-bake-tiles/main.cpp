@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,45 +28,52 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& mess
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-constexpr std::size_t kListed = 10;  // paths listed per level and kind before "and N more"
-
-void listPaths(const char* what, const std::vector<std::string>& paths) {
-    for (std::size_t i = 0; i < paths.size() && i < kListed; ++i) std::printf("  %s %s\n", what, paths[i].c_str());
-    if (paths.size() > kListed) std::printf("  ... and %zu more %s\n", paths.size() - kListed, what);
+// The kept paths, then how many more there were.
+void listPaths(const char* what, const std::vector<std::string>& paths, std::int64_t count) {
+    for (const std::string& path : paths) std::printf("  %s %s\n", what, path.c_str());
+    const auto listed = static_cast<std::int64_t>(paths.size());
+    if (count > listed) std::printf("  ... and %lld more %s\n", static_cast<long long>(count - listed), what);
 }
 
-int check(const vqmap::BakeOptions& options) {
-    const auto reports = vqmap::PyramidCheck::run(options.outDir, vqmap::Settings::googleSettings(), options.box,
-                                                  options.firstLevel, options.lastLevel, options.effectiveMargin());
+int check(const vqmap_bake::BakeOptions& options) {
+    std::vector<vqmap_bake::PyramidCheck::LevelReport> reports;
+    std::string error;
+    if (!vqmap_bake::PyramidCheck::run(options.outDir, vqmap::Settings::googleSettings(), options.box,
+                                       options.firstLevel, options.lastLevel, options.effectiveMargin(), reports,
+                                       error)) {
+        std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
+        return 2;
+    }
     bool complete = true;
     for (const auto& r : reports) {
-        std::printf("level %d: %lld tiles, %zu missing, %zu unreadable\n", r.level, static_cast<long long>(r.expected),
-                    r.missing.size(), r.unreadable.size());
-        listPaths("missing", r.missing);
-        listPaths("unreadable", r.unreadable);
+        std::printf("level %d: %lld tiles, %lld missing, %lld unreadable\n", r.level,
+                    static_cast<long long>(r.expected), static_cast<long long>(r.missingCount),
+                    static_cast<long long>(r.unreadableCount));
+        listPaths("missing", r.missing, r.missingCount);
+        listPaths("unreadable", r.unreadable, r.unreadableCount);
         complete = complete && r.complete();
     }
     std::printf("%s: %s\n", options.outDir.c_str(), complete ? "complete" : "incomplete");
     return complete ? 0 : 1;
 }
 
-int bake(const vqmap::BakeOptions& options) {
+int bake(const vqmap_bake::BakeOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const vqmap::Settings& tiling = vqmap::Settings::googleSettings();
-    vqmap::MapData data;
+    vqmap_bake::MapData data;
     std::string error;
-    if (!vqmap::MapData::load(options.dataDir, tiling.srsCode, data, error)) {
+    if (!vqmap_bake::MapData::load(options.dataDir, tiling.srsCode, data, error)) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
-    const vqmap::TileBaker baker(data, tiling);
-    vqmap::TileBaker::Job job;
+    const vqmap_bake::TileBaker baker(data, tiling);
+    vqmap_bake::TileBaker::Job job;
     job.outDir = options.outDir;
     job.firstLevel = options.firstLevel;
     job.lastLevel = options.lastLevel;
     job.lonLatBox = options.box;
     job.margin = options.effectiveMargin();
-    vqmap::ProgressBar bar(stderr);
+    vqmap_bake::ProgressBar bar(stderr);
     const std::int64_t written = baker.bake(
         job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
     bar.finish();
@@ -76,8 +84,9 @@ int bake(const vqmap::BakeOptions& options) {
     // The tile folder carries the data's credit line, for the viewers that show it.
     const std::filesystem::path credit = std::filesystem::path(options.dataDir) / vqmap::AttributionLabel::kFileName;
     if (std::filesystem::exists(credit) &&
-        !vqmap::AtomicFile::write((std::filesystem::path(options.outDir) / vqmap::AttributionLabel::kFileName).string(),
-                                  vqmap::Files::readText(credit), error)) {
+        !vqmap_bake::AtomicFile::write(
+            (std::filesystem::path(options.outDir) / vqmap::AttributionLabel::kFileName).string(),
+            vqmap::Files::readText(credit), error)) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
@@ -91,19 +100,19 @@ int bake(const vqmap::BakeOptions& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    vqmap::BakeOptions options;
+    vqmap_bake::BakeOptions options;
     std::string error;
-    if (!vqmap::BakeOptions::parse(args, options, error)) {
-        std::fprintf(stderr, "vqmap-bake-tiles: %s\n%s", error.c_str(), vqmap::BakeOptions::usage().c_str());
+    if (!vqmap_bake::BakeOptions::parse(args, options, error)) {
+        std::fprintf(stderr, "vqmap-bake-tiles: %s\n%s", error.c_str(), vqmap_bake::BakeOptions::usage().c_str());
         return 2;
     }
-    if (options.mode == vqmap::BakeOptions::Mode::Help) {
-        std::fputs(vqmap::BakeOptions::usage().c_str(), stdout);
+    if (options.mode == vqmap_bake::BakeOptions::Mode::Help) {
+        std::fputs(vqmap_bake::BakeOptions::usage().c_str(), stdout);
         return 0;
     }
     // Fonts and images need a GUI application object, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtNotes);
     QGuiApplication app(argc, argv);
-    return options.mode == vqmap::BakeOptions::Mode::Check ? check(options) : bake(options);
+    return options.mode == vqmap_bake::BakeOptions::Mode::Check ? check(options) : bake(options);
 }

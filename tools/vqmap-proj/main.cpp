@@ -1,58 +1,130 @@
-// vqmap-proj FROM TO: converts "x y" lines on standard input from one built-in reference system
-// to another and writes "x y" lines on standard output, like a minimal cs2cs.
+// vqmap-proj FROM TO: converts "x y [z]" lines on standard input from one built-in reference
+// system to another, one output line per input line as cs2cs does, so that line N of the output
+// answers line N of the input.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "vqmap/referencing/PointLineConverter.hpp"
+#include "vqmap/core/Coord.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
+#include "vqmap/utils/ArgParser.hpp"
+#include "vqmap/utils/NumberText.hpp"
 
 namespace {
 
-void printUsage(std::ostream& out) {
-    out << "usage: vqmap-proj FROM TO < points\n"
-           "  Reads lines \"x y\" (EPSG:4326: longitude latitude in degrees; other codes: easting\n"
-           "  northing in metres) and writes the converted \"x y\" lines.\n"
-           "  Codes:";
+constexpr std::string_view kBlanks = " \t\r";
+constexpr const char* kNoPoint = "* *";  // what cs2cs writes for a point it cannot give
+
+std::string summary() {
+    std::string text =
+        "  Reads lines \"x y [z]\" (EPSG:4326: longitude latitude in degrees; other codes: easting northing\n"
+        "  in metres) and writes one line for each: the converted \"x y\", the height z unchanged, and any\n"
+        "  text from a '#' on unchanged. A line of only a '#' comment is written as it is, a blank line\n"
+        "  gives \"* *\", and so does a line that is not a point (with a message on stderr; exit status 1).\n"
+        "  Codes:";
     std::size_t count = 0;
     const auto* rows = vqmap::SpatialReference::builtInDefinitions(count);
-    for (std::size_t i = 0; i < count; ++i) out << ' ' << rows[i].first;
-    out << '\n';
+    for (std::size_t i = 0; i < count; ++i) text += std::string(" ") + rows[i].first;
+    return text + "\n";
+}
+
+// The whole field as one finite number (a leading '+' allowed, as cs2cs reads it).
+std::optional<double> readNumber(std::string_view field) {
+    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The blank-separated fields before a '#' field, and the text from that '#' on (empty if none).
+std::vector<std::string_view> splitFields(std::string_view line, std::string_view& comment) {
+    std::vector<std::string_view> fields;
+    std::size_t start = line.find_first_not_of(kBlanks);
+    while (start != std::string_view::npos) {
+        if (line[start] == '#') {
+            comment = line.substr(start);
+            break;
+        }
+        const std::size_t end = std::min(line.find_first_of(kBlanks, start), line.size());
+        fields.push_back(line.substr(start, end - start));
+        start = line.find_first_not_of(kBlanks, end);
+    }
+    return fields;
+}
+
+// The output line for one input line; problem is set when the line is not a point.
+std::string convertLine(std::string_view line, const std::string& from, const std::string& to, std::string& problem) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view comment;
+    const std::vector<std::string_view> fields = splitFields(line, comment);
+    if (fields.empty() && !comment.empty()) return std::string(line);
+    if (fields.empty()) return kNoPoint;
+    if (fields.size() > 3 || fields.size() < 2) {
+        problem = "expected \"x y\" or \"x y z\", found " + std::to_string(fields.size()) + " field" +
+                  (fields.size() == 1 ? "" : "s");
+        return kNoPoint;
+    }
+    for (const std::string_view field : fields) {
+        if (!readNumber(field)) {
+            problem = "not a finite number: " + vqmap::ArgParser::quote(field);
+            return kNoPoint;
+        }
+    }
+    vqmap::Coord point{*readNumber(fields[0]), *readNumber(fields[1])};
+    if (vqmap::ProjHx::transformCoord(from, to, point) != vqmap::TransformStatus::Ok || !std::isfinite(point.x) ||
+        !std::isfinite(point.y)) {
+        problem = "the point has no place in " + to;
+        return kNoPoint;
+    }
+    std::string out = vqmap::formatNumber(point.x) + " " + vqmap::formatNumber(point.y);
+    if (fields.size() == 3) out += " " + std::string(fields[2]);
+    if (!comment.empty()) out += " " + std::string(comment);
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
-        printUsage(std::cout);
+    vqmap::ArgParser parser("vqmap-proj", summary());
+    parser.addPositional("FROM", "");
+    parser.addPositional("TO", "");
+    if (!parser.parse(argc, argv)) {
+        std::cerr << "vqmap-proj: " << parser.error() << '\n' << parser.usage();
+        return 2;
+    }
+    if (parser.helpAsked()) {
+        std::cout << parser.usage();
         return 0;
     }
-    if (argc != 3) {
-        printUsage(std::cerr);
-        return 2;
+    const std::string from = *parser.positional("FROM");
+    const std::string to = *parser.positional("TO");
+    for (const std::string& code : {from, to}) {
+        const auto reference = vqmap::SpatialReference::get(code);
+        if (!reference || !reference->projection) {
+            std::cerr << "vqmap-proj: unknown reference system " << vqmap::ArgParser::quote(code) << '\n'
+                      << parser.usage();
+            return 2;
+        }
     }
     std::string problem;
-    const auto converter = vqmap::PointLineConverter::create(argv[1], argv[2], problem);
-    if (!converter) {
-        std::cerr << "vqmap-proj: " << problem << '\n';
-        return 2;
-    }
     std::string line;
     std::size_t number = 0;
     bool allGood = true;
     while (std::getline(std::cin, line)) {
         ++number;
-        const auto result = converter->convert(line);
-        switch (result.kind) {
-            case vqmap::PointLineConverter::Kind::Point:
-                std::cout << result.text << '\n';
-                break;
-            case vqmap::PointLineConverter::Kind::Blank:
-                break;
-            case vqmap::PointLineConverter::Kind::Error:
-                std::cerr << "vqmap-proj: line " << number << ": " << result.text << '\n';
-                allGood = false;
-                break;
+        problem.clear();
+        std::cout << convertLine(line, from, to, problem) << '\n';
+        if (!problem.empty()) {
+            std::cerr << "vqmap-proj: line " << number << ": " << problem << '\n';
+            allGood = false;
         }
     }
     return allGood ? 0 : 1;

@@ -27,11 +27,14 @@
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace {
 
 constexpr double kScreenshotWaitMs = 20000;  // real time allowed for the visible tiles to load
+constexpr double kMinLevel = 0;              // the levels of viewerSettings()
+constexpr double kMaxLevel = 19;
 
 struct Options {
     std::filesystem::path tiles;
@@ -43,11 +46,18 @@ struct Options {
     std::optional<std::string> screenshot;
 };
 
-void printUsage(std::ostream& out) {
-    out << "usage: vqmap-view --tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
-           "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
-           "  Default centre 121.5654,25.0330 (Taipei), level 15, size 800x600.\n"
-           "  --screenshot writes a PNG once the visible tiles have loaded and exits.\n";
+vqmap::ArgParser makeParser() {
+    vqmap::ArgParser parser(
+        "vqmap-view",
+        "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
+        "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
+    parser.setForms({"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]"});
+    parser.addOption("tiles", "DIR", "the tile folder");
+    parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
+    parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
+    parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
+    parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    return parser;
 }
 
 // The whole text as one finite number.
@@ -70,65 +80,71 @@ bool readPair(std::string_view text, char separator, double& a, double& b) {
     return true;
 }
 
-std::optional<Options> parseArguments(const QStringList& args, std::string& problem) {
-    Options options;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const std::string name = args[i].toStdString();
-        if (i + 1 >= args.size()) {
-            problem = name == "--tiles" || name == "--center" || name == "--level" || name == "--size" ||
-                              name == "--screenshot"
-                          ? name + " needs a value"
-                          : "unknown argument " + name;
-            return std::nullopt;
+// Values out of range are refused, never clamped or truncated: the user sees what was wrong.
+bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& problem) {
+    if (const auto center = parser.value("center")) {
+        if (!readPair(*center, ',', options.lon, options.lat) || std::abs(options.lon) > 180 ||
+            std::abs(options.lat) > 85.05) {
+            problem = "--center wants LON,LAT in degrees inside the Web Mercator square, not " +
+                      vqmap::ArgParser::quote(*center);
+            return false;
         }
-        const std::string value = args[++i].toStdString();
+    }
+    if (const auto level = parser.value("level")) {
+        const auto number = readNumber(*level);
+        if (!number || *number < kMinLevel || *number > kMaxLevel) {
+            problem = "--level wants a number from 0 to 19, not " + vqmap::ArgParser::quote(*level);
+            return false;
+        }
+        options.level = *number;
+    }
+    if (const auto size = parser.value("size")) {
         double w = 0;
         double h = 0;
-        if (name == "--tiles") {
-            options.tiles = value;
-        } else if (name == "--center") {
-            if (!readPair(value, ',', options.lon, options.lat) || std::abs(options.lon) > 180 ||
-                std::abs(options.lat) > 85.05) {
-                problem = "--center wants LON,LAT in degrees inside the Web Mercator square";
-                return std::nullopt;
-            }
-        } else if (name == "--level") {
-            const auto level = readNumber(value);
-            if (!level) {
-                problem = "--level wants a number";
-                return std::nullopt;
-            }
-            options.level = *level;
-        } else if (name == "--size") {
-            if (!readPair(value, 'x', w, h) || w < 1 || h < 1 || w > 8192 || h > 8192) {
-                problem = "--size wants WxH, 1 to 8192 pixels each";
-                return std::nullopt;
-            }
-            options.width = static_cast<int>(w);
-            options.height = static_cast<int>(h);
-        } else if (name == "--screenshot") {
-            options.screenshot = value;
-        } else {
-            problem = "unknown argument " + name;
-            return std::nullopt;
+        if (!readPair(*size, 'x', w, h) || w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > 8192 ||
+            h > 8192) {
+            problem = "--size wants WxH in whole pixels, 1 to 8192 each, not " + vqmap::ArgParser::quote(*size);
+            return false;
         }
+        options.width = static_cast<int>(w);
+        options.height = static_cast<int>(h);
     }
-    if (options.tiles.empty()) {
-        problem = "--tiles DIR is required";
+    options.screenshot = parser.value("screenshot");
+    return true;
+}
+
+// The options, or none with the problem (and the usage) printed and the exit status set.
+std::optional<Options> parseArguments(int argc, char** argv, int& status) {
+    vqmap::ArgParser parser = makeParser();
+    std::string problem;
+    Options options;
+    status = 2;
+    if (!parser.parse(argc, argv)) {
+        problem = parser.error();
+    } else if (parser.helpAsked()) {
+        std::cout << parser.usage();
+        status = 0;
         return std::nullopt;
+    } else if (!parser.value("tiles")) {
+        problem = "--tiles DIR is required";
+    } else if (!std::filesystem::is_directory(*parser.value("tiles"))) {
+        problem = "no tile folder at " + vqmap::ArgParser::quote(*parser.value("tiles"), 200);
+    } else if (readValues(parser, options, problem)) {
+        options.tiles = *parser.value("tiles");
+        return options;
     }
-    return options;
+    std::cerr << "vqmap-view: " << problem << '\n' << parser.usage();
+    return std::nullopt;
 }
 
 // The Web Mercator ladder of the public tile services, with every level a tile folder may hold.
 vqmap::Settings viewerSettings() {
     const vqmap::Settings& g = vqmap::Settings::googleSettings();
-    return vqmap::Settings(g.bgcolor, g.tileSize, g.factor, g.srsCode, 0, 19, g.minX, g.minY, g.maxX, g.maxY,
-                           g.maxResolution);
+    return vqmap::Settings(g.bgcolor, g.tileSize, g.factor, g.srsCode, kMinLevel, kMaxLevel, g.minX, g.minY, g.maxX,
+                           g.maxY, g.maxResolution);
 }
 
-// The folder split into the layer's "url" (its parent) and "layers" (its name), so that tile
-// addresses read parent/name/level/column/row.png.
+// A map coordinate as WGS 84 degrees, for the printed reports.
 std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
     if (vqmap::ProjHx::transformCoord(map.getSrsCode(), vqmap::ProjHx::WGS84, coord) != vqmap::TransformStatus::Ok)
         return "lon/lat unknown";
@@ -154,8 +170,8 @@ void printReports(vqmap::Map& map) {
 // tile whose image failed counts as done: it stays blank).
 int writeScreenshot(const vqmap::Stage& stage, const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer,
                     const std::string& file) {
-    const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
-        [&] { return map.isAtRest() && layer.isSettled(); }, static_cast<int>(kScreenshotWaitMs));
+    const bool settled = vqmap::HeadlessRenderer::runFramesUntil([&] { return map.isAtRest() && layer.isSettled(); },
+                                                                 static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';
@@ -168,19 +184,11 @@ int writeScreenshot(const vqmap::Stage& stage, const vqmap::Map& map, const vqma
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before the application object, which needs a display: --help and bad arguments do not.
+    int status = 0;
+    const auto options = parseArguments(argc, argv, status);
+    if (!options) return status;
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments();
-    if (args.size() == 2 && (args[1] == "-h" || args[1] == "--help")) {
-        printUsage(std::cout);
-        return 0;
-    }
-    std::string problem;
-    const auto options = parseArguments(args, problem);
-    if (!options || !std::filesystem::is_directory(options->tiles)) {
-        std::cerr << "vqmap-view: " << (options ? "no tile folder at " + options->tiles.string() : problem) << '\n';
-        printUsage(std::cerr);
-        return 2;
-    }
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
     vqmap::StageWidget widget(stage);  // decides whether the stage reports touch

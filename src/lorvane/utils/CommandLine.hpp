@@ -6,14 +6,16 @@
 
 namespace lorvane {
 
-// What the command line asks of the application.
+// What the command line asks of the application. Parsed before anything of the window system
+// starts, so that --help and bad arguments work without a display.
 struct CommandLine {
     std::optional<std::string> tilesPath;       // a tile folder to show instead of the installed one
     std::optional<std::string> screenshotPath;  // render once the tiles are in, write this PNG, exit
+    bool helpAsked = false;                     // -h or --help: print usage() and exit
     std::string error;                          // not empty when the arguments were not understood
 
     static CommandLine parse(const std::vector<std::string>& arguments);
-    static const char* usage() { return "usage: lorvane [--tiles DIR] [--screenshot FILE]"; }
+    static std::string usage();
 };
 
 }  // namespace lorvane

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vqmap {
 class Map;
 class OpenStreetLocalLayer;
 class Stage;
+class TextField;
 }  // namespace vqmap
 
 namespace lorvane {
@@ -23,7 +25,8 @@ public:
     static constexpr double cityminLevel = 12;
     static constexpr double citymaxLevel = 16;
 
-    // tiles holds {level}/{column}/{row}.png; it is read, never written.
+    // tiles holds {level}/{column}/{row}.png; it is read, never written. A folder without a tile
+    // gets a notice in the middle of the map saying so, instead of a silent blank map.
     MapScreen(vqmap::Stage& stage, const std::filesystem::path& tiles);
     ~MapScreen();
     MapScreen(const MapScreen&) = delete;
@@ -31,10 +34,16 @@ public:
 
     // The view came to rest and every tile in it is loaded (or failed).
     bool isSettled() const;
+    // The notice shown over the map, empty when the folder holds tiles.
+    const std::string& notice() const { return noticeText_; }
 
 private:
     std::shared_ptr<vqmap::Map> map_;
+    void placeNotice();
+
     std::shared_ptr<vqmap::OpenStreetLocalLayer> tiles_;
+    std::shared_ptr<vqmap::TextField> notice_;
+    std::string noticeText_;
 };
 
 }  // namespace lorvane

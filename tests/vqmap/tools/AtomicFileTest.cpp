@@ -5,10 +5,10 @@
 #include "AtomicFile.hpp"
 #include "support/TempFolder.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 namespace {
 
-using test::TempFolder;
+using vqmap::test::TempFolder;
 
 std::size_t entries(const TempFolder& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()), {}));
@@ -34,4 +34,4 @@ TEST(AtomicFile, FailsInAMissingFolderWithoutCreatingAnything) {
 }
 
 }  // namespace
-}  // namespace vqmap
+}  // namespace vqmap_bake

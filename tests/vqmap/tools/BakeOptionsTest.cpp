@@ -2,7 +2,7 @@
 
 #include "BakeOptions.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 namespace {
 
 TEST(BakeOptions, DefaultsAreTheCityBoxAtLevels12To16WithAMarginOf4WhenBaking) {
@@ -14,7 +14,7 @@ TEST(BakeOptions, DefaultsAreTheCityBoxAtLevels12To16WithAMarginOf4WhenBaking) {
     EXPECT_EQ(o.outDir, "out");
     EXPECT_EQ(o.firstLevel, 12);
     EXPECT_EQ(o.lastLevel, 16);
-    EXPECT_EQ(o.box, (Extent{121.436, 24.973, 121.645, 25.104}));
+    EXPECT_EQ(o.box, (vqmap::Extent{121.436, 24.973, 121.645, 25.104}));
     EXPECT_EQ(o.effectiveMargin(), 4);
 
     ASSERT_TRUE(BakeOptions::parse({"--check", "tiles", "--levels", "14", "--bbox", "121.5,25,121.6,25.1"}, o, error));
@@ -22,7 +22,7 @@ TEST(BakeOptions, DefaultsAreTheCityBoxAtLevels12To16WithAMarginOf4WhenBaking) {
     EXPECT_EQ(o.outDir, "tiles");
     EXPECT_EQ(o.firstLevel, 14);
     EXPECT_EQ(o.lastLevel, 14);
-    EXPECT_EQ(o.box, (Extent{121.5, 25, 121.6, 25.1}));
+    EXPECT_EQ(o.box, (vqmap::Extent{121.5, 25, 121.6, 25.1}));
     EXPECT_EQ(o.effectiveMargin(), 0);  // the box itself
 }
 
@@ -57,4 +57,4 @@ TEST(BakeOptions, RefusesWhatMakesNoSense) {
 }
 
 }  // namespace
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -5,10 +5,10 @@
 
 #include "PenPaths.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 namespace {
 
-double length(const std::vector<Point>& line) {
+double length(const std::vector<vqmap::Point>& line) {
     double sum = 0;
     for (std::size_t i = 1; i < line.size(); ++i)
         sum += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
@@ -17,8 +17,8 @@ double length(const std::vector<Point>& line) {
 
 TEST(PenPaths, DashesRunOnAcrossVerticesAsAlongOneStraightLine) {
     // 8 on, 5 off, no cap: dashes at 0, 13, 26, ... along the line, whatever its vertices.
-    const std::vector<Point> straight{{0, 0}, {95, 0}};
-    const std::vector<Point> bent{{0, 0}, {10, 0}, {30, 0}, {44, 0}, {44, 51}};  // also 95 long
+    const std::vector<vqmap::Point> straight{{0, 0}, {95, 0}};
+    const std::vector<vqmap::Point> bent{{0, 0}, {10, 0}, {30, 0}, {44, 0}, {44, 51}};  // also 95 long
     const auto one = pen_paths::dashes(straight, 8, 5, 0);
     ASSERT_EQ(one.size(), 8u);  // starts 0, 13, .., 91; the last is cut at 95
     EXPECT_DOUBLE_EQ(length(one.front()), 8);
@@ -34,7 +34,7 @@ TEST(PenPaths, DashesRunOnAcrossVerticesAsAlongOneStraightLine) {
     // The dash 26..34 runs on through the vertex at 30, the dash 39..47 turns the corner at 44.
     EXPECT_EQ(turned[2].size(), 3u);
     EXPECT_EQ(turned[3].size(), 3u);
-    EXPECT_EQ(turned[3].back(), (Point{44, 3}));
+    EXPECT_EQ(turned[3].back(), (vqmap::Point{44, 3}));
     EXPECT_EQ(turned[4].size(), 2u);
 }
 
@@ -47,8 +47,8 @@ TEST(PenPaths, RoundCapsShortenEachDashByTheWidth) {
 }
 
 TEST(PenPaths, PiecesShareTheirJointsAndStayWithinTheSpan) {
-    std::vector<Point> line;
-    for (int i = 0; i <= 100; ++i) line.push_back(Point{i * 10.0, (i % 2) * 3.0});
+    std::vector<vqmap::Point> line;
+    for (int i = 0; i <= 100; ++i) line.push_back(vqmap::Point{i * 10.0, (i % 2) * 3.0});
     const auto pieces = pen_paths::pieces(line, 128);
     ASSERT_GT(pieces.size(), 1u);
     std::size_t points = 0;
@@ -64,4 +64,4 @@ TEST(PenPaths, PiecesShareTheirJointsAndStayWithinTheSpan) {
 }
 
 }  // namespace
-}  // namespace vqmap
+}  // namespace vqmap_bake

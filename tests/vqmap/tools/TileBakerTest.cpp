@@ -9,17 +9,17 @@
 
 #include "MapData.hpp"
 #include "PyramidCheck.hpp"
-#include "support/TempFolder.hpp"
 #include "TileBaker.hpp"
 #include "TileStyle.hpp"
+#include "support/TempFolder.hpp"
 #include "vqmap/space/Settings.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 namespace {
 
-using test::TempFolder;
+using vqmap::test::TempFolder;
 
-const Extent kBox{121.50, 25.03, 121.53, 25.05};
+const vqmap::Extent kBox{121.50, 25.03, 121.53, 25.05};
 constexpr double kCapitalLon = 121.515, kCapitalLat = 25.04;
 
 // One small feature of each kind around kBox.
@@ -74,7 +74,7 @@ TEST(TileBaker, SameDataSameBytesWhateverTheNumberOfWriters) {
     MapData map;
     std::string error;
     ASSERT_TRUE(MapData::load(data.str(), "EPSG:900913", map, error)) << error;
-    const TileBaker baker(map, Settings::googleSettings());
+    const TileBaker baker(map, vqmap::Settings::googleSettings());
     const std::int64_t expected = baker.countTiles(job(first.str(), 1));
     ASSERT_GT(expected, 0);
     ASSERT_EQ(baker.bake(job(first.str(), 1), nullptr, error), expected) << error;
@@ -92,9 +92,9 @@ TEST(TileBaker, SameDataSameBytesWhateverTheNumberOfWriters) {
     }
     EXPECT_EQ(files, expected);      // no temporary files left
     EXPECT_GT(distinct.size(), 2u);  // the tiles show different things
-    for (const auto& report : PyramidCheck::run(first.str(), Settings::googleSettings(), kBox, 14, 15, 1)) {
-        EXPECT_TRUE(report.complete()) << report.level;
-    }
+    std::vector<PyramidCheck::LevelReport> reports;
+    ASSERT_TRUE(PyramidCheck::run(first.str(), vqmap::Settings::googleSettings(), kBox, 14, 15, 1, reports, error));
+    for (const auto& report : reports) EXPECT_TRUE(report.complete()) << report.level;
 }
 
 TEST(TileBaker, CapitalDotLandsOnItsSlippyMapPixel) {
@@ -103,7 +103,7 @@ TEST(TileBaker, CapitalDotLandsOnItsSlippyMapPixel) {
     MapData map;
     std::string error;
     ASSERT_TRUE(MapData::load(data.str(), "EPSG:900913", map, error)) << error;
-    ASSERT_GT(TileBaker(map, Settings::googleSettings()).bake(job(out.str(), 1), nullptr, error), 0) << error;
+    ASSERT_GT(TileBaker(map, vqmap::Settings::googleSettings()).bake(job(out.str(), 1), nullptr, error), 0) << error;
     // Tile and pixel of the point by the spherical Mercator formulas, level 15.
     const double scale = std::ldexp(1, 15);
     const double x = (kCapitalLon + 180) / 360 * scale;
@@ -147,6 +147,32 @@ TEST(TileBaker, DataFolderFaults) {
     }
 }
 
+// Drawing and label placement take a part's first position: an empty part is refused by name.
+TEST(TileBaker, EmptyPartsAreRefusedNamingTheFeature) {
+    TempFolder data;
+    writeData(data);
+    const char* geometries[] = {
+        R"({"type":"LineString","coordinates":[]})",
+        R"({"type":"MultiLineString","coordinates":[[[121.5,25.04],[121.51,25.04]],[]]})",
+        R"({"type":"Polygon","coordinates":[[]]})",
+        R"({"type":"MultiPolygon","coordinates":[[[]]]})",
+    };
+    for (const char* geometry : geometries) {
+        SCOPED_TRACE(geometry);
+        TempFolder::writeText(data / "places.geojson",
+                              std::string(R"({"type":"FeatureCollection","features":[)"
+                                          R"({"type":"Feature","properties":{"name":"Taipei","kind":"capital"},)"
+                                          R"("geometry":{"type":"Point","coordinates":[121.515,25.04]}},)"
+                                          R"({"type":"Feature","properties":{"name":"Broken\n","kind":"town"},)"
+                                          R"("geometry":)") +
+                                  geometry + "}]}");
+        MapData map;
+        std::string error;
+        EXPECT_FALSE(MapData::load(data.str(), "EPSG:900913", map, error));
+        EXPECT_NE(error.find("places.geojson: feature 1 \"Broken\\n\" has an empty"), std::string::npos) << error;
+    }
+}
+
 TEST(TileBaker, TheShippedDemoDataLoads) {
     MapData map;
     std::string error;
@@ -159,4 +185,4 @@ TEST(TileBaker, TheShippedDemoDataLoads) {
 }
 
 }  // namespace
-}  // namespace vqmap
+}  // namespace vqmap_bake

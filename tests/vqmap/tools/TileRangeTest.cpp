@@ -8,11 +8,11 @@
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/space/Settings.hpp"
 
-namespace vqmap {
+namespace vqmap_bake {
 namespace {
 
 // The city box of the map screen.
-const Extent kCityBox{121.436, 24.973, 121.645, 25.104};
+const vqmap::Extent kCityBox{121.436, 24.973, 121.645, 25.104};
 
 // Slippy-map tile numbers on the sphere (OpenStreetMap wiki, "Slippy map tilenames"):
 // x = (lon + 180) / 360 · 2^z, y = (1 − asinh(tan φ) / π) / 2 · 2^z, whole part.
@@ -31,14 +31,14 @@ TEST(TileRange, CityBoxAtEachLevelMatchesTheMercatorTileFormulas) {
         SCOPED_TRACE(level);
         const std::int64_t west = tileX(kCityBox.minX, level), east = tileX(kCityBox.maxX, level);
         const std::int64_t north = tileY(kCityBox.maxY, level), south = tileY(kCityBox.minY, level);
-        const TileRange box = TileRange::ofBox(Settings::googleSettings(), kCityBox, level, 0);
+        const TileRange box = TileRange::ofBox(vqmap::Settings::googleSettings(), kCityBox, level, 0);
         EXPECT_EQ(box.minM, west);
         EXPECT_EQ(box.maxM, east);
         EXPECT_EQ(box.minN, north);
         EXPECT_EQ(box.maxN, south);
         boxTotal += box.count();
 
-        const TileRange withMargin = TileRange::ofBox(Settings::googleSettings(), kCityBox, level, 4);
+        const TileRange withMargin = TileRange::ofBox(vqmap::Settings::googleSettings(), kCityBox, level, 4);
         EXPECT_EQ(withMargin.count(), (east - west + 1 + 8) * (south - north + 1 + 8));
     }
     // The figure the app's tile folder is sized by: 12 + 24 + 77 + 280 + 1053.
@@ -51,10 +51,10 @@ TEST(TileRange, CityBoxAtEachLevelMatchesTheMercatorTileFormulas) {
 }
 
 TEST(TileRange, EdgesOnTileLinesAndTheLevelBorder) {
-    const Settings& google = Settings::googleSettings();
+    const vqmap::Settings& google = vqmap::Settings::googleSettings();
     struct Row {
         const char* name;
-        Extent box;
+        vqmap::Extent box;
         int level;
         int margin;
         std::int64_t minM, maxM, minN, maxN;
@@ -62,10 +62,10 @@ TEST(TileRange, EdgesOnTileLinesAndTheLevelBorder) {
     const Row rows[] = {
         // At level 2 lon -90 and 0 are tile lines, and so is the equator: the box spans exactly
         // column 1 and ends in row 1, not taking in the tiles it only touches.
-        {"edges on tile lines", Extent{-90, 0, 0, 40}, 2, 0, 1, 1, 1, 1},
-        {"margin clipped at the level's corner", Extent{-179.9, 80, -179.8, 85}, 3, 4, 0, 4, 0, 4},
-        {"margin clipped at the level's far corner", Extent{179.8, -85, 179.9, -80}, 3, 2, 5, 7, 5, 7},
-        {"the whole world at level 0", Extent{-180, -85.05, 180, 85.05}, 0, 1, 0, 0, 0, 0},
+        {"edges on tile lines", vqmap::Extent{-90, 0, 0, 40}, 2, 0, 1, 1, 1, 1},
+        {"margin clipped at the level's corner", vqmap::Extent{-179.9, 80, -179.8, 85}, 3, 4, 0, 4, 0, 4},
+        {"margin clipped at the level's far corner", vqmap::Extent{179.8, -85, 179.9, -80}, 3, 2, 5, 7, 5, 7},
+        {"the whole world at level 0", vqmap::Extent{-180, -85.05, 180, 85.05}, 0, 1, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,9 +78,9 @@ TEST(TileRange, EdgesOnTileLinesAndTheLevelBorder) {
 }
 
 TEST(TileRange, BoxOutsideTheTilingIsEmpty) {
-    const TileRange r = TileRange::ofBox(Settings::googleSettings(), Extent{190, 10, 200, 20}, 5, 2);
+    const TileRange r = TileRange::ofBox(vqmap::Settings::googleSettings(), vqmap::Extent{190, 10, 200, 20}, 5, 2);
     EXPECT_EQ(r.count(), 0);
 }
 
 }  // namespace
-}  // namespace vqmap
+}  // namespace vqmap_bake

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vqmap {
+
+// The command line of a program: flags (--name), options with a value (--name VALUE or
+// --name=VALUE), positionals, and the usage text made from those declarations. Needs nothing but
+// the standard library, so a program can parse (and answer --help or refuse bad arguments) before
+// it starts anything that needs a display.
+//
+// Rules: -h and --help are always known; "--" makes every later argument a positional; a value is
+// taken as it is, even when it starts with '-' ("--center -73,40"); a lone "-" is a positional; a
+// flag or option given twice, an unknown name, a missing value, a value given to a flag, a missing
+// required positional and a surplus positional are errors.
+class ArgParser {
+public:
+    // program: the name in messages and usage; summary: lines printed under the usage line.
+    ArgParser(std::string program, std::string summary);
+
+    // Declarations, in the order the usage text lists them. name is the long name without "--".
+    void addFlag(std::string name, std::string help);
+    void addOption(std::string name, std::string valueName, std::string help);
+    // Positionals are filled in declaration order; required ones must come before optional ones.
+    void addPositional(std::string name, std::string help, bool required = true);
+    // For a program with more than one form: the usage lines (each form after the program name,
+    // one per line) in place of the one made from the declarations.
+    void setForms(std::vector<std::string> forms) { forms_ = std::move(forms); }
+
+    // False with error() set when the arguments break a rule above. args excludes the program
+    // name. --help anywhere stops parsing with success and helpAsked() true.
+    bool parse(const std::vector<std::string>& args);
+    bool parse(int argc, const char* const* argv);
+
+    bool helpAsked() const { return helpAsked_; }
+    // For errors found after parse by the program itself (a value out of range).
+    void setError(std::string message) { error_ = std::move(message); }
+    const std::string& error() const { return error_; }
+
+    bool has(std::string_view name) const;                          // a flag or option was given
+    std::optional<std::string> value(std::string_view name) const;  // an option's value
+    std::optional<std::string> positional(std::string_view name) const;
+
+    // "usage: PROGRAM [--flag] [--option VALUE] POS [POS]" (or the forms set) then the summary,
+    // then one line for each declaration that has help text.
+    std::string usage() const;
+    const std::string& program() const { return program_; }
+
+    // Outside text made safe for a one-line message: cut to its first maxBytes bytes (at a UTF-8
+    // character boundary, "…" added when cut), control bytes, quotes, backslashes and invalid
+    // UTF-8 escaped (\n, \t, \", \\, \xHH), and put in double quotes.
+    static std::string quote(std::string_view text, std::size_t maxBytes = 40);
+
+private:
+    struct Entry {
+        enum class Kind { Flag, Option, Positional };
+        Kind kind = Kind::Flag;
+        std::string name;
+        std::string valueName;
+        std::string help;
+        bool required = false;
+        bool given = false;
+        std::string value;
+    };
+
+    std::string synopsis() const;
+    void add(Entry::Kind kind, std::string name, std::string valueName, std::string help, bool required);
+    Entry* findNamed(std::string_view name);
+    const Entry* find(std::string_view name) const;
+    bool takeNamed(std::string_view argument, const std::vector<std::string>& args, std::size_t& i);
+    bool takePositional(const std::string& argument);
+
+    std::string program_;
+    std::string summary_;
+    std::vector<Entry> entries_;
+    std::vector<std::string> forms_;
+    std::string error_;
+    bool helpAsked_ = false;
+};
+
+}  // namespace vqmap

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "RunProgram.hpp"
+#include "support/TempFolder.hpp"
+
+namespace vqmap::test {
+namespace {
+
+// An empty tile folder is not a silent blank map: stderr says so, and so does the view.
+TEST(AppTileFolder, AnEmptyFolderIsToldOnStderrAndInTheView) {
+    const TempFolder tiles, out;
+    const std::string shot = out / "shot.png";
+    const ProgramRun run =
+        runProgram(LORVANE_EXE, {"--tiles", tiles.str(), "--screenshot", shot}, "", {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("lorvane: no tiles in \"" + tiles.str() + "\""), std::string::npos) << run.err;
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    // The notice is dark text on a white box in the middle; the blank map is one light colour.
+    const QRgb background = image.pixel(2, 2);
+    int dark = 0;
+    for (int y = image.height() / 2 - 20; y < image.height() / 2 + 20; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p != background && qGray(p) < 100) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 50);
+    for (int x = 0; x < image.width(); x += 7) EXPECT_EQ(image.pixel(x, 10), background) << x;
+}
+
+TEST(AppTileFolder, AFolderWithATileGetsNoNotice) {
+    const TempFolder tiles, out;
+    std::filesystem::create_directories(tiles.path() / "16" / "54876");
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    ASSERT_TRUE(tile.save(QString::fromStdString(tiles / "16/54876/28048.png"), "PNG"));
+    const std::string shot = out / "shot.png";
+    const ProgramRun run =
+        runProgram(LORVANE_EXE, {"--tiles", tiles.str(), "--screenshot", shot}, "", {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("no tiles"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace vqmap::test

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vqmap/utils/ArgParser.hpp"
+
+namespace vqmap {
+namespace {
+
+// The shape of the tools' command lines: a flag, two options, one required and one optional
+// positional.
+ArgParser viewLike() {
+    ArgParser parser("prog", "  Does a thing.\n");
+    parser.addFlag("check", "check only");
+    parser.addOption("level", "L", "zoom level");
+    parser.addOption("center", "LON,LAT", "");
+    parser.addPositional("IN", "input folder");
+    parser.addPositional("OUT", "output folder", false);
+    return parser;
+}
+
+TEST(ArgParser, TakesFlagsOptionsInBothFormsAndPositionalsInOrder) {
+    ArgParser parser = viewLike();
+    ASSERT_TRUE(parser.parse({"in", "--level", "3", "--center=-73.5,40", "--check", "out"})) << parser.error();
+    EXPECT_FALSE(parser.helpAsked());
+    EXPECT_TRUE(parser.has("check"));
+    EXPECT_EQ(parser.value("level"), "3");
+    EXPECT_EQ(parser.value("center"), "-73.5,40");
+    EXPECT_EQ(parser.positional("IN"), "in");
+    EXPECT_EQ(parser.positional("OUT"), "out");
+
+    // A value is taken as it is, even one that looks like an option; "--" ends the options.
+    ASSERT_TRUE(parser.parse({"--center", "-73,40", "--", "--in", "-"})) << parser.error();
+    EXPECT_EQ(parser.value("center"), "-73,40");
+    EXPECT_FALSE(parser.has("check"));  // nothing kept from the previous parse
+    EXPECT_FALSE(parser.value("level"));
+    EXPECT_EQ(parser.positional("IN"), "--in");
+    EXPECT_EQ(parser.positional("OUT"), "-");
+
+    ASSERT_TRUE(parser.parse({"in", "--level="})) << parser.error();
+    EXPECT_EQ(parser.value("level"), "");
+    EXPECT_FALSE(parser.positional("OUT"));
+}
+
+TEST(ArgParser, HelpWinsOverEverythingAfterIt) {
+    for (const char* help : {"-h", "--help"}) {
+        ArgParser parser = viewLike();
+        EXPECT_TRUE(parser.parse({"--level", "1", help, "--bogus"})) << help;
+        EXPECT_TRUE(parser.helpAsked());
+        EXPECT_TRUE(parser.error().empty());
+    }
+}
+
+TEST(ArgParser, RefusesWithAMessageThatNamesTheFault) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"unknown long option", {"in", "--fast"}, "unknown option \"--fast\""},
+        {"unknown value form", {"in", "--fast=1"}, "unknown option \"--fast\""},
+        {"short option", {"in", "-x"}, "unknown option \"-x\""},
+        {"negative number as positional", {"-5"}, "unknown option \"-5\""},
+        {"option without value", {"in", "--level"}, "--level needs a value L"},
+        {"flag with a value", {"in", "--check=yes"}, "--check takes no value"},
+        {"option twice", {"in", "--level", "1", "--level", "2"}, "--level is given twice"},
+        {"flag twice", {"in", "--check", "--check"}, "--check is given twice"},
+        {"required positional missing", {"--check"}, "IN is missing"},
+        {"one positional too many", {"a", "b", "c"}, "unexpected argument \"c\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ArgParser parser = viewLike();
+        EXPECT_FALSE(parser.parse(row.args));
+        EXPECT_EQ(parser.error(), row.error);
+    }
+}
+
+TEST(ArgParser, UsageListsEveryDeclarationInOrder) {
+    const ArgParser parser = viewLike();
+    EXPECT_EQ(parser.usage(),
+              "usage: prog [--check] [--level L] [--center LON,LAT] IN [OUT]\n"
+              "  Does a thing.\n"
+              "  --check               check only\n"
+              "  --level L             zoom level\n"
+              "  IN                    input folder\n"
+              "  OUT                   output folder\n");
+
+    ArgParser forms = viewLike();
+    forms.setForms({"IN OUT [--level L]", "--check IN"});
+    EXPECT_EQ(forms.usage().substr(0, forms.usage().find("  Does")),
+              "usage: prog IN OUT [--level L]\n"
+              "       prog --check IN\n");
+}
+
+TEST(ArgParser, QuoteCutsAndEscapesOutsideText) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::size_t max;
+        std::string quoted;
+    };
+    const Row rows[] = {
+        {"plain", "abc", 40, "\"abc\""},
+        {"empty", "", 40, "\"\""},
+        {"exactly the limit", "abcd", 4, "\"abcd\""},
+        {"cut", "abcdef", 4, "\"abcd\xE2\x80\xA6\""},
+        {"controls", std::string("a\n\t\r\x1B[2J\x7F\0b", 11), 40, "\"a\\n\\t\\r\\x1B[2J\\x7F\\x00b\""},
+        {"quote and backslash", "say \"\\\"", 40, "\"say \\\"\\\\\\\"\""},
+        {"UTF-8 kept whole", "\xE8\x87\xBA\xE5\x8C\x97", 40, "\"\xE8\x87\xBA\xE5\x8C\x97\""},
+        {"cut before a split character", "a\xE8\x87\xBA", 3, "\"a\xE2\x80\xA6\""},
+        {"invalid UTF-8", "\xFF\xC0\x80\xE8\x87", 40, "\"\\xFF\\xC0\\x80\\xE8\\x87\""},
+        {"surrogate", "\xED\xA0\x80", 40, "\"\\xED\\xA0\\x80\""},
+        {"C1 control",
+         "\xC2\x9B"
+         "1m",
+         40, "\"\\xC2\\x9B1m\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ArgParser::quote(row.text, row.max), row.quoted);
+    }
+    // A 10 MB argument gives a short message.
+    EXPECT_LE(ArgParser::quote(std::string(10'000'000, '\x01')).size(), 40u * 4 + 8);
+}
+
+}  // namespace
+}  // namespace vqmap
