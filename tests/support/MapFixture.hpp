@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/space/Settings.hpp"
+#include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/Layer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "support/VirtualTimeFixture.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap::test {
 
@@ -51,37 +51,39 @@ protected:
 
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        scheduler.setFrameRate(50);
-        map = std::make_shared<Map>(
+        scheduler_.setFrameRate(50);
+        map_ = std::make_shared<Map>(
             Settings(0x99B3CC, 256, 2, "EPSG:900913", 12, 16, -kEdge, -kEdge, kEdge, kEdge, 156543.0339));
-        map->setScreen(480, 800);
-        map->setCenter(kTaipeiX, kTaipeiY, 15);
-        layer = map->addLayer(std::make_shared<RecordingLayer>("recorder"));
-        map->onMove.add([this](double dx, double dy, bool first, bool last) {
-            moves.push_back({dx, dy, first, last});
+        map_->setScreen(480, 800);
+        map_->setCenter(kTaipeiX, kTaipeiY, 15);
+        layer_ = map_->addLayer(std::make_shared<RecordingLayer>("recorder"));
+        map_->onMove.add([this](double dx, double dy, bool first, bool last) {
+            moves_.push_back({dx, dy, first, last});
         });
-        map->onZoom.add([this](Point, double delta, bool first, bool last) { zooms.push_back({delta, first, last}); });
+        map_->onZoom.add([this](Point, double delta, bool first, bool last) {
+            zooms_.push_back({delta, first, last});
+        });
     }
     void TearDown() override {
-        map.reset();
-        stage.reset();
+        map_.reset();
+        stage_.reset();
         VirtualTimeFixture::TearDown();
     }
 
-    void putOnStage() { stage->addChild(map); }
+    void putOnStage() { stage_->addChild(map_); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) scheduler.advance(20);
+        for (int i = 0; i < n; ++i) scheduler_.advance(20);
     }
     // Runs frames until the queue is empty and the layers were refreshed (bounded).
     void settle() {
-        for (int i = 0; i < 100 && (!map->getAnimateActions().empty() || map->isMapDirty()); ++i) frames(1);
+        for (int i = 0; i < 100 && (!map_->getAnimateActions().empty() || map_->isMapDirty()); ++i) frames(1);
     }
 
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>(480, 800);
-    std::shared_ptr<Map> map;
-    std::shared_ptr<RecordingLayer> layer;
-    std::vector<MoveSignal> moves;
-    std::vector<ZoomSignal> zooms;
+    std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(480, 800);
+    std::shared_ptr<Map> map_;
+    std::shared_ptr<RecordingLayer> layer_;
+    std::vector<MoveSignal> moves_;
+    std::vector<ZoomSignal> zooms_;
 };
 
 }  // namespace vqmap::test

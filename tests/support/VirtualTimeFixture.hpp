@@ -15,7 +15,7 @@ class VirtualTimeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         resetQueues();
-        Scheduler::setCurrent(&scheduler);
+        Scheduler::setCurrent(&scheduler_);
     }
     void TearDown() override {
         resetQueues();
@@ -27,7 +27,7 @@ protected:
         Threader2::reset();
     }
 
-    VirtualScheduler scheduler;
+    VirtualScheduler scheduler_;
 };
 
 }  // namespace vqmap::test

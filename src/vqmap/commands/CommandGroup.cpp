@@ -10,37 +10,37 @@ namespace vqmap {
 CommandGroup::~CommandGroup() {
     // The queued start holds a plain pointer to this group.
     cancelPendingStart();
-    if (current) {
-        current->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
-        current->onError.remove(this, &CommandGroup::handleOnCommandError);
+    if (current_) {
+        current_->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
+        current_->onError.remove(this, &CommandGroup::handleOnCommandError);
     }
 }
 
 void CommandGroup::add(std::shared_ptr<Command> command) {
     if (!command) return;
-    if (context) command->initialize(map, context);
-    commands.push_back(std::move(command));
+    if (context_) command->initialize(map_, context_);
+    commands_.push_back(std::move(command));
 }
 
 void CommandGroup::initialize(Map* owner, std::shared_ptr<CommandContext> shared) {
     Command::initialize(owner, shared);
-    for (const std::shared_ptr<Command>& step : commands) step->initialize(owner, shared);
+    for (const std::shared_ptr<Command>& step : commands_) step->initialize(owner, shared);
 }
 
-bool CommandGroup::isStartPending() const { return pendingStart && pendingStart->isPending(); }
+bool CommandGroup::isStartPending() const { return pendingStart_ && pendingStart_->isPending(); }
 
 void CommandGroup::handleOnExecute() { processQueue(); }
 
 void CommandGroup::processQueue() {
-    pendingStart.reset();
+    pendingStart_.reset();
     if (!isRunning()) return;
-    if (index < static_cast<std::int32_t>(commands.size())) {
+    if (index_ < static_cast<std::int32_t>(commands_.size())) {
         executeCommand();
         return;
     }
-    index = 0;
+    index_ = 0;
     // A repeating group without steps has nothing to loop over: it succeeds like any other.
-    if (repeat && !commands.empty()) {
+    if (repeat_ && !commands_.empty()) {
         executeCommand();
     } else {
         success();
@@ -48,47 +48,47 @@ void CommandGroup::processQueue() {
 }
 
 void CommandGroup::executeCommand() {
-    current = commands[static_cast<std::size_t>(index)];
-    ++index;
-    current->onSuccess.addOnce(this, &CommandGroup::handleOnCommandSuccess);
-    current->onError.addOnce(this, &CommandGroup::handleOnCommandError);
+    current_ = commands_[static_cast<std::size_t>(index_)];
+    ++index_;
+    current_->onSuccess.addOnce(this, &CommandGroup::handleOnCommandSuccess);
+    current_->onError.addOnce(this, &CommandGroup::handleOnCommandError);
     // Hold the step: it may end (and be released as current) inside its own execute.
-    std::shared_ptr<Command> step = current;
+    std::shared_ptr<Command> step = current_;
     step->execute();
 }
 
 void CommandGroup::handleOnCommandSuccess(Command& step) {
-    if (current.get() != &step) return;
+    if (current_.get() != &step) return;
     releaseCurrent();
-    pendingStart = Threader::enqueue(&CommandGroup::processQueue, this);
+    pendingStart_ = Threader::enqueue(&CommandGroup::processQueue, this);
 }
 
 void CommandGroup::handleOnCommandError(Command& step) {
-    if (current.get() != &step) return;
+    if (current_.get() != &step) return;
     releaseCurrent();
     error();
 }
 
 void CommandGroup::handleOnDestroy() {
-    if (current) {
-        std::shared_ptr<Command> step = current;
+    if (current_) {
+        std::shared_ptr<Command> step = current_;
         releaseCurrent();
         step->terminate();
     }
     cancelPendingStart();
-    index = 0;
+    index_ = 0;
 }
 
 // Drops both once-listeners: only one of them fired (or none, when terminating).
 void CommandGroup::releaseCurrent() {
-    current->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
-    current->onError.remove(this, &CommandGroup::handleOnCommandError);
-    current.reset();
+    current_->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
+    current_->onError.remove(this, &CommandGroup::handleOnCommandError);
+    current_.reset();
 }
 
 void CommandGroup::cancelPendingStart() {
-    if (pendingStart) pendingStart->cancel();
-    pendingStart.reset();
+    if (pendingStart_) pendingStart_->cancel();
+    pendingStart_.reset();
 }
 
 }  // namespace vqmap

@@ -22,14 +22,14 @@ public:
     // Steps are meant to be added before the group runs; one added later still gets the group's
     // map and context.
     void add(std::shared_ptr<Command> command);
-    void setRepeat(bool flag) { repeat = flag; }
-    bool getRepeat() const { return repeat; }
+    void setRepeat(bool flag) { repeat_ = flag; }
+    bool getRepeat() const { return repeat_; }
 
     void initialize(Map* map, std::shared_ptr<CommandContext> context) override;
 
-    const std::vector<std::shared_ptr<Command>>& getCommands() const { return commands; }
-    std::int32_t getIndex() const { return index; }
-    Command* getCurrent() const { return current.get(); }
+    const std::vector<std::shared_ptr<Command>>& getCommands() const { return commands_; }
+    std::int32_t getIndex() const { return index_; }
+    Command* getCurrent() const { return current_.get(); }
     // True while the start of the next step waits in the work queue.
     bool isStartPending() const;
 
@@ -46,11 +46,11 @@ private:
     void releaseCurrent();
     void cancelPendingStart();
 
-    std::vector<std::shared_ptr<Command>> commands;
-    std::int32_t index = 0;  // the next step to start
-    std::shared_ptr<Command> current;
-    bool repeat = false;
-    std::shared_ptr<Action> pendingStart;  // queued processQueue, cancelled on clean-up
+    std::vector<std::shared_ptr<Command>> commands_;
+    std::int32_t index_ = 0;  // the next step to start
+    std::shared_ptr<Command> current_;
+    bool repeat_ = false;
+    std::shared_ptr<Action> pendingStart_;  // queued processQueue, cancelled on clean-up
 };
 
 }  // namespace vqmap

@@ -18,7 +18,7 @@ protected:
     void handleOnExecute() override;
 
 private:
-    Closure closure;
+    Closure closure_;
 };
 
 }  // namespace vqmap

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "vqmap/space/Space.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 
@@ -22,23 +22,23 @@ constexpr double SPEED_BLEND = 0.5;
 MapNavigation::~MapNavigation() = default;
 
 void MapNavigation::onIniitalize() {
-    Stage* stage = map->getStage();
+    Stage* stage = map_->getStage();
     if (!stage) return;
     // The stage reports every finger of a touch device as its own raw touch point.
     if (stage->getSupportsTouchEvents()) {
-        listeners.add(*map, EventType::TouchBegin, this, &MapNavigation::onTouchBegin);
-        listeners.add(*stage, EventType::TouchEnd, this, &MapNavigation::onTouchEnd);
-        listeners.add(*stage, EventType::TouchMove, this, &MapNavigation::onTouchMove);
+        listeners_.add(*map_, EventType::TouchBegin, this, &MapNavigation::onTouchBegin);
+        listeners_.add(*stage, EventType::TouchEnd, this, &MapNavigation::onTouchEnd);
+        listeners_.add(*stage, EventType::TouchMove, this, &MapNavigation::onTouchMove);
     } else {
-        listeners.add(*map, EventType::MouseDown, this, &MapNavigation::onMouseDown);
-        listeners.add(*map, EventType::MouseWheel, this, &MapNavigation::onMouseWheel);
+        listeners_.add(*map_, EventType::MouseDown, this, &MapNavigation::onMouseDown);
+        listeners_.add(*map_, EventType::MouseWheel, this, &MapNavigation::onMouseWheel);
     }
 }
 
 // ---- fingers ----
 
 void MapNavigation::onTouchBegin(TouchEvent& event) {
-    if (touches.count(event.touchPointID)) {
+    if (touches_.count(event.touchPointID)) {
         onTouchMove(event);
         return;
     }
@@ -48,14 +48,14 @@ void MapNavigation::onTouchBegin(TouchEvent& event) {
     touch->initialX = touch->x = event.stageX;
     touch->initialY = touch->y = event.stageY;
     touch->active = true;
-    touches[touch->id] = touch;
-    ++touchesCount;
-    if (touchesCount == 1) {
-        firstTouch = touch;
+    touches_[touch->id] = touch;
+    ++touchesCount_;
+    if (touchesCount_ == 1) {
+        firstTouch_ = touch;
         stopInertia();
         startPan();
-    } else if (touchesCount == 2) {
-        secondTouch = touch;
+    } else if (touchesCount_ == 2) {
+        secondTouch_ = touch;
         repairPinchPair();
         stopPan();
         startZoom();
@@ -63,25 +63,25 @@ void MapNavigation::onTouchBegin(TouchEvent& event) {
 }
 
 void MapNavigation::onTouchMove(TouchEvent& event) {
-    const auto it = touches.find(event.touchPointID);
-    if (it == touches.end()) return;
+    const auto it = touches_.find(event.touchPointID);
+    if (it == touches_.end()) return;
     it->second->x = event.stageX;
     it->second->y = event.stageY;
 }
 
 void MapNavigation::onTouchEnd(TouchEvent& event) {
-    const auto it = touches.find(event.touchPointID);
-    if (it == touches.end()) return;
+    const auto it = touches_.find(event.touchPointID);
+    if (it == touches_.end()) return;
     it->second->active = false;
-    touches.erase(it);
-    --touchesCount;
-    if (touchesCount == 1) {
+    touches_.erase(it);
+    --touchesCount_;
+    if (touchesCount_ == 1) {
         stopZoom();
-    } else if (touchesCount == 0) {
+    } else if (touchesCount_ == 0) {
         stopPan();
         startInertia();
-    } else if (status == TouchStatus::TouchStatusZoom &&
-               !(firstTouch && firstTouch->active && secondTouch && secondTouch->active)) {
+    } else if (status_ == TouchStatus::TouchStatusZoom &&
+               !(firstTouch_ && firstTouch_->active && secondTouch_ && secondTouch_->active)) {
         repairPinchPair();
         // The next frame compares the new pair with itself, not with the pair before.
         updateTransform();
@@ -89,14 +89,14 @@ void MapNavigation::onTouchEnd(TouchEvent& event) {
 }
 
 void MapNavigation::repairPinchPair() {
-    if (firstTouch && !firstTouch->active) firstTouch = nullptr;
-    if (secondTouch && !secondTouch->active) secondTouch = nullptr;
-    if (!firstTouch) firstTouch = anotherTouch(secondTouch);
-    if (!secondTouch) secondTouch = anotherTouch(firstTouch);
+    if (firstTouch_ && !firstTouch_->active) firstTouch_ = nullptr;
+    if (secondTouch_ && !secondTouch_->active) secondTouch_ = nullptr;
+    if (!firstTouch_) firstTouch_ = anotherTouch(secondTouch_);
+    if (!secondTouch_) secondTouch_ = anotherTouch(firstTouch_);
 }
 
 std::shared_ptr<Touch> MapNavigation::anotherTouch(const std::shared_ptr<Touch>& besides) const {
-    for (const auto& [id, touch] : touches) {
+    for (const auto& [id, touch] : touches_) {
         if (touch != besides) return touch;
     }
     return nullptr;
@@ -105,35 +105,35 @@ std::shared_ptr<Touch> MapNavigation::anotherTouch(const std::shared_ptr<Touch>&
 // ---- pan ----
 
 void MapNavigation::startPan() {
-    if (status == TouchStatus::TouchStatusPan) return;
-    status = TouchStatus::TouchStatusPan;
+    if (status_ == TouchStatus::TouchStatusPan) return;
+    status_ = TouchStatus::TouchStatusPan;
     const Point pointer = panPointer();
-    oldX = pointer.x;
-    oldY = pointer.y;
-    map->getMapSprite().setMouseChildren(false);
-    map->animateMove(0, 0, true, false);
-    listeners.add(*this, EventType::EnterFrame, this, &MapNavigation::doPanFrame);
-    listeners.add(*map, EventType::TouchRollOut, this, &MapNavigation::onTouchEnd);
+    oldX_ = pointer.x;
+    oldY_ = pointer.y;
+    map_->getMapSprite().setMouseChildren(false);
+    map_->animateMove(0, 0, true, false);
+    listeners_.add(*this, EventType::EnterFrame, this, &MapNavigation::doPanFrame);
+    listeners_.add(*map_, EventType::TouchRollOut, this, &MapNavigation::onTouchEnd);
 }
 
 void MapNavigation::doPanFrame(Event&) {
     const Point pointer = panPointer();
-    panStep(pointer, oldX, oldY);
+    panStep(pointer, oldX_, oldY_);
 }
 
 void MapNavigation::stopPan() {
-    if (status != TouchStatus::TouchStatusPan) return;
-    status = TouchStatus::TouchStatusNone;
-    map->getMapSprite().setMouseChildren(true);
+    if (status_ != TouchStatus::TouchStatusPan) return;
+    status_ = TouchStatus::TouchStatusNone;
+    map_->getMapSprite().setMouseChildren(true);
     // Fingers still down means a pinch follows: the move ends. The last finger up leaves it open
     // for the glide.
-    map->animateMove(0, 0, false, touchesCount > 0);
-    listeners.remove(*this, EventType::EnterFrame, this, &MapNavigation::doPanFrame);
-    listeners.remove(*map, EventType::TouchRollOut, this, &MapNavigation::onTouchEnd);
+    map_->animateMove(0, 0, false, touchesCount_ > 0);
+    listeners_.remove(*this, EventType::EnterFrame, this, &MapNavigation::doPanFrame);
+    listeners_.remove(*map_, EventType::TouchRollOut, this, &MapNavigation::onTouchEnd);
 }
 
 Point MapNavigation::panPointer() const {
-    if (firstTouch) return globalToLocal(Point{firstTouch->x, firstTouch->y});
+    if (firstTouch_) return globalToLocal(Point{firstTouch_->x, firstTouch_->y});
     return Point{getMouseX(), getMouseY()};
 }
 
@@ -143,113 +143,114 @@ void MapNavigation::panStep(Point pointer, double& lastX, double& lastY) {
     lastX = pointer.x;
     lastY = pointer.y;
     if (dx == 0 && dy == 0) {
-        speedX *= HOLD_DECAY;
-        speedY *= HOLD_DECAY;
+        speedX_ *= HOLD_DECAY;
+        speedY_ *= HOLD_DECAY;
     } else {
-        speedX = (speedX + dx) * SPEED_BLEND;
-        speedY = (speedY + dy) * SPEED_BLEND;
+        speedX_ = (speedX_ + dx) * SPEED_BLEND;
+        speedY_ = (speedY_ + dy) * SPEED_BLEND;
     }
-    map->animateMove(dx, dy, false, false);
+    map_->animateMove(dx, dy, false, false);
 }
 
 // ---- pinch ----
 
 void MapNavigation::startZoom() {
-    if (status == TouchStatus::TouchStatusZoom) return;
+    if (status_ == TouchStatus::TouchStatusZoom) return;
     updateTransform();
-    status = TouchStatus::TouchStatusZoom;
-    map->animateZoom(map->getScreenCenter(), 0, true, false);
-    listeners.add(*this, EventType::EnterFrame, this, &MapNavigation::doZoomFrame);
+    status_ = TouchStatus::TouchStatusZoom;
+    map_->animateZoom(map_->getScreenCenter(), 0, true, false);
+    listeners_.add(*this, EventType::EnterFrame, this, &MapNavigation::doZoomFrame);
 }
 
 void MapNavigation::updateTransform() {
-    oldScale = newScale;
-    newScale =
-        firstTouch && secondTouch ? std::hypot(secondTouch->x - firstTouch->x, secondTouch->y - firstTouch->y) : 0;
+    oldScale_ = newScale_;
+    newScale_ = firstTouch_ && secondTouch_
+                    ? std::hypot(secondTouch_->x - firstTouch_->x, secondTouch_->y - firstTouch_->y)
+                    : 0;
 }
 
 void MapNavigation::doZoomFrame(Event&) {
     updateTransform();
     // Fingers on one pixel, before or now, give no finite ratio: such a frame zooms nothing.
-    if (!(oldScale > 0) || !(newScale > 0)) return;
-    const double ratio = newScale / oldScale;
+    if (!(oldScale_ > 0) || !(newScale_ > 0)) return;
+    const double ratio = newScale_ / oldScale_;
     if (ratio == 1) return;
-    const double delta = std::log(ratio) / std::log(map->getSpace().getFactor());
-    if (std::isfinite(delta)) map->animateZoom(map->getScreenCenter(), delta, false, false);
+    const double delta = std::log(ratio) / std::log(map_->getSpace().getFactor());
+    if (std::isfinite(delta)) map_->animateZoom(map_->getScreenCenter(), delta, false, false);
 }
 
 void MapNavigation::stopZoom() {
-    if (status != TouchStatus::TouchStatusZoom) return;
-    status = TouchStatus::TouchStatusNone;
-    map->animateZoom(map->getScreenCenter(), 0, false, true);
-    listeners.remove(*this, EventType::EnterFrame, this, &MapNavigation::doZoomFrame);
+    if (status_ != TouchStatus::TouchStatusZoom) return;
+    status_ = TouchStatus::TouchStatusNone;
+    map_->animateZoom(map_->getScreenCenter(), 0, false, true);
+    listeners_.remove(*this, EventType::EnterFrame, this, &MapNavigation::doZoomFrame);
 }
 
 // ---- glide ----
 
 void MapNavigation::startInertia() {
-    if (status == TouchStatus::TouchStatusInertia) return;
-    status = TouchStatus::TouchStatusInertia;
+    if (status_ == TouchStatus::TouchStatusInertia) return;
+    status_ = TouchStatus::TouchStatusInertia;
     boundSpeed();
     // Usually the move of the pan or drag is still open and this only continues it; after a
     // pinch it was ended, and the glide begins a move of its own so the layers follow it and
     // are refreshed when it stops.
-    map->animateMove(0, 0, true, false);
-    listeners.add(*this, EventType::EnterFrame, this, &MapNavigation::doInertia);
+    map_->animateMove(0, 0, true, false);
+    listeners_.add(*this, EventType::EnterFrame, this, &MapNavigation::doInertia);
 }
 
 void MapNavigation::boundSpeed() {
-    speedX = std::fmax(-MAX_SPEED, std::fmin(MAX_SPEED, speedX));
-    speedY = std::fmax(-MAX_SPEED, std::fmin(MAX_SPEED, speedY));
+    speedX_ = std::fmax(-MAX_SPEED, std::fmin(MAX_SPEED, speedX_));
+    speedY_ = std::fmax(-MAX_SPEED, std::fmin(MAX_SPEED, speedY_));
 }
 
 void MapNavigation::doInertia(Event&) {
     // Whole pixels, truncated toward zero.
-    speedX = std::trunc(speedX * INERTIA_DECAY);
-    speedY = std::trunc(speedY * INERTIA_DECAY);
-    if (speedX * speedX + speedY * speedY < INERTIA_MIN_SPEED * INERTIA_MIN_SPEED) {
+    speedX_ = std::trunc(speedX_ * INERTIA_DECAY);
+    speedY_ = std::trunc(speedY_ * INERTIA_DECAY);
+    if (speedX_ * speedX_ + speedY_ * speedY_ < INERTIA_MIN_SPEED * INERTIA_MIN_SPEED) {
         stopInertia();
         return;
     }
-    map->animateMove(speedX, speedY, false, false);
+    map_->animateMove(speedX_, speedY_, false, false);
 }
 
 void MapNavigation::stopInertia() {
-    if (status != TouchStatus::TouchStatusInertia) return;
-    status = TouchStatus::TouchStatusNone;
-    speedX = 0;
-    speedY = 0;
-    map->animateMove(0, 0, false, true);
-    listeners.remove(*this, EventType::EnterFrame, this, &MapNavigation::doInertia);
+    if (status_ != TouchStatus::TouchStatusInertia) return;
+    status_ = TouchStatus::TouchStatusNone;
+    speedX_ = 0;
+    speedY_ = 0;
+    map_->animateMove(0, 0, false, true);
+    listeners_.remove(*this, EventType::EnterFrame, this, &MapNavigation::doInertia);
 }
 
 // ---- mouse ----
 
 void MapNavigation::onMouseDown(MouseEvent& event) {
     stopInertia();
-    Stage* stage = map->getStage();
+    Stage* stage = map_->getStage();
     if (event.modifiers.any() || !stage) return;
-    newX = getMouseX();
-    newY = getMouseY();
-    map->animateMove(0, 0, true, false);
-    map->getMapSprite().setMouseChildren(true);
-    listeners.add(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
-    listeners.add(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);
+    newX_ = getMouseX();
+    newY_ = getMouseY();
+    map_->animateMove(0, 0, true, false);
+    map_->getMapSprite().setMouseChildren(true);
+    listeners_.add(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
+    listeners_.add(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);
 }
 
-void MapNavigation::onFrameToMove(Event&) { panStep(Point{getMouseX(), getMouseY()}, newX, newY); }
+void MapNavigation::onFrameToMove(Event&) { panStep(Point{getMouseX(), getMouseY()}, newX_, newY_); }
 
 void MapNavigation::onMouseUp(MouseEvent&) {
     startInertia();
-    if (Stage* stage = map->getStage()) listeners.remove(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
-    listeners.remove(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);
+    if (Stage* stage = map_->getStage()) listeners_.remove(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
+    listeners_.remove(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);
 }
 
 void MapNavigation::onMouseWheel(MouseEvent& event) {
     stopInertia();
     // A turn of less than a notch arrives as 0 and zooms nothing.
     if (event.modifiers.any() || event.delta == 0) return;
-    map->zoomBy(Point{event.stageX, event.stageY}, event.delta > 0 ? 1 : -1);
+    map_->zoomBy(Point{event.stageX, event.stageY}, event.delta > 0 ? 1 : -1);
 }
 
 }  // namespace vqmap

@@ -39,15 +39,15 @@ public:
     MapNavigation() = default;
     ~MapNavigation() override;
 
-    TouchStatus getStatus() const { return status; }
-    std::int32_t getTouchesCount() const { return touchesCount; }
-    const std::map<std::int32_t, std::shared_ptr<Touch>>& getTouches() const { return touches; }
-    const std::shared_ptr<Touch>& getFirstTouch() const { return firstTouch; }
-    const std::shared_ptr<Touch>& getSecondTouch() const { return secondTouch; }
-    double getSpeedX() const { return speedX; }
-    double getSpeedY() const { return speedY; }
-    double getOldScale() const { return oldScale; }
-    double getNewScale() const { return newScale; }
+    TouchStatus getStatus() const { return status_; }
+    std::int32_t getTouchesCount() const { return touchesCount_; }
+    const std::map<std::int32_t, std::shared_ptr<Touch>>& getTouches() const { return touches_; }
+    const std::shared_ptr<Touch>& getFirstTouch() const { return firstTouch_; }
+    const std::shared_ptr<Touch>& getSecondTouch() const { return secondTouch_; }
+    double getSpeedX() const { return speedX_; }
+    double getSpeedY() const { return speedY_; }
+    double getOldScale() const { return oldScale_; }
+    double getNewScale() const { return newScale_; }
 
 protected:
     // Touch screens: touch begin on the map, move and end on the stage; otherwise mouse button
@@ -81,19 +81,19 @@ protected:
     // Clamps both speeds into -MAX_SPEED..MAX_SPEED.
     void boundSpeed();
 
-    TouchStatus status = TouchStatus::TouchStatusNone;
-    std::int32_t touchesCount = 0;
-    std::map<std::int32_t, std::shared_ptr<Touch>> touches;
-    std::shared_ptr<Touch> firstTouch;
-    std::shared_ptr<Touch> secondTouch;
-    double oldX = 0;  // pointer at the previous pan frame, control coordinates
-    double oldY = 0;
-    double newX = 0;  // pointer at the previous mouse-drag frame, control coordinates
-    double newY = 0;
-    double oldScale = 0;  // finger distance at the previous and the latest pinch frame, pixels
-    double newScale = 0;
-    double speedX = 0;  // glide speed, pixels per frame
-    double speedY = 0;
+    TouchStatus status_ = TouchStatus::TouchStatusNone;
+    std::int32_t touchesCount_ = 0;
+    std::map<std::int32_t, std::shared_ptr<Touch>> touches_;
+    std::shared_ptr<Touch> firstTouch_;
+    std::shared_ptr<Touch> secondTouch_;
+    double oldX_ = 0;  // pointer at the previous pan frame, control coordinates
+    double oldY_ = 0;
+    double newX_ = 0;  // pointer at the previous mouse-drag frame, control coordinates
+    double newY_ = 0;
+    double oldScale_ = 0;  // finger distance at the previous and the latest pinch frame, pixels
+    double newScale_ = 0;
+    double speedX_ = 0;  // glide speed, pixels per frame
+    double speedY_ = 0;
 
 private:
     // The pan pointer in this control's coordinates: the first finger, or the mouse.
@@ -104,7 +104,7 @@ private:
     void repairPinchPair();
     std::shared_ptr<Touch> anotherTouch(const std::shared_ptr<Touch>& besides) const;
 
-    NodeListeners listeners;
+    NodeListeners listeners_;
 };
 
 }  // namespace vqmap

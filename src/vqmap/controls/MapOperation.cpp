@@ -13,130 +13,130 @@ namespace vqmap {
 MapOperation::~MapOperation() = default;
 
 void MapOperation::onIniitalize() {
-    Stage* stage = map->getStage();
+    Stage* stage = map_->getStage();
     if (!stage) return;
-    touchInput = stage->getSupportsTouchEvents();
-    if (touchInput) {
-        listeners.add(*map, EventType::TouchBegin, this, &MapOperation::onTouchBegin);
-        listeners.add(*stage, EventType::TouchEnd, this, &MapOperation::onTouchEnd);
+    touchInput_ = stage->getSupportsTouchEvents();
+    if (touchInput_) {
+        listeners_.add(*map_, EventType::TouchBegin, this, &MapOperation::onTouchBegin);
+        listeners_.add(*stage, EventType::TouchEnd, this, &MapOperation::onTouchEnd);
     } else {
-        listeners.add(*map, EventType::MouseDown, this, &MapOperation::onMouseDown);
-        listeners.add(*stage, EventType::MouseUp, this, &MapOperation::onMouseUp);
+        listeners_.add(*map_, EventType::MouseDown, this, &MapOperation::onMouseDown);
+        listeners_.add(*stage, EventType::MouseUp, this, &MapOperation::onMouseUp);
     }
 }
 
 // ---- fingers ----
 
 void MapOperation::onTouchBegin(TouchEvent& event) {
-    if (!touches.insert(event.touchPointID).second) return;
-    ++touchesCount;
-    if (touchesCount == 1) {
+    if (!touches_.insert(event.touchPointID).second) return;
+    ++touchesCount_;
+    if (touchesCount_ == 1) {
         startLongTapTimer();
-        firstX = event.stageX;
-        firstY = event.stageY;
-        touchesListening = true;
-        if (Stage* stage = map->getStage())
-            listeners.add(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
-    } else if (touchesCount == 2) {
+        firstX_ = event.stageX;
+        firstY_ = event.stageY;
+        touchesListening_ = true;
+        if (Stage* stage = map_->getStage())
+            listeners_.add(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
+    } else if (touchesCount_ == 2) {
         // A two-finger gesture is never a tap.
         stopTouchListening();
     }
 }
 
 void MapOperation::onTouchMove(TouchEvent& event) {
-    if (!touches.count(event.touchPointID)) return;
-    if (std::hypot(event.stageX - firstX, event.stageY - firstY) > TOUCH_TOLERANCE) stopTouchListening();
+    if (!touches_.count(event.touchPointID)) return;
+    if (std::hypot(event.stageX - firstX_, event.stageY - firstY_) > TOUCH_TOLERANCE) stopTouchListening();
 }
 
 void MapOperation::onTouchEnd(TouchEvent& event) {
-    if (!touches.erase(event.touchPointID)) return;
-    --touchesCount;
-    if (touchesCount != 0 || !touchesListening) return;
+    if (!touches_.erase(event.touchPointID)) return;
+    --touchesCount_;
+    if (touchesCount_ != 0 || !touchesListening_) return;
     stopTouchListening();
     finishTap(event.stageX, event.stageY, TOUCH_DOUBLE_TAP_SECONDS, TOUCH_TOLERANCE);
 }
 
 void MapOperation::stopTouchListening() {
-    touchesListening = false;
+    touchesListening_ = false;
     stopLongTapTimer();
-    if (Stage* stage = map->getStage())
-        listeners.remove(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
+    if (Stage* stage = map_->getStage())
+        listeners_.remove(*stage, EventType::TouchMove, this, &MapOperation::onTouchMove);
 }
 
 // ---- mouse ----
 
 void MapOperation::onMouseDown(MouseEvent& event) {
     startLongTapTimer();
-    firstX = event.stageX;
-    firstY = event.stageY;
-    touchesListening = true;
-    if (Stage* stage = map->getStage()) listeners.add(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
+    firstX_ = event.stageX;
+    firstY_ = event.stageY;
+    touchesListening_ = true;
+    if (Stage* stage = map_->getStage()) listeners_.add(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
 }
 
 void MapOperation::onMouseMove(MouseEvent& event) {
-    if (std::hypot(event.stageX - firstX, event.stageY - firstY) > MOUSE_TOLERANCE) stopMouseListening();
+    if (std::hypot(event.stageX - firstX_, event.stageY - firstY_) > MOUSE_TOLERANCE) stopMouseListening();
 }
 
 void MapOperation::onMouseUp(MouseEvent& event) {
-    if (!touchesListening) return;
+    if (!touchesListening_) return;
     stopMouseListening();
     finishTap(event.stageX, event.stageY, MOUSE_DOUBLE_CLICK_SECONDS, MOUSE_TOLERANCE);
 }
 
 void MapOperation::stopMouseListening() {
-    touchesListening = false;
+    touchesListening_ = false;
     stopLongTapTimer();
-    if (Stage* stage = map->getStage())
-        listeners.remove(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
+    if (Stage* stage = map_->getStage())
+        listeners_.remove(*stage, EventType::MouseMove, this, &MapOperation::onMouseMove);
 }
 
 // ---- reports ----
 
 void MapOperation::startLongTapTimer() {
     stopLongTapTimer();
-    longTapTimer = Scheduler::current().createTimer(LONG_TAP_MILLISECONDS, 1);
-    longTapTimer->onTimer.add(this, &MapOperation::longTapTimeout);
-    longTapTimer->start();
+    longTapTimer_ = Scheduler::current().createTimer(LONG_TAP_MILLISECONDS, 1);
+    longTapTimer_->onTimer.add(this, &MapOperation::longTapTimeout);
+    longTapTimer_->start();
 }
 
 void MapOperation::stopLongTapTimer() {
-    if (!longTapTimer) return;
-    longTapTimer->stop();
-    longTapTimer.reset();
+    if (!longTapTimer_) return;
+    longTapTimer_->stop();
+    longTapTimer_.reset();
 }
 
 void MapOperation::longTapTimeout() {
     // The release that follows is then no tap.
-    if (touchInput) {
+    if (touchInput_) {
         stopTouchListening();
     } else {
         stopMouseListening();
     }
-    report(map->onLongTap);
+    report(map_->onLongTap);
 }
 
 void MapOperation::finishTap(double x, double y, double maxSeconds, double maxDistance) {
     const double now = Scheduler::current().now();
-    const double dt = now - doubleTapStamp;
-    const double d = std::hypot(x - doubleTapLastX, y - doubleTapLastY);
-    const bool second = hasLastTap && dt < maxSeconds && d < maxDistance;
-    doubleTapStamp = now;
-    doubleTapLastX = x;
-    doubleTapLastY = y;
-    hasLastTap = true;
+    const double dt = now - doubleTapStamp_;
+    const double d = std::hypot(x - doubleTapLastX_, y - doubleTapLastY_);
+    const bool second = hasLastTap_ && dt < maxSeconds && d < maxDistance;
+    doubleTapStamp_ = now;
+    doubleTapLastX_ = x;
+    doubleTapLastY_ = y;
+    hasLastTap_ = true;
     if (second) {
-        doubleTapStamp = 0;
-        doubleTapLastX = 0;
-        doubleTapLastY = 0;
-        hasLastTap = false;
-        report(map->onDoubleTap);
+        doubleTapStamp_ = 0;
+        doubleTapLastX_ = 0;
+        doubleTapLastY_ = 0;
+        hasLastTap_ = false;
+        report(map_->onDoubleTap);
     } else {
-        report(map->onTap);
+        report(map_->onTap);
     }
 }
 
 void MapOperation::report(Signal<Point, Coord>& signal) const {
-    signal.dispatch(Point{firstX, firstY}, map->inverse(firstX, firstY));
+    signal.dispatch(Point{firstX_, firstY_}, map_->inverse(firstX_, firstY_));
 }
 
 }  // namespace vqmap

@@ -36,11 +36,11 @@ public:
     MapOperation() = default;
     ~MapOperation() override;
 
-    bool isTouchesListening() const { return touchesListening; }
-    std::int32_t getTouchesCount() const { return touchesCount; }
-    double getFirstX() const { return firstX; }
-    double getFirstY() const { return firstY; }
-    double getDoubleTapStamp() const { return doubleTapStamp; }
+    bool isTouchesListening() const { return touchesListening_; }
+    std::int32_t getTouchesCount() const { return touchesCount_; }
+    double getFirstX() const { return firstX_; }
+    double getFirstY() const { return firstY_; }
+    double getDoubleTapStamp() const { return doubleTapStamp_; }
 
 protected:
     // Touch screens: touch begin on the map and touch end on the stage; otherwise mouse button
@@ -61,15 +61,15 @@ protected:
     void stopTouchListening();
     void stopMouseListening();
 
-    bool touchesListening = false;  // a tap is still possible for the current press
-    std::int32_t touchesCount = 0;
-    std::set<std::int32_t> touches;  // ids of the fingers down
-    std::shared_ptr<Timer> longTapTimer;
-    double firstX = 0;  // stage position of the press
-    double firstY = 0;
-    double doubleTapStamp = 0;  // seconds, end of the last reported single tap
-    double doubleTapLastX = 0;  // stage position where that tap ended
-    double doubleTapLastY = 0;
+    bool touchesListening_ = false;  // a tap is still possible for the current press
+    std::int32_t touchesCount_ = 0;
+    std::set<std::int32_t> touches_;  // ids of the fingers down
+    std::shared_ptr<Timer> longTapTimer_;
+    double firstX_ = 0;  // stage position of the press
+    double firstY_ = 0;
+    double doubleTapStamp_ = 0;  // seconds, end of the last reported single tap
+    double doubleTapLastX_ = 0;  // stage position where that tap ended
+    double doubleTapLastY_ = 0;
 
 private:
     // The release of a press that was a tap at (x, y): a double tap if the previous single tap
@@ -78,9 +78,9 @@ private:
     void report(Signal<Point, Coord>& signal) const;
 
     // Whether doubleTapStamp holds a tap: a clock reading of 0 is a time like any other.
-    bool hasLastTap = false;
-    bool touchInput = false;
-    NodeListeners listeners;
+    bool hasLastTap_ = false;
+    bool touchInput_ = false;
+    NodeListeners listeners_;
 };
 
 }  // namespace vqmap

@@ -10,34 +10,34 @@
 namespace vqmap {
 
 Envelope::Envelope(const Coord& startCorner, const Coord& endCorner)
-    : Geometry(GeometryType::ENVELOPE), start(startCorner), end(endCorner) {
+    : Geometry(GeometryType::ENVELOPE), start_(startCorner), end_(endCorner) {
     orderBounds();
 }
 
 void Envelope::orderBounds() {
-    minX = std::min(start.x, end.x);
-    maxX = std::max(start.x, end.x);
-    minY = std::min(start.y, end.y);
-    maxY = std::max(start.y, end.y);
+    minX = std::min(start_.x, end_.x);
+    maxX = std::max(start_.x, end_.x);
+    minY = std::min(start_.y, end_.y);
+    maxY = std::max(start_.y, end_.y);
 }
 
 void Envelope::setStartX(double x) {
-    start.x = x;
+    start_.x = x;
     orderBounds();
 }
 
 void Envelope::setStartY(double y) {
-    start.y = y;
+    start_.y = y;
     orderBounds();
 }
 
 void Envelope::setEndX(double x) {
-    end.x = x;
+    end_.x = x;
     orderBounds();
 }
 
 void Envelope::setEndY(double y) {
-    end.y = y;
+    end_.y = y;
     orderBounds();
 }
 

@@ -15,10 +15,10 @@ public:
     void setStartY(double y);
     void setEndX(double x);
     void setEndY(double y);
-    double getStartX() const { return start.x; }
-    double getStartY() const { return start.y; }
-    double getEndX() const { return end.x; }
-    double getEndY() const { return end.y; }
+    double getStartX() const { return start_.x; }
+    double getStartY() const { return start_.y; }
+    double getEndX() const { return end_.x; }
+    double getEndY() const { return end_.y; }
 
     // A filled rectangle over the bounds.
     void render(DisplayNode& node, double originX, double originY, double scale,
@@ -34,11 +34,11 @@ public:
     double getGeodesicArea(std::string_view) const override { return getPlanarArea(); }
     Coord getCentroid() const override;
     // The start corner.
-    Coord getBase() const override { return start; }
+    Coord getBase() const override { return start_; }
 
 private:
-    Coord start;
-    Coord end;
+    Coord start_;
+    Coord end_;
 
     void orderBounds();
 };

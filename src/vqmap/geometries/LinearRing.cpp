@@ -13,13 +13,13 @@ LinearRing::LinearRing(TypedArray<double> nodeXs, TypedArray<double> nodeYs)
 std::string LinearRing::getWKT() const { return "LINEARRING " + getWKTBody(); }
 
 double LinearRing::getPlanarArea() const {
-    if (!planarArea) planarArea = std::abs(computeArea(xs, ys));
-    return *planarArea;
+    if (!planarArea_) planarArea_ = std::abs(computeArea(xs, ys));
+    return *planarArea_;
 }
 
 double LinearRing::getGeodesicArea(std::string_view srsCode) const {
-    if (!geodesicArea) geodesicArea = ProjHx::getGeodesicArea(srsCode, xs, ys);
-    return *geodesicArea;
+    if (!geodesicArea_) geodesicArea_ = ProjHx::getGeodesicArea(srsCode, xs, ys);
+    return *geodesicArea_;
 }
 
 bool LinearRing::containPoint(double x, double y) const {

@@ -23,8 +23,8 @@ public:
     bool containPoint(double x, double y) const override;
 
 private:
-    mutable std::optional<double> planarArea;
-    mutable std::optional<double> geodesicArea;
+    mutable std::optional<double> planarArea_;
+    mutable std::optional<double> geodesicArea_;
 };
 
 }  // namespace vqmap

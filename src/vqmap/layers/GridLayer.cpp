@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/Grid.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 
 GridLayer::GridLayer(std::string id, OptionRecord* options)
     : Layer(std::move(id), options),
-      _showLabel(InitObject(options).getBool("showLabel", true)),
-      _container(std::make_shared<DisplayNode>()) {
-    addChild(_container);
+      showLabel_(InitObject(options).getBool("showLabel", true)),
+      container_(std::make_shared<DisplayNode>()) {
+    addChild(container_);
 }
 
 void GridLayer::createCell(const Cell& cell) {
@@ -19,25 +19,25 @@ void GridLayer::createCell(const Cell& cell) {
     if (!space) return;
     removeCell(cell);
     const double s = space->getTileScale();
-    auto grid = std::make_shared<Grid>(_showLabel, cell.m, cell.n, cell.level, space->getTileSize() * s);
+    auto grid = std::make_shared<Grid>(showLabel_, cell.m, cell.n, cell.level, space->getTileSize() * s);
     grid->setName(cell.id);
-    grid->setPosition((cell.px - _container->getX()) * s, (cell.py - _container->getY()) * s);
-    _container->addChild(grid);
+    grid->setPosition((cell.px - container_->getX()) * s, (cell.py - container_->getY()) * s);
+    container_->addChild(grid);
 }
 
 void GridLayer::removeCell(const Cell& cell) {
-    if (DisplayNode* grid = _container->getChildByName(cell.id)) _container->removeChild(grid);
+    if (DisplayNode* grid = container_->getChildByName(cell.id)) container_->removeChild(grid);
 }
 
 void GridLayer::doMove(double dx, double dy) {
-    _container->setPosition(_container->getX() + dx, _container->getY() + dy);
+    container_->setPosition(container_->getX() + dx, container_->getY() + dy);
 }
 
 void GridLayer::startZoom() {
-    removeChild(_container.get());
-    _container = std::make_shared<DisplayNode>();
+    removeChild(container_.get());
+    container_ = std::make_shared<DisplayNode>();
 }
 
-void GridLayer::stopZoom() { addChild(_container); }
+void GridLayer::stopZoom() { addChild(container_); }
 
 }  // namespace vqmap

@@ -24,12 +24,12 @@ public:
     // The current container is attached.
     void stopZoom() override;
 
-    bool getShowLabel() const { return _showLabel; }
-    DisplayNode& getContainer() const { return *_container; }
+    bool getShowLabel() const { return showLabel_; }
+    DisplayNode& getContainer() const { return *container_; }
 
 private:
-    bool _showLabel;
-    std::shared_ptr<DisplayNode> _container;
+    bool showLabel_;
+    std::shared_ptr<DisplayNode> container_;
 };
 
 }  // namespace vqmap

@@ -1,9 +1,9 @@
 #include "vqmap/layers/Tile.hpp"
 
-#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
 #include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/workers/Action.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
@@ -21,37 +21,37 @@ Tile::Tile() {
 }
 
 Tile::~Tile() {
-    if (action) action->cancel();
+    if (action_) action_->cancel();
 }
 
 void Tile::start(const std::string& url) {
     setVisible(false);
     cancel();
-    increment = kIncrement;
-    status = QUEUE;
-    action = Throttler::enqueue(&Tile::loadUrl, this, url);
+    increment_ = kIncrement;
+    status_ = QUEUE;
+    action_ = Throttler::enqueue(&Tile::loadUrl, this, url);
 }
 
 void Tile::loadUrl(const std::string& url) {
-    if (!loader) {
-        loader = std::make_unique<ImageLoader>();
-        loader->onComplete.add(this, &Tile::handleLoaded);
-        loader->onError.add(this, &Tile::handleError);
+    if (!loader_) {
+        loader_ = std::make_unique<ImageLoader>();
+        loader_->onComplete.add(this, &Tile::handleLoaded);
+        loader_->onError.add(this, &Tile::handleError);
     }
-    requestedUrl = url;
-    status = LOADING;
-    loader->load(url);
+    requestedUrl_ = url;
+    status_ = LOADING;
+    loader_->load(url);
 }
 
 void Tile::cancel() {
-    switch (status) {
+    switch (status_) {
         case QUEUE:
-            if (action) action->cancel();
+            if (action_) action_->cancel();
             break;
         case LOADING:
             // Abandoned rather than left running: its reply would be ignored anyway, and a stalled
             // reply would otherwise hold one of the host's few connections until it times out.
-            if (loader) loader->close();
+            if (loader_) loader_->close();
             break;
         case TWEENING:
             stopTween();
@@ -59,7 +59,7 @@ void Tile::cancel() {
         default:
             break;
     }
-    status = PENDING;
+    status_ = PENDING;
 }
 
 void Tile::startTween() {
@@ -71,7 +71,7 @@ void Tile::startTween() {
 void Tile::stopTween() {
     setAlpha(0);
     setVisible(false);
-    if (timer) timer->stop();
+    if (timer_) timer_->stop();
 }
 
 void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
@@ -79,21 +79,21 @@ void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
     // Each arrival follows the switch as it stands: a pooled tile smoothed under an earlier
     // setting must not stay smoothed once the switch is off.
     setSmoothing(GlobalParams::tileSmoothing);
-    if (status != LOADING) return;
-    status = TWEENING;
+    if (status_ != LOADING) return;
+    status_ = TWEENING;
     startTween();
 }
 
 void Tile::handleError(const LoadError&) {
-    if (status == LOADING) status = PENDING;
+    if (status_ == LOADING) status_ = PENDING;
 }
 
 void Tile::handleTick() {
-    const double alpha = getAlpha() + increment;
+    const double alpha = getAlpha() + increment_;
     if (alpha >= 1) {
         setAlpha(1);
-        timer->stop();
-        status = PENDING;
+        timer_->stop();
+        status_ = PENDING;
     } else {
         setAlpha(alpha);
     }
@@ -101,13 +101,13 @@ void Tile::handleTick() {
 
 Timer& Tile::fadeTimer() {
     Scheduler& scheduler = Scheduler::current();
-    if (!timer || timerScheduler != &scheduler) {
-        timer = scheduler.createTimer(TIMER_INTERVAL * 1000);
-        timer->onTimer.add(this, &Tile::handleTick);
-        timerScheduler = &scheduler;
+    if (!timer_ || timerScheduler_ != &scheduler) {
+        timer_ = scheduler.createTimer(TIMER_INTERVAL * 1000);
+        timer_->onTimer.add(this, &Tile::handleTick);
+        timerScheduler_ = &scheduler;
     }
-    timer->reset();
-    return *timer;
+    timer_->reset();
+    return *timer_;
 }
 
 }  // namespace vqmap

@@ -45,10 +45,10 @@ public:
     void startTween();
     void stopTween();
 
-    std::int32_t getStatus() const { return status; }
-    double getIncrement() const { return increment; }
+    std::int32_t getStatus() const { return status_; }
+    double getIncrement() const { return increment_; }
     // The address of the last request made (empty before the first).
-    const std::string& getRequestedUrl() const { return requestedUrl; }
+    const std::string& getRequestedUrl() const { return requestedUrl_; }
 
 private:
     void handleLoaded(const std::shared_ptr<BitmapData>& data);
@@ -57,13 +57,13 @@ private:
     // The fade timer, made on first use from the current scheduler (and again when that changed).
     Timer& fadeTimer();
 
-    std::int32_t status = PENDING;
-    double increment = 0;
-    std::shared_ptr<Action> action;
-    std::unique_ptr<ImageLoader> loader;  // made on the first request
-    std::shared_ptr<Timer> timer;
-    const Scheduler* timerScheduler = nullptr;  // identity only
-    std::string requestedUrl;
+    std::int32_t status_ = PENDING;
+    double increment_ = 0;
+    std::shared_ptr<Action> action_;
+    std::unique_ptr<ImageLoader> loader_;  // made on the first request
+    std::shared_ptr<Timer> timer_;
+    const Scheduler* timerScheduler_ = nullptr;  // identity only
+    std::string requestedUrl_;
 };
 
 }  // namespace vqmap

@@ -1,7 +1,7 @@
 #include "vqmap/layers/TileGrid.hpp"
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/space/Cell.hpp"
 
 namespace vqmap {
 
@@ -12,15 +12,15 @@ TileGrid::TileGrid() {
 
 TileGrid::~TileGrid() = default;
 
-void TileGrid::resize(std::int32_t columns, std::int32_t rows) { pool.allocate(columns * rows); }
+void TileGrid::resize(std::int32_t columns, std::int32_t rows) { pool_.allocate(columns * rows); }
 
 std::shared_ptr<Tile> TileGrid::createTile() {
-    if (pool.getNodeCount() > 0) {
-        ++poolHits;
+    if (pool_.getNodeCount() > 0) {
+        ++poolHits_;
     } else {
-        ++freshTiles;
+        ++freshTiles_;
     }
-    return addChild(pool.getObject());
+    return addChild(pool_.getObject());
 }
 
 void TileGrid::createCell(const Cell& cell, const std::string& url) {
@@ -43,7 +43,7 @@ void TileGrid::removeCell(const Cell& cell) {
 void TileGrid::removeTile(const std::shared_ptr<Tile>& tile) {
     if (!tile) return;
     tile->cancel();
-    pool.setObject(tile);
+    pool_.setObject(tile);
     removeChild(tile.get());
 }
 
@@ -57,9 +57,9 @@ void TileGrid::cancelAllTiles() {
 
 void TileGrid::unload() {
     cancelAllTiles();
-    unloadTimer = Scheduler::current().createTimer(UNLOAD_DELAY, 1);
-    unloadTimer->onTimer.add(this, &TileGrid::unloadSelf);
-    unloadTimer->start();
+    unloadTimer_ = Scheduler::current().createTimer(UNLOAD_DELAY, 1);
+    unloadTimer_->onTimer.add(this, &TileGrid::unloadSelf);
+    unloadTimer_->start();
 }
 
 Tile* TileGrid::getTile(const std::string& id) const { return static_cast<Tile*>(getChildByName(id)); }

@@ -45,18 +45,18 @@ public:
     Tile* getTile(const std::string& id) const;
     std::shared_ptr<Tile> getTileAt(std::size_t index) const;
     std::size_t numTiles() const { return numChildren(); }
-    const ObjectPool<Tile>& getPool() const { return pool; }
+    const ObjectPool<Tile>& getPool() const { return pool_; }
     // Tiles handed out by createTile: from the pool, and made fresh because the pool was empty.
-    std::uint64_t getPoolHits() const { return poolHits; }
-    std::uint64_t getFreshTiles() const { return freshTiles; }
+    std::uint64_t getPoolHits() const { return poolHits_; }
+    std::uint64_t getFreshTiles() const { return freshTiles_; }
 
 private:
     void unloadSelf();
 
-    ObjectPool<Tile> pool;
-    std::shared_ptr<Timer> unloadTimer;
-    std::uint64_t poolHits = 0;
-    std::uint64_t freshTiles = 0;
+    ObjectPool<Tile> pool_;
+    std::shared_ptr<Timer> unloadTimer_;
+    std::uint64_t poolHits_ = 0;
+    std::uint64_t freshTiles_ = 0;
 };
 
 }  // namespace vqmap

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 
@@ -13,24 +13,24 @@ namespace vqmap {
 TileLayer::TileLayer(std::string id, OptionRecord* options, std::optional<LevelRange> fixedLevels)
     : Layer(std::move(id), options) {
     if (fixedLevels) setLevelRange(fixedLevels->min, fixedLevels->max);
-    proxy = InitObject(options).getString("proxy", "").value_or("");
+    proxy_ = InitObject(options).getString("proxy", "").value_or("");
     setMouseEnabled(false);
     setMouseChildren(false);
-    active = newGrid();
+    active_ = newGrid();
 }
 
 TileLayer::~TileLayer() = default;
 
 bool TileLayer::isSettled() const {
-    for (std::size_t i = 0; i < active->numTiles(); ++i) {
-        if (active->getTileAt(i)->getStatus() != Tile::PENDING) return false;
+    for (std::size_t i = 0; i < active_->numTiles(); ++i) {
+        if (active_->getTileAt(i)->getStatus() != Tile::PENDING) return false;
     }
     return true;
 }
 
 std::string TileLayer::wrapUrl(const std::string& url) const {
-    if (proxy.empty()) return url;
-    return proxy + "?url=" + encodeUriComponent(url);
+    if (proxy_.empty()) return url;
+    return proxy_ + "?url=" + encodeUriComponent(url);
 }
 
 void TileLayer::initialize(std::shared_ptr<Space> space) {
@@ -40,11 +40,11 @@ void TileLayer::initialize(std::shared_ptr<Space> space) {
 
 void TileLayer::createCell(const Cell& cell) {
     const std::string url = getTileUrl(cell);
-    active->createCell(cell, url);
+    active_->createCell(cell, url);
     DebugSignal::dispatchMessage("TileLayer", redactUrl(url));
 }
 
-void TileLayer::removeCell(const Cell& cell) { active->removeCell(cell); }
+void TileLayer::removeCell(const Cell& cell) { active_->removeCell(cell); }
 
 void TileLayer::doMove(double dx, double dy) {
     for (std::size_t i = 0; i < numChildren(); ++i) {
@@ -62,22 +62,22 @@ void TileLayer::doZoom(Point point, double scale) {
     }
 }
 
-void TileLayer::startZoom() { active->cancelAllTiles(); }
+void TileLayer::startZoom() { active_->cancelAllTiles(); }
 
 void TileLayer::stopZoom() {
     if (isBasis()) {
-        active->unload();
-        active = newGrid();
+        active_->unload();
+        active_ = newGrid();
         // Sized like the grid it replaces, so the tiles of the next pans are reused.
-        if (const Space* space = getSpace()) active->resize(space->getSpanM(), space->getSpanN());
+        if (const Space* space = getSpace()) active_->resize(space->getSpanM(), space->getSpanN());
     } else {
-        active->removeAllTiles();
+        active_->removeAllTiles();
     }
     positionTileGrid();
 }
 
 void TileLayer::resize() {
-    if (const Space* space = getSpace()) active->resize(space->getSpanM(), space->getSpanN());
+    if (const Space* space = getSpace()) active_->resize(space->getSpanM(), space->getSpanN());
 }
 
 void TileLayer::redraw() { positionTileGrid(); }
@@ -85,14 +85,14 @@ void TileLayer::redraw() { positionTileGrid(); }
 void TileLayer::destroy() {
     for (const std::shared_ptr<TileGrid>& grid : getGrids()) {
         grid->removeAllTiles();
-        if (grid != active) removeTileGrid(*grid);
+        if (grid != active_) removeTileGrid(*grid);
     }
 }
 
 void TileLayer::positionTileGrid() {
     const double scale = getSpace() ? getSpace()->getTileScale() : 1.0;
-    active->setPosition(0, 0);
-    active->setScale(scale, scale);
+    active_->setPosition(0, 0);
+    active_->setScale(scale, scale);
 }
 
 void TileLayer::removeTileGrid(TileGrid& grid) { removeChild(&grid); }

@@ -58,8 +58,8 @@ public:
     void positionTileGrid();
     void removeTileGrid(TileGrid& grid);
 
-    const std::string& getProxy() const { return proxy; }
-    TileGrid& getActive() const { return *active; }
+    const std::string& getProxy() const { return proxy_; }
+    TileGrid& getActive() const { return *active_; }
     // Every tile of the current grid is idle: loaded, failed or never started (fade included).
     bool isSettled() const;
     std::vector<std::shared_ptr<TileGrid>> getGrids() const;
@@ -72,8 +72,8 @@ protected:
 private:
     std::shared_ptr<TileGrid> newGrid();
 
-    std::string proxy;
-    std::shared_ptr<TileGrid> active;
+    std::string proxy_;
+    std::shared_ptr<TileGrid> active_;
 };
 
 }  // namespace vqmap

@@ -7,12 +7,12 @@
 namespace vqmap {
 
 void Command::initialize(Map* owner, std::shared_ptr<CommandContext> shared) {
-    map = owner;
-    context = std::move(shared);
+    map_ = owner;
+    context_ = std::move(shared);
 }
 
 void Command::execute() {
-    running = true;
+    running_ = true;
     handleOnExecute();
 }
 
@@ -23,8 +23,8 @@ void Command::error() { end(onError); }
 void Command::terminate() { end(onTerminate); }
 
 void Command::end(Signal<Command&>& outcome) {
-    if (!running) return;
-    running = false;
+    if (!running_) return;
+    running_ = false;
     // A listener of onDestroy (the manager, a group) may drop the last owner of this command.
     std::shared_ptr<Command> self = weak_from_this().lock();
     outcome.dispatch(*this);

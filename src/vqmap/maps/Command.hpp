@@ -32,9 +32,9 @@ public:
     void error();
     void terminate();
 
-    bool isRunning() const { return running; }
-    Map* getMap() const { return map; }
-    CommandContext* getContext() const { return context.get(); }
+    bool isRunning() const { return running_; }
+    Map* getMap() const { return map_; }
+    CommandContext* getContext() const { return context_.get(); }
 
     Signal<Command&> onSuccess;
     Signal<Command&> onError;
@@ -46,13 +46,13 @@ protected:
     virtual void handleOnExecute() {}
     virtual void handleOnDestroy() {}
 
-    Map* map = nullptr;  // not owned: the map owns the manager that runs its commands
-    std::shared_ptr<CommandContext> context;
+    Map* map_ = nullptr;  // not owned: the map owns the manager that runs its commands
+    std::shared_ptr<CommandContext> context_;
 
 private:
     void end(Signal<Command&>& outcome);
 
-    bool running = false;
+    bool running_ = false;
 };
 
 }  // namespace vqmap

@@ -24,10 +24,10 @@ public:
     // Terminates the running command, if any.
     void terminate();
 
-    Command* getCommand() const { return command.get(); }
-    Map* getMap() const { return map; }
+    Command* getCommand() const { return command_.get(); }
+    Map* getMap() const { return map_; }
     // A drawing surface for commands, taking no pointer input; the map puts it above its layers.
-    const std::shared_ptr<DisplayNode>& getCanvas() const { return canvas; }
+    const std::shared_ptr<DisplayNode>& getCanvas() const { return canvas_; }
 
     Signal<Command&> onExecute;  // a command was started (before its own start-up runs)
     Signal<Command&> onDestroy;  // a command ended, in any of the three ways
@@ -36,9 +36,9 @@ protected:
     void handleOnDestroy(Command& ended);
 
 private:
-    Map* map;  // the owner
-    std::shared_ptr<Command> command;
-    std::shared_ptr<DisplayNode> canvas;
+    Map* map_;  // the owner
+    std::shared_ptr<Command> command_;
+    std::shared_ptr<DisplayNode> canvas_;
 };
 
 }  // namespace vqmap

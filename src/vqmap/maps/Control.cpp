@@ -3,7 +3,7 @@
 namespace vqmap {
 
 void Control::initialize(Map* owner) {
-    map = owner;
+    map_ = owner;
     onIniitalize();
 }
 

@@ -16,13 +16,13 @@ public:
     // Stores the map, then calls the hook.
     void initialize(Map* map);
     // Null until initialized.
-    Map* getMap() const { return map; }
+    Map* getMap() const { return map_; }
 
 protected:
     // Where a control registers its listeners (the name is spelled so); the base does nothing.
     virtual void onIniitalize() {}
 
-    Map* map = nullptr;  // not owned: the map owns the control manager that holds this control
+    Map* map_ = nullptr;  // not owned: the map owns the control manager that holds this control
 };
 
 }  // namespace vqmap

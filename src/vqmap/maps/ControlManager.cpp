@@ -9,38 +9,38 @@
 
 namespace vqmap {
 
-ControlManager::ControlManager(Map* owner) : map(owner), canvas(std::make_shared<DisplayNode>()) {
-    canvas->setMouseEnabled(false);
-    canvas->addEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+ControlManager::ControlManager(Map* owner) : map_(owner), canvas_(std::make_shared<DisplayNode>()) {
+    canvas_->setMouseEnabled(false);
+    canvas_->addEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
 }
 
 ControlManager::~ControlManager() {
     // The canvas may outlive the manager in a display tree that someone else still holds.
-    canvas->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+    canvas_->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
 }
 
 std::shared_ptr<Control> ControlManager::add(std::shared_ptr<Control> control) {
     if (!control) return control;
-    canvas->addChild(control);
-    if (added) control->initialize(map);
+    canvas_->addChild(control);
+    if (added_) control->initialize(map_);
     return control;
 }
 
 void ControlManager::remove(const std::shared_ptr<Control>& control) {
-    if (control) canvas->removeChild(control.get());
+    if (control) canvas_->removeChild(control.get());
 }
 
 void ControlManager::onAddedToStage(Event&) {
-    if (added) return;
-    added = true;
-    canvas->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+    if (added_) return;
+    added_ = true;
+    canvas_->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
     // The children as they stand now: a control's hook may add controls (initialized by add,
     // since `added` is set) or remove them.
     std::vector<std::shared_ptr<Control>> attached;
-    for (std::size_t i = 0; i < canvas->numChildren(); ++i) {
-        if (auto control = std::dynamic_pointer_cast<Control>(canvas->getChildPtrAt(i))) attached.push_back(control);
+    for (std::size_t i = 0; i < canvas_->numChildren(); ++i) {
+        if (auto control = std::dynamic_pointer_cast<Control>(canvas_->getChildPtrAt(i))) attached.push_back(control);
     }
-    for (const std::shared_ptr<Control>& control : attached) control->initialize(map);
+    for (const std::shared_ptr<Control>& control : attached) control->initialize(map_);
 }
 
 }  // namespace vqmap

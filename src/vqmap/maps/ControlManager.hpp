@@ -24,18 +24,18 @@ public:
     // Detaches only: the control's listeners stay registered.
     void remove(const std::shared_ptr<Control>& control);
 
-    bool isAdded() const { return added; }
-    Map* getMap() const { return map; }
+    bool isAdded() const { return added_; }
+    Map* getMap() const { return map_; }
     // Takes no pointer input itself; its controls do.
-    const std::shared_ptr<DisplayNode>& getCanvas() const { return canvas; }
+    const std::shared_ptr<DisplayNode>& getCanvas() const { return canvas_; }
 
 protected:
     void onAddedToStage(Event& event);
 
 private:
-    Map* map;  // the owner
-    std::shared_ptr<DisplayNode> canvas;
-    bool added = false;
+    Map* map_;  // the owner
+    std::shared_ptr<DisplayNode> canvas_;
+    bool added_ = false;
 };
 
 }  // namespace vqmap

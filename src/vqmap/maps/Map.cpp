@@ -5,14 +5,14 @@
 #include <numbers>
 #include <utility>
 
-#include "vqmap/maps/CommandManager.hpp"
-#include "vqmap/space/Settings.hpp"
-#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/maps/ControlManager.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Event.hpp"
 #include "vqmap/platform/Graphics.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberCast.hpp"
 #include "vqmap/workers/MoveAction.hpp"
 #include "vqmap/workers/ZoomAction.hpp"
@@ -29,39 +29,39 @@ constexpr double SNAP_TOLERANCE = 0.1;   // levels
 }  // namespace
 
 Map::Map(const Settings& settings)
-    : space(std::make_shared<Space>(settings)),
-      minLevel(settings.minLevel),
-      maxLevel(settings.maxLevel),
-      bgcolor(settings.bgcolor),
-      srsCode(settings.srsCode),
-      srsUnit(settings.srsUnit),
-      mapSprite(std::make_shared<DisplayNode>()),
-      topSprite(std::make_shared<DisplayNode>()) {
-    addChild(mapSprite);
-    addChild(topSprite);
-    rootLayer = std::make_shared<LayerManager>(space);
-    controlManager = std::make_unique<ControlManager>(this);
-    commandManager = std::make_unique<CommandManager>(this);
-    mapSprite->addChild(rootLayer);
-    topSprite->addChild(controlManager->getCanvas());
-    topSprite->addChild(commandManager->getCanvas());
+    : space_(std::make_shared<Space>(settings)),
+      minLevel_(settings.minLevel),
+      maxLevel_(settings.maxLevel),
+      bgcolor_(settings.bgcolor),
+      srsCode_(settings.srsCode),
+      srsUnit_(settings.srsUnit),
+      mapSprite_(std::make_shared<DisplayNode>()),
+      topSprite_(std::make_shared<DisplayNode>()) {
+    addChild(mapSprite_);
+    addChild(topSprite_);
+    rootLayer_ = std::make_shared<LayerManager>(space_);
+    controlManager_ = std::make_unique<ControlManager>(this);
+    commandManager_ = std::make_unique<CommandManager>(this);
+    mapSprite_->addChild(rootLayer_);
+    topSprite_->addChild(controlManager_->getCanvas());
+    topSprite_->addChild(commandManager_->getCanvas());
     addEventListener(EventType::AddedToStage, this, &Map::handleAddedToStage);
 }
 
 // The managers go first: a running command or a control may still reach the map through them.
 Map::~Map() {
-    commandManager.reset();
-    controlManager.reset();
+    commandManager_.reset();
+    controlManager_.reset();
 }
 
 void Map::setScreen(double w, double h) {
     const double scale = getScaleX();
-    spanX = w / scale;
-    spanY = h / scale;
-    mapSprite->setPosition(spanX * 0.5, spanY * 0.5);
-    topSprite->setPosition(0, 0);
+    spanX_ = w / scale;
+    spanY_ = h / scale;
+    mapSprite_->setPosition(spanX_ * 0.5, spanY_ * 0.5);
+    topSprite_->setPosition(0, 0);
     // The layers see the bounding box of the rotated screen.
-    rootLayer->setScreen(spanX * cos + spanY * sin, spanX * sin + spanY * cos);
+    rootLayer_->setScreen(spanX_ * cos_ + spanY_ * sin_, spanX_ * sin_ + spanY_ * cos_);
     drawBackground();
     onResize.dispatch();
 }
@@ -72,31 +72,31 @@ void Map::setScale(double s) {
     if (!(s > 0) || !std::isfinite(s)) return;
     const double oldScale = getScaleX();
     DisplayNode::setScale(s, s);
-    setScreen(spanX * oldScale, spanY * oldScale);
+    setScreen(spanX_ * oldScale, spanY_ * oldScale);
 }
 
 void Map::setRotate(double deg) {
     const double rad = deg * std::numbers::pi / 180.0;
-    sin = std::abs(std::sin(rad));
-    cos = std::abs(std::cos(rad));
-    mapSprite->setRotation(deg);
-    setScreen(spanX * getScaleX(), spanY * getScaleX());
+    sin_ = std::abs(std::sin(rad));
+    cos_ = std::abs(std::cos(rad));
+    mapSprite_->setRotation(deg);
+    setScreen(spanX_ * getScaleX(), spanY_ * getScaleX());
 }
 
 void Map::drawBackground() {
     Graphics& pen = graphics();
     pen.clear();
-    pen.beginFill(static_cast<std::uint32_t>(bgcolor) & 0xFFFFFFu, 1);
-    pen.drawRect(0, 0, spanX, spanY);
+    pen.beginFill(static_cast<std::uint32_t>(bgcolor_) & 0xFFFFFFu, 1);
+    pen.drawRect(0, 0, spanX_, spanY_);
     pen.endFill();
-    setClipRect(Rect{0, 0, spanX, spanY});
+    setClipRect(Rect{0, 0, spanX_, spanY_});
 }
 
 void Map::setCenter(double x, double y, double level) {
     // A NaN would poison every derived value of the space.
     if (!std::isfinite(x) || !std::isfinite(y) || std::isnan(level)) return;
-    level = std::clamp(level, minLevel, maxLevel);
-    rootLayer->setCenter(Coord{x, y}, level);
+    level = std::clamp(level, minLevel_, maxLevel_);
+    rootLayer_->setCenter(Coord{x, y}, level);
     onRedraw.dispatch();
 }
 
@@ -105,32 +105,32 @@ void Map::setExtent(const Extent& extent) {
     if (!std::isfinite(extent.minX) || !std::isfinite(extent.minY) || !std::isfinite(extent.maxX) ||
         !std::isfinite(extent.maxY))
         return;
-    rootLayer->setExtent(extent);
+    rootLayer_->setExtent(extent);
     onRedraw.dispatch();
 }
 
-Point Map::getScreenCenter() const { return mapSprite->localToGlobal(Point{0, 0}); }
+Point Map::getScreenCenter() const { return mapSprite_->localToGlobal(Point{0, 0}); }
 
 Coord Map::inverse(double sx, double sy) const {
-    const Point p = rootLayer->globalToLocal(Point{sx, sy});
-    const double r = space->getCurrentPixelResolution();
-    return Coord{space->getCenterX() + p.x * r, space->getCenterY() - p.y * r};
+    const Point p = rootLayer_->globalToLocal(Point{sx, sy});
+    const double r = space_->getCurrentPixelResolution();
+    return Coord{space_->getCenterX() + p.x * r, space_->getCenterY() - p.y * r};
 }
 
 Point Map::forward(double x, double y) const {
-    const double s = space->getCurrentPixelScale();
-    return rootLayer->localToGlobal(Point{(x - space->getCenterX()) * s, (space->getCenterY() - y) * s});
+    const double s = space_->getCurrentPixelScale();
+    return rootLayer_->localToGlobal(Point{(x - space_->getCenterX()) * s, (space_->getCenterY() - y) * s});
 }
 
 std::shared_ptr<BitmapData> Map::getBitmapData() {
-    auto bitmap = std::make_shared<BitmapData>(std::max(toInt32(spanX), 1), std::max(toInt32(spanY), 1));
+    auto bitmap = std::make_shared<BitmapData>(std::max(toInt32(spanX_), 1), std::max(toInt32(spanY_), 1));
     // Cancels this node's own transform, so the map is drawn in its own units.
     Matrix untransformed = getMatrix();
     untransformed.invert();
-    const bool topVisible = topSprite->isVisible();
-    topSprite->setVisible(false);
+    const bool topVisible = topSprite_->isVisible();
+    topSprite_->setVisible(false);
     bitmap->draw(*this, &untransformed, nullptr, true);
-    topSprite->setVisible(topVisible);
+    topSprite_->setVisible(topVisible);
     return bitmap;
 }
 
@@ -146,22 +146,22 @@ void Map::moveBy(double dx, double dy) {
     const double sy = toInt32(dy / steps);
     auto step = [this](double x, double y, bool first, bool last) { animateMove(x, y, first, last); };
     for (std::int32_t i = 0; i < steps; ++i) {
-        ++moveCounter;
-        animateActions.push_back(std::make_shared<MoveAction>(step, sx, sy, i == 0, i == steps - 1));
+        ++moveCounter_;
+        animateActions_.push_back(std::make_shared<MoveAction>(step, sx, sy, i == 0, i == steps - 1));
     }
 }
 
 void Map::moveTo(double x, double y) {
-    const double s = space->getCurrentPixelScale();
-    moveBy(-(x - space->getCenterX()) * s, -(space->getCenterY() - y) * s);
+    const double s = space_->getCurrentPixelScale();
+    moveBy(-(x - space_->getCenterX()) * s, -(space_->getCenterY() - y) * s);
 }
 
 void Map::zoomBy(Point point, double delta) {
     if (!std::isfinite(delta)) return;
     auto step = [this](Point p, double d, bool first, bool last) { animateZoom(p, d, first, last); };
     for (int i = 0; i < ZOOM_STEPS; ++i) {
-        ++zoomCounter;
-        animateActions.push_back(
+        ++zoomCounter_;
+        animateActions_.push_back(
             std::make_shared<ZoomAction>(step, point, delta / ZOOM_STEPS, i == 0, i == ZOOM_STEPS - 1));
     }
 }
@@ -173,12 +173,12 @@ void Map::snapToLevel(Point point) {
     // The nearest whole level the range allows. Beyond a fractional end of the range the whole
     // level cannot be reached: the zoom towards it would end, clamped, where it began and snap
     // again, so the queue would never empty (and freeze would never return).
-    const double whole = std::clamp(roundHalfUp(level), minLevel, maxLevel);
+    const double whole = std::clamp(roundHalfUp(level), minLevel_, maxLevel_);
     if (std::abs(level - whole) > SNAP_TOLERANCE) zoomTo(point, whole);
 }
 
 void Map::animateToExtent(const Extent& extent) {
-    const double delta = space->getBestLevel(extent) - getCurrentLevel();
+    const double delta = space_->getBestLevel(extent) - getCurrentLevel();
     const double midX = (extent.minX + extent.maxX) * 0.5;
     const double midY = (extent.minY + extent.maxY) * 0.5;
     if (delta == 0) {
@@ -191,8 +191,8 @@ void Map::animateToExtent(const Extent& extent) {
 void Map::animateToCenter(double x, double y, double level) {
     // Clamped like setCenter: a zoom about a point computed for an unreachable level would not
     // end with (x, y) at the centre.
-    level = std::clamp(level, minLevel, maxLevel);
-    const Extent e = space->getLevelExtent(x, y, level);
+    level = std::clamp(level, minLevel_, maxLevel_);
+    const Extent e = space_->getLevelExtent(x, y, level);
     const double delta = level - getCurrentLevel();
     if (delta == 0) {
         moveTo(x, y);
@@ -202,87 +202,87 @@ void Map::animateToCenter(double x, double y, double level) {
 }
 
 void Map::zoomBringingToCenter(Point target, double delta) {
-    const Point local = space->getZoomCenter(rootLayer->globalToLocal(target), delta);
-    zoomBy(rootLayer->localToGlobal(local), delta);
+    const Point local = space_->getZoomCenter(rootLayer_->globalToLocal(target), delta);
+    zoomBy(rootLayer_->localToGlobal(local), delta);
 }
 
 void Map::animateMove(double dx, double dy, bool first, bool last) {
-    if (mapFreeze) return;
-    first = first && moveStopped;
+    if (mapFreeze_) return;
+    first = first && moveStopped_;
     if (first) {
-        mapDirty = true;
-        moveStopped = false;
-        rootLayer->startMove();
+        mapDirty_ = true;
+        moveStopped_ = false;
+        rootLayer_->startMove();
     }
-    if (dx != 0 || dy != 0) rootLayer->doMove(dx, dy);
-    last = last && moveCounter == 0;
+    if (dx != 0 || dy != 0) rootLayer_->doMove(dx, dy);
+    last = last && moveCounter_ == 0;
     if (last) {
-        rootLayer->stopMove();
-        moveStopped = true;
+        rootLayer_->stopMove();
+        moveStopped_ = true;
     }
     onMove.dispatch(dx, dy, first, last);
 }
 
 void Map::animateZoom(Point point, double delta, bool first, bool last) {
-    if (mapFreeze) return;
-    first = first && zoomStopped;
+    if (mapFreeze_) return;
+    first = first && zoomStopped_;
     if (first) {
-        mapDirty = true;
-        zoomStopped = false;
-        rootLayer->startZoom();
+        mapDirty_ = true;
+        zoomStopped_ = false;
+        rootLayer_->startZoom();
     }
-    if (delta != 0) rootLayer->doZoom(point, delta);
-    last = last && zoomCounter == 0;
+    if (delta != 0) rootLayer_->doZoom(point, delta);
+    last = last && zoomCounter_ == 0;
     if (last) {
-        rootLayer->stopZoom();
-        zoomStopped = true;
+        rootLayer_->stopZoom();
+        zoomStopped_ = true;
     }
     onZoom.dispatch(point, delta, first, last);
     if (last) snapToLevel(point);
 }
 
 void Map::freeze() {
-    while (!animateActions.empty()) runOldestStep();
-    mapFreeze = true;
+    while (!animateActions_.empty()) runOldestStep();
+    mapFreeze_ = true;
 }
 
-void Map::defreeze() { mapFreeze = false; }
+void Map::defreeze() { mapFreeze_ = false; }
 
 void Map::animate() {
-    if (!animateActions.empty()) {
+    if (!animateActions_.empty()) {
         runOldestStep();
-    } else if (mapDirty && moveStopped && zoomStopped) {
-        mapDirty = false;
-        rootLayer->setRefresh();
+    } else if (mapDirty_ && moveStopped_ && zoomStopped_) {
+        mapDirty_ = false;
+        rootLayer_->setRefresh();
     }
 }
 
 void Map::runOldestStep() {
-    std::shared_ptr<AnimateAction> step = std::move(animateActions.front());
-    animateActions.pop_front();
+    std::shared_ptr<AnimateAction> step = std::move(animateActions_.front());
+    animateActions_.pop_front();
     if (step->type == AnimateAction::MOVE) {
-        --moveCounter;
+        --moveCounter_;
     } else {
-        --zoomCounter;
+        --zoomCounter_;
     }
     if (step->isPending()) step->call();
 }
 
-void Map::addLayerToRoot(const std::shared_ptr<Layer>& layer) { rootLayer->add(layer); }
+void Map::addLayerToRoot(const std::shared_ptr<Layer>& layer) { rootLayer_->add(layer); }
 
-void Map::removeLayer(const std::shared_ptr<Layer>& layer) { rootLayer->remove(layer); }
+void Map::removeLayer(const std::shared_ptr<Layer>& layer) { rootLayer_->remove(layer); }
 
-void Map::addControl(std::shared_ptr<Control> control) { controlManager->add(std::move(control)); }
+void Map::addControl(std::shared_ptr<Control> control) { controlManager_->add(std::move(control)); }
 
-void Map::removeControl(const std::shared_ptr<Control>& control) { controlManager->remove(control); }
+void Map::removeControl(const std::shared_ptr<Control>& control) { controlManager_->remove(control); }
 
-void Map::executeCommand(std::shared_ptr<Command> command) { commandManager->execute(std::move(command)); }
+void Map::executeCommand(std::shared_ptr<Command> command) { commandManager_->execute(std::move(command)); }
 
-void Map::cancelCommand() { commandManager->terminate(); }
+void Map::cancelCommand() { commandManager_->terminate(); }
 
 void Map::addMapReadyListener(std::function<void()> f) {
     if (!f) return;
-    if (ready) {
+    if (ready_) {
         f();
     } else {
         // Every listener is dropped after the one dispatch, so each is called once.
@@ -290,15 +290,15 @@ void Map::addMapReadyListener(std::function<void()> f) {
     }
 }
 
-double Map::getCenterX() const { return space->getCenterX(); }
+double Map::getCenterX() const { return space_->getCenterX(); }
 
-double Map::getCenterY() const { return space->getCenterY(); }
+double Map::getCenterY() const { return space_->getCenterY(); }
 
-double Map::getCurrentLevel() const { return space->getCurrentLevel(); }
+double Map::getCurrentLevel() const { return space_->getCurrentLevel(); }
 
 void Map::handleAddedToStage(Event&) {
-    if (ready) return;
-    ready = true;
+    if (ready_) return;
+    ready_ = true;
     removeEventListener(EventType::AddedToStage, this, &Map::handleAddedToStage);
     onMapReady.dispatch();
     onMapReady.removeAll();

@@ -96,31 +96,31 @@ public:
     double get_centerX() const { return getCenterX(); }
     double get_centerY() const { return getCenterY(); }
     double get_currentLevel() const { return getCurrentLevel(); }
-    double getSpanX() const { return spanX; }
-    double getSpanY() const { return spanY; }
-    double getMinLevel() const { return minLevel; }
-    double getMaxLevel() const { return maxLevel; }
-    std::int32_t getBgcolor() const { return bgcolor; }
-    const std::string& getSrsCode() const { return srsCode; }
-    const std::optional<std::string>& getSrsUnit() const { return srsUnit; }
-    std::int32_t getMoveCounter() const { return moveCounter; }
-    std::int32_t getZoomCounter() const { return zoomCounter; }
-    bool isMoveStopped() const { return moveStopped; }
-    bool isZoomStopped() const { return zoomStopped; }
-    bool isMapDirty() const { return mapDirty; }
-    bool isFrozen() const { return mapFreeze; }
+    double getSpanX() const { return spanX_; }
+    double getSpanY() const { return spanY_; }
+    double getMinLevel() const { return minLevel_; }
+    double getMaxLevel() const { return maxLevel_; }
+    std::int32_t getBgcolor() const { return bgcolor_; }
+    const std::string& getSrsCode() const { return srsCode_; }
+    const std::optional<std::string>& getSrsUnit() const { return srsUnit_; }
+    std::int32_t getMoveCounter() const { return moveCounter_; }
+    std::int32_t getZoomCounter() const { return zoomCounter_; }
+    bool isMoveStopped() const { return moveStopped_; }
+    bool isZoomStopped() const { return zoomStopped_; }
+    bool isMapDirty() const { return mapDirty_; }
+    bool isFrozen() const { return mapFreeze_; }
     // No step is queued and the layers have been refreshed since the last one.
-    bool isAtRest() const { return animateActions.empty() && !mapDirty; }
-    bool isReady() const { return ready; }
-    const std::deque<std::shared_ptr<AnimateAction>>& getAnimateActions() const { return animateActions; }
+    bool isAtRest() const { return animateActions_.empty() && !mapDirty_; }
+    bool isReady() const { return ready_; }
+    const std::deque<std::shared_ptr<AnimateAction>>& getAnimateActions() const { return animateActions_; }
 
-    Space& getSpace() const { return *space; }
-    const std::shared_ptr<Space>& getSpacePtr() const { return space; }
-    LayerManager& getRootLayer() const { return *rootLayer; }
-    ControlManager& getControlManager() const { return *controlManager; }
-    CommandManager& getCommandManager() const { return *commandManager; }
-    DisplayNode& getMapSprite() const { return *mapSprite; }
-    DisplayNode& getTopSprite() const { return *topSprite; }
+    Space& getSpace() const { return *space_; }
+    const std::shared_ptr<Space>& getSpacePtr() const { return space_; }
+    LayerManager& getRootLayer() const { return *rootLayer_; }
+    ControlManager& getControlManager() const { return *controlManager_; }
+    CommandManager& getCommandManager() const { return *commandManager_; }
+    DisplayNode& getMapSprite() const { return *mapSprite_; }
+    DisplayNode& getTopSprite() const { return *topSprite_; }
 
     Signal<> onMapReady;
     Signal<double, double, bool, bool> onMove;  // dx, dy (pixels), first, last
@@ -142,31 +142,31 @@ private:
     void handleAddedToStage(Event& event);
     void handleEnterFrame(Event& event);
 
-    std::shared_ptr<Space> space;
-    double sin = 0;  // absolute sine and cosine of the rotation
-    double cos = 1;
-    double spanX = 0;
-    double spanY = 0;
-    double minLevel;
-    double maxLevel;
-    std::int32_t bgcolor;
-    std::string srsCode;
-    std::optional<std::string> srsUnit;
+    std::shared_ptr<Space> space_;
+    double sin_ = 0;  // absolute sine and cosine of the rotation
+    double cos_ = 1;
+    double spanX_ = 0;
+    double spanY_ = 0;
+    double minLevel_;
+    double maxLevel_;
+    std::int32_t bgcolor_;
+    std::string srsCode_;
+    std::optional<std::string> srsUnit_;
 
-    std::deque<std::shared_ptr<AnimateAction>> animateActions;
-    std::int32_t moveCounter = 0;
-    std::int32_t zoomCounter = 0;
-    bool moveStopped = true;
-    bool zoomStopped = true;
-    bool mapDirty = false;
-    bool mapFreeze = false;
-    bool ready = false;  // has been on stage
+    std::deque<std::shared_ptr<AnimateAction>> animateActions_;
+    std::int32_t moveCounter_ = 0;
+    std::int32_t zoomCounter_ = 0;
+    bool moveStopped_ = true;
+    bool zoomStopped_ = true;
+    bool mapDirty_ = false;
+    bool mapFreeze_ = false;
+    bool ready_ = false;  // has been on stage
 
-    std::shared_ptr<DisplayNode> mapSprite;
-    std::shared_ptr<DisplayNode> topSprite;
-    std::shared_ptr<LayerManager> rootLayer;
-    std::unique_ptr<ControlManager> controlManager;
-    std::unique_ptr<CommandManager> commandManager;
+    std::shared_ptr<DisplayNode> mapSprite_;
+    std::shared_ptr<DisplayNode> topSprite_;
+    std::shared_ptr<LayerManager> rootLayer_;
+    std::unique_ptr<ControlManager> controlManager_;
+    std::unique_ptr<CommandManager> commandManager_;
 };
 
 }  // namespace vqmap

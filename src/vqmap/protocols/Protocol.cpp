@@ -33,20 +33,20 @@ std::string Protocol::trimUrl(const std::optional<std::string>& text) {
 
 void Protocol::enqueue() {
     abandon();
-    loader = std::make_unique<TextLoader>();
-    loader->onComplete.add(this, &Protocol::handleComplete);
-    loader->onError.add(this, &Protocol::handleError);
+    loader_ = std::make_unique<TextLoader>();
+    loader_->onComplete.add(this, &Protocol::handleComplete);
+    loader_->onError.add(this, &Protocol::handleError);
     const std::string address = query.getUrl();
-    pending = queueLoad(*loader, address);
+    pending_ = queueLoad(*loader_, address);
     announce(redact(address));
 }
 
 void Protocol::addSecret(std::string value) {
-    if (!value.empty()) secrets.push_back(std::move(value));
+    if (!value.empty()) secrets_.push_back(std::move(value));
 }
 
 std::string Protocol::redact(std::string address) const {
-    for (const std::string& secret : secrets) {
+    for (const std::string& secret : secrets_) {
         replaceAll(address, encodeUriComponent(secret), "***");
         replaceAll(address, secret, "***");
     }
@@ -60,16 +60,16 @@ std::shared_ptr<Action> Protocol::queueLoad(TextLoader& textLoader, const std::s
 void Protocol::announce(const std::string& address) { DebugSignal::dispatchMessage("Protocol", address); }
 
 void Protocol::abandon() {
-    if (pending) pending->cancel();
-    pending.reset();
-    if (!loader) return;
-    loader->close();
-    loader->onComplete.removeAll();
-    loader->onError.removeAll();
+    if (pending_) pending_->cancel();
+    pending_.reset();
+    if (!loader_) return;
+    loader_->close();
+    loader_->onComplete.removeAll();
+    loader_->onError.removeAll();
 }
 
 void Protocol::handleComplete(const std::string& text) {
-    response = text;
+    response_ = text;
     handleOnLoaded();
     // Take the listeners out first: whatever a listener adds belongs to the next outcome.
     // (A moved-from signal is empty and keeps its key counter, so stale keys stay unique.)

@@ -47,9 +47,9 @@ public:
     std::string redact(std::string address) const;
 
     // The reply body of the last completed load; absent before.
-    const std::optional<std::string>& getResponse() const { return response; }
+    const std::optional<std::string>& getResponse() const { return response_; }
     // The loader of the last send; null before the first.
-    const TextLoader* getLoader() const { return loader.get(); }
+    const TextLoader* getLoader() const { return loader_.get(); }
 
     UrlComposer query;
     Signal<Protocol&> onLoaded;
@@ -60,7 +60,7 @@ protected:
     virtual void handleOnLoaded() {}
     virtual void handleOnFailed() {}
 
-    std::optional<std::string> response;
+    std::optional<std::string> response_;
 
 private:
     // Where the load waits, and where it is announced: the first family's queue and channel.
@@ -71,9 +71,9 @@ private:
     void handleComplete(const std::string& text);
     void handleError(const LoadError& error);
 
-    std::unique_ptr<TextLoader> loader;
-    std::shared_ptr<Action> pending;
-    std::vector<std::string> secrets;
+    std::unique_ptr<TextLoader> loader_;
+    std::shared_ptr<Action> pending_;
+    std::vector<std::string> secrets_;
 };
 
 }  // namespace vqmap

@@ -7,13 +7,13 @@
 
 namespace vqmap {
 
-UrlComposer::UrlComposer(std::string address) : url(fixTail(std::move(address))) {}
+UrlComposer::UrlComposer(std::string address) : url_(fixTail(std::move(address))) {}
 
 void UrlComposer::setParameter(std::string_view key, std::string_view value) {
     std::string entry(key);
     entry += '=';
     entry += encodeUriComponent(value);
-    params.push_back(std::move(entry));
+    params_.push_back(std::move(entry));
 }
 
 void UrlComposer::setParameter(std::string_view key, bool value) { setParameter(key, value ? "true" : "false"); }
@@ -22,17 +22,17 @@ void UrlComposer::setNumber(std::string_view key, double value) {
     setParameter(key, std::string_view(formatNumber(value)));
 }
 
-std::string UrlComposer::getUrl() { return url + concat(); }
+std::string UrlComposer::getUrl() { return url_ + concat(); }
 
-void UrlComposer::mergeParameters() { url = fixTail(url + concat()); }
+void UrlComposer::mergeParameters() { url_ = fixTail(url_ + concat()); }
 
 std::string UrlComposer::concat() {
     std::string joined;
-    for (std::size_t i = 0; i < params.size(); ++i) {
+    for (std::size_t i = 0; i < params_.size(); ++i) {
         if (i > 0) joined += '&';
-        joined += params[i];
+        joined += params_[i];
     }
-    params.clear();
+    params_.clear();
     return joined;
 }
 

@@ -35,14 +35,14 @@ public:
     // Unchanged when it ends with "&" or "?"; else "?" appended when it holds none, "&" otherwise.
     static std::string fixTail(std::string text);
 
-    const std::string& getBase() const { return url; }
-    const std::vector<std::string>& getPending() const { return params; }
+    const std::string& getBase() const { return url_; }
+    const std::vector<std::string>& getPending() const { return params_; }
 
 private:
     void setNumber(std::string_view key, double value);
 
-    std::string url;
-    std::vector<std::string> params;
+    std::string url_;
+    std::vector<std::string> params_;
 };
 
 }  // namespace vqmap

@@ -2,13 +2,13 @@
 
 namespace vqmap {
 
-Action::Action(std::function<void()> method) : _method(std::move(method)) {}
+Action::Action(std::function<void()> method) : method_(std::move(method)) {}
 
 void Action::call() {
-    if (_method) _method();
-    _called = true;
+    if (method_) method_();
+    called_ = true;
 }
 
-void Action::cancel() { _cancel = true; }
+void Action::cancel() { cancel_ = true; }
 
 }  // namespace vqmap

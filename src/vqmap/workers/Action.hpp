@@ -26,14 +26,14 @@ public:
     // A cancelled action stays in its queue until reached and is then dropped unrun.
     void cancel();
     // Neither cancelled nor called.
-    bool isPending() const { return !_cancel && !_called; }
-    bool isCalled() const { return _called; }
-    bool isCancelled() const { return _cancel; }
+    bool isPending() const { return !cancel_ && !called_; }
+    bool isCalled() const { return called_; }
+    bool isCancelled() const { return cancel_; }
 
 private:
-    std::function<void()> _method;
-    bool _called = false;
-    bool _cancel = false;
+    std::function<void()> method_;
+    bool called_ = false;
+    bool cancel_ = false;
 };
 
 }  // namespace vqmap

@@ -7,9 +7,9 @@ Throttler& Throttler::getInstance() {
     return *instance;
 }
 
-void Throttler::setCount(std::int32_t n) { getInstance().count = n; }
+void Throttler::setCount(std::int32_t n) { getInstance().count_ = n; }
 
-std::int32_t Throttler::getCount() { return getInstance().count; }
+std::int32_t Throttler::getCount() { return getInstance().count_; }
 
 void Throttler::start() { getInstance().startTimer(); }
 
@@ -18,11 +18,11 @@ void Throttler::stop() { getInstance().stopTimer(); }
 void Throttler::reset() {
     Throttler& self = getInstance();
     self.clear();
-    self.count = DEFAULT_COUNT;
+    self.count_ = DEFAULT_COUNT;
 }
 
 void Throttler::tick() {
-    std::int32_t budget = count;
+    std::int32_t budget = count_;
     while (!isEmpty() && budget > 0) {
         std::shared_ptr<Action> action = takeOldest();
         if (!action->isPending()) continue;

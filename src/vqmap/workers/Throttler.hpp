@@ -37,7 +37,7 @@ protected:
 private:
     Throttler() = default;
 
-    std::int32_t count = DEFAULT_COUNT;
+    std::int32_t count_ = DEFAULT_COUNT;
 };
 
 }  // namespace vqmap

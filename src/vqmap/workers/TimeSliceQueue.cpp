@@ -6,12 +6,12 @@ namespace vqmap {
 
 void TimeSliceQueue::resetQueue() {
     clear();
-    limit = DEFAULT_LIMIT;
+    limit_ = DEFAULT_LIMIT;
 }
 
 void TimeSliceQueue::tick() {
     Scheduler& clock = Scheduler::current();
-    const double deadline = clock.now() + limit;
+    const double deadline = clock.now() + limit_;
     // Calls queued by the calls of this tick run in it too, while the budget lasts (the steps of
     // a command group follow each other at once). The charge per call is what ends the tick of a
     // call that keeps re-queuing itself on a virtual clock; a real clock ignores it.

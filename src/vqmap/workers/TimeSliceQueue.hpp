@@ -18,8 +18,8 @@ class TimeSliceQueue : public WorkQueue {
 public:
     static constexpr double DEFAULT_LIMIT = 0.02;  // seconds
 
-    double getLimit() const { return limit; }
-    void setLimitSeconds(double seconds) { limit = seconds; }
+    double getLimit() const { return limit_; }
+    void setLimitSeconds(double seconds) { limit_ = seconds; }
 
     // Drops every queued action and the timer, and restores the default budget (tests).
     void resetQueue();
@@ -34,7 +34,7 @@ protected:
     void tick() override;
 
 private:
-    double limit = DEFAULT_LIMIT;
+    double limit_ = DEFAULT_LIMIT;
 };
 
 }  // namespace vqmap

@@ -35,7 +35,7 @@ public:
     void stopTimer();
     bool isRunning() const;
     // Actions still in the list, cancelled ones included.
-    std::size_t getLength() const { return queue.size(); }
+    std::size_t getLength() const { return queue_.size(); }
     // Not from inside a queued action: it drops the timer that is running it.
     void clear();
 
@@ -46,14 +46,14 @@ protected:
     virtual void tick() = 0;
     // Removes and returns the oldest action; the list must not be empty.
     std::shared_ptr<Action> takeOldest();
-    bool isEmpty() const { return queue.empty(); }
+    bool isEmpty() const { return queue_.empty(); }
 
 private:
     void handleTimer();
 
-    std::deque<std::shared_ptr<Action>> queue;
-    std::shared_ptr<Timer> timer;
-    const Scheduler* timerScheduler = nullptr;  // the scheduler that made `timer`; identity only
+    std::deque<std::shared_ptr<Action>> queue_;
+    std::shared_ptr<Timer> timer_;
+    const Scheduler* timerScheduler_ = nullptr;  // the scheduler that made `timer`; identity only
 };
 
 }  // namespace vqmap

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/MapFixture.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
-#include "support/MapFixture.hpp"
 #include "vqmap/platform/KeyModifiers.hpp"
 
 namespace vqmap::test {
@@ -32,49 +32,49 @@ class ControlsFixture : public MapFixture {
 public:
     // Row tables drive the fixture from outside.
     using MapFixture::frames;
-    using MapFixture::map;
+    using MapFixture::map_;
     using MapFixture::settle;
-    using MapFixture::stage;
+    using MapFixture::stage_;
 
     // A screen size other than the 480 x 800 stage resizes the stage and the map together.
     void start(Input device, bool withNavigation = true, bool withOperation = true, double width = 480,
                double height = 800) {
         input = device;
-        stage->setSupportsTouchEvents(device == Input::Touch);
-        stage->setSize(static_cast<int>(width), static_cast<int>(height));
-        map->setScreen(width, height);
-        if (withNavigation) map->addControl(navigation = std::make_shared<MapNavigation>());
-        if (withOperation) map->addControl(operation = std::make_shared<MapOperation>());
-        map->onTap.add([this](Point p, Coord c) { reports.push_back({"tap", p, c}); });
-        map->onDoubleTap.add([this](Point p, Coord c) { reports.push_back({"double", p, c}); });
-        map->onLongTap.add([this](Point p, Coord c) { reports.push_back({"long", p, c}); });
+        stage_->setSupportsTouchEvents(device == Input::Touch);
+        stage_->setSize(static_cast<int>(width), static_cast<int>(height));
+        map_->setScreen(width, height);
+        if (withNavigation) map_->addControl(navigation = std::make_shared<MapNavigation>());
+        if (withOperation) map_->addControl(operation = std::make_shared<MapOperation>());
+        map_->onTap.add([this](Point p, Coord c) { reports.push_back({"tap", p, c}); });
+        map_->onDoubleTap.add([this](Point p, Coord c) { reports.push_back({"double", p, c}); });
+        map_->onLongTap.add([this](Point p, Coord c) { reports.push_back({"long", p, c}); });
         putOnStage();
     }
 
-    void touchDown(int id, double x, double y) { stage->handleTouchBegin(id, x, y); }
-    void touchMove(int id, double x, double y) { stage->handleTouchMove(id, x, y); }
-    void touchUp(int id, double x, double y) { stage->handleTouchEnd(id, x, y); }
+    void touchDown(int id, double x, double y) { stage_->handleTouchBegin(id, x, y); }
+    void touchMove(int id, double x, double y) { stage_->handleTouchMove(id, x, y); }
+    void touchUp(int id, double x, double y) { stage_->handleTouchEnd(id, x, y); }
 
     // One pointer: the finger with id 1 or the left button, by the device started.
     void press(double x, double y, KeyModifiers keys = {}) {
         if (input == Input::Touch) {
-            stage->handleTouchBegin(1, x, y, keys);
+            stage_->handleTouchBegin(1, x, y, keys);
         } else {
-            stage->handleMouseDown(x, y, keys);
+            stage_->handleMouseDown(x, y, keys);
         }
     }
     void drag(double x, double y, KeyModifiers keys = {}) {
         if (input == Input::Touch) {
-            stage->handleTouchMove(1, x, y, keys);
+            stage_->handleTouchMove(1, x, y, keys);
         } else {
-            stage->handleMouseMove(x, y, keys);
+            stage_->handleMouseMove(x, y, keys);
         }
     }
     void release(double x, double y, KeyModifiers keys = {}) {
         if (input == Input::Touch) {
-            stage->handleTouchEnd(1, x, y, keys);
+            stage_->handleTouchEnd(1, x, y, keys);
         } else {
-            stage->handleMouseUp(x, y, keys);
+            stage_->handleMouseUp(x, y, keys);
         }
     }
 

@@ -51,11 +51,11 @@ protected:
     Steps glide(int* stopFrame = nullptr) {
         Steps steps;
         for (int frame = 1; frame <= 100 && status() == TouchStatus::TouchStatusInertia; ++frame) {
-            const std::size_t before = moves.size();
+            const std::size_t before = moves_.size();
             frames(1);
-            EXPECT_EQ(moves.size(), before + 1) << "frame " << frame;
-            if (moves.size() != before + 1) break;
-            const test::MoveSignal& m = moves.back();
+            EXPECT_EQ(moves_.size(), before + 1) << "frame " << frame;
+            if (moves_.size() != before + 1) break;
+            const test::MoveSignal& m = moves_.back();
             if (status() == TouchStatus::TouchStatusInertia) {
                 steps.emplace_back(m.dx, m.dy);
             } else {
@@ -72,8 +72,8 @@ const std::vector<double> kGlideFrom100{80, 64, 51, 40, 32, 25, 20, 16, 12, 9, 7
 
 TEST_F(Navigation, FlingAtTheClampGlides964PixelsAndStopsOnThe16thFrame) {
     start(Input::Touch, true, false, 1280, 800);
-    const double x0 = map->getCenterX();
-    const double resolution = map->getSpace().getCurrentPixelResolution();
+    const double x0 = map_->getCenterX();
+    const double resolution = map_->getSpace().getCurrentPixelResolution();
     fling(20, 400, 1240, 0);  // measured 620 pixels per frame
     EXPECT_EQ(navigation->getSpeedX(), 256);
     int stopFrame = 0;
@@ -83,7 +83,7 @@ TEST_F(Navigation, FlingAtTheClampGlides964PixelsAndStopsOnThe16thFrame) {
     double glided = 0;
     for (const auto& [dx, dy] : steps) glided += dx;
     EXPECT_EQ(glided, 964);
-    EXPECT_NEAR(map->getCenterX(), x0 - (1240 + 964) * resolution, 1e-6);
+    EXPECT_NEAR(map_->getCenterX(), x0 - (1240 + 964) * resolution, 1e-6);
     EXPECT_EQ(navigation->getSpeedX(), 0);
 }
 
@@ -166,19 +166,19 @@ TEST_P(Pinches, ZoomByTheLogOfTheDistanceRatioAboutTheCentreThenSnap) {
     const PinchRow& row = GetParam();
     start(Input::Touch, true, false);
     std::vector<Point> points;
-    map->onZoom.add([&](Point p, double, bool, bool) { points.push_back(p); });
-    const double cx = map->getCenterX();
-    const double cy = map->getCenterY();
+    map_->onZoom.add([&](Point p, double, bool, bool) { points.push_back(p); });
+    const double cx = map_->getCenterX();
+    const double cy = map_->getCenterY();
     touchDown(1, 60, 100);
     touchDown(2, 160, 100);
     for (int i = 1; i <= 4; ++i) {
         touchMove(2, 60 + 100 * (1 + (row.ratio - 1) * i / 4), 100);
         frames(1);
     }
-    EXPECT_NEAR(map->getCurrentLevel(), row.levelAfterPinch, 1e-9);
+    EXPECT_NEAR(map_->getCurrentLevel(), row.levelAfterPinch, 1e-9);
     double delta = 0;
     int steps = 0;
-    for (const test::ZoomSignal& z : zooms) {
+    for (const test::ZoomSignal& z : zooms_) {
         delta += z.delta;
         steps += z.delta != 0;
     }
@@ -186,10 +186,10 @@ TEST_P(Pinches, ZoomByTheLogOfTheDistanceRatioAboutTheCentreThenSnap) {
     EXPECT_EQ(steps, 4);  // spread over the frames of the gesture
     touchUp(2, 60 + 100 * row.ratio, 100);
     settle();
-    EXPECT_NEAR(map->getCurrentLevel(), row.levelAfterSnap, 1e-9);
+    EXPECT_NEAR(map_->getCurrentLevel(), row.levelAfterSnap, 1e-9);
     for (const Point& p : points) EXPECT_EQ(p, (Point{240, 400}));
-    EXPECT_NEAR(map->getCenterX(), cx, 1e-6);
-    EXPECT_NEAR(map->getCenterY(), cy, 1e-6);
+    EXPECT_NEAR(map_->getCenterX(), cx, 1e-6);
+    EXPECT_NEAR(map_->getCenterY(), cy, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,26 +211,26 @@ TEST_F(Navigation, LiftingOneFingerOfAPinchEndsTheZoomAndDoesNotPanThenTheLastGl
     frames(1);
     touchUp(2, 300, 600);
     EXPECT_EQ(status(), TouchStatus::TouchStatusNone);
-    ASSERT_FALSE(zooms.empty());
-    EXPECT_TRUE(zooms.back().last);
+    ASSERT_FALSE(zooms_.empty());
+    EXPECT_TRUE(zooms_.back().last);
     settle();
-    moves.clear();
+    moves_.clear();
     touchMove(1, 200, 200);
     frames(3);
-    for (const test::MoveSignal& m : moves) EXPECT_EQ(describe(m), "move(0,0)");
+    for (const test::MoveSignal& m : moves_) EXPECT_EQ(describe(m), "move(0,0)");
     touchUp(1, 200, 200);
     EXPECT_EQ(status(), TouchStatus::TouchStatusInertia);
     EXPECT_EQ(glide(), horizontal(kGlideFrom100));
     // The glide after the pinch is a move of its own, so the layers follow and refresh after it.
-    EXPECT_EQ(layer->count("startMove"), layer->count("stopMove"));
-    const int refreshes = layer->count("refresh");
+    EXPECT_EQ(layer_->count("startMove"), layer_->count("stopMove"));
+    const int refreshes = layer_->count("refresh");
     frames(1);
-    EXPECT_EQ(layer->count("refresh"), refreshes + 1);
+    EXPECT_EQ(layer_->count("refresh"), refreshes + 1);
 }
 
 TEST_F(Navigation, FingerLeavingTheMapWhilePanningEndsItsTouchAndItsLaterEndIsIgnored) {
     start(Input::Touch, true, false);
-    map->setScreen(480, 600);  // the stage reaches 200 pixels below the map
+    map_->setScreen(480, 600);  // the stage reaches 200 pixels below the map
     touchDown(1, 240, 300);
     frames(1);
     touchMove(1, 240, 500);
@@ -253,14 +253,14 @@ TEST_F(Navigation, FingersOnOnePixelZoomNothingUntilTheyHaveADistance) {
     frames(1);
     touchMove(2, 340, 400);
     frames(1);  // from 0 to 100: no finite ratio
-    EXPECT_EQ(map->getCurrentLevel(), 15);
+    EXPECT_EQ(map_->getCurrentLevel(), 15);
     touchMove(2, 440, 400);
     frames(1);  // from 100 to 200
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-12);
     touchMove(2, 240, 400);
     frames(2);  // to 0 and staying there
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
-    for (const test::ZoomSignal& z : zooms) EXPECT_TRUE(std::isfinite(z.delta));
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-12);
+    for (const test::ZoomSignal& z : zooms_) EXPECT_TRUE(std::isfinite(z.delta));
 }
 
 // After the first finger of a pinch is lifted, a new finger pairs with the one still down.
@@ -274,7 +274,7 @@ TEST_F(Navigation, NewSecondFingerIsMeasuredAgainstTheFingerStillDown) {
     EXPECT_EQ(navigation->getSecondTouch()->id, 3);
     touchMove(3, 140, 400);  // 200 from finger 2, 0 from where finger 1 was lifted
     frames(1);
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-12);
 }
 
 TEST_F(Navigation, LiftingAMeasuredFingerOfThreeRepairsThePairWithoutAJump) {
@@ -286,21 +286,21 @@ TEST_F(Navigation, LiftingAMeasuredFingerOfThreeRepairsThePairWithoutAJump) {
     touchUp(1, 140, 400);
     EXPECT_EQ(status(), TouchStatus::TouchStatusZoom);
     frames(2);
-    EXPECT_EQ(map->getCurrentLevel(), 15);
+    EXPECT_EQ(map_->getCurrentLevel(), 15);
     touchMove(3, 240 - 100, 400 + 400);  // twice as far from finger 2
     frames(1);
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-12);
 }
 
 TEST_F(Navigation, DestroyedControlLeavesNoListenerOnTheMapOrTheStage) {
     start(Input::Touch, true, false);
     touchDown(1, 240, 400);  // panning: the roll-out of the map is watched as well
-    map->removeControl(navigation);
+    map_->removeControl(navigation);
     navigation.reset();
-    EXPECT_FALSE(map->hasEventListener(EventType::TouchBegin));
-    EXPECT_FALSE(map->hasEventListener(EventType::TouchRollOut));
-    EXPECT_FALSE(stage->hasEventListener(EventType::TouchMove));
-    EXPECT_FALSE(stage->hasEventListener(EventType::TouchEnd));
+    EXPECT_FALSE(map_->hasEventListener(EventType::TouchBegin));
+    EXPECT_FALSE(map_->hasEventListener(EventType::TouchRollOut));
+    EXPECT_FALSE(stage_->hasEventListener(EventType::TouchMove));
+    EXPECT_FALSE(stage_->hasEventListener(EventType::TouchEnd));
     touchMove(1, 240, 900);
     touchUp(1, 240, 900);
     frames(2);
@@ -317,11 +317,11 @@ class Wheel : public Navigation, public ::testing::WithParamInterface<WheelRow> 
 TEST_P(Wheel, TurnZoomsOneLevelAboutThePointer) {
     const WheelRow& row = GetParam();
     start(Input::Mouse, true, false);
-    const Coord under = map->inverse(100, 200);
-    stage->handleWheel(100, 200, row.delta);
+    const Coord under = map_->inverse(100, 200);
+    stage_->handleWheel(100, 200, row.delta);
     settle();
-    EXPECT_NEAR(map->getCurrentLevel(), 15 + row.levelChange, 1e-12);
-    const Coord after = map->inverse(100, 200);
+    EXPECT_NEAR(map_->getCurrentLevel(), 15 + row.levelChange, 1e-12);
+    const Coord after = map_->inverse(100, 200);
     EXPECT_NEAR(after.x, under.x, 1e-6);
     EXPECT_NEAR(after.y, under.y, 1e-6);
 }
@@ -346,22 +346,22 @@ TEST_P(Modifiers, SuppressDragsAndWheelButStillStopAGlide) {
     fling(20, 300, 200, 0);
     frames(1);
     ASSERT_EQ(status(), TouchStatus::TouchStatusInertia);
-    moves.clear();
+    moves_.clear();
     if (row.wheel) {
-        stage->handleWheel(240, 400, 1, row.keys);
+        stage_->handleWheel(240, 400, 1, row.keys);
     } else {
-        stage->handleMouseDown(240, 400, row.keys);
-        stage->handleMouseMove(400, 600, row.keys);
+        stage_->handleMouseDown(240, 400, row.keys);
+        stage_->handleMouseMove(400, 600, row.keys);
         frames(2);
-        stage->handleMouseUp(400, 600, row.keys);
+        stage_->handleMouseUp(400, 600, row.keys);
     }
     EXPECT_EQ(status(), TouchStatus::TouchStatusNone);
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(describe(moves.front()), "move(0,0,last)");
+    ASSERT_FALSE(moves_.empty());
+    EXPECT_EQ(describe(moves_.front()), "move(0,0,last)");
     settle();
-    EXPECT_EQ(moves.size(), 1u);
-    EXPECT_TRUE(zooms.empty());
-    EXPECT_EQ(map->getCurrentLevel(), 15);
+    EXPECT_EQ(moves_.size(), 1u);
+    EXPECT_TRUE(zooms_.empty());
+    EXPECT_EQ(map_->getCurrentLevel(), 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Modifiers,
@@ -392,12 +392,12 @@ TEST_P(StateTable, EventMovesTheStateAndCallsTheMap) {
     start(row.input, true, false);
     row.before(*this);
     ASSERT_EQ(status(), row.from);
-    moves.clear();
-    zooms.clear();
+    moves_.clear();
+    zooms_.clear();
     row.event(*this);
     EXPECT_EQ(status(), row.to);
-    std::vector<std::string> calls = describeAll(moves);
-    for (const std::string& z : describeAll(zooms)) calls.push_back(z);
+    std::vector<std::string> calls = describeAll(moves_);
+    for (const std::string& z : describeAll(zooms_)) calls.push_back(z);
     EXPECT_EQ(calls, row.calls);
 }
 
@@ -479,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StateTable,
                                            StateRow{"WheelEndsAGlide",
                                                     Input::Mouse,
                                                     gliding,
-                                                    [](auto& f) { f.stage->handleWheel(240, 400, 1); },
+                                                    [](auto& f) { f.stage_->handleWheel(240, 400, 1); },
                                                     TouchStatus::TouchStatusInertia,
                                                     TouchStatus::TouchStatusNone,
                                                     {"move(0,0,last)"}},

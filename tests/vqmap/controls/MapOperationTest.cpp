@@ -26,10 +26,10 @@ protected:
     void tap(Point from, Point to, double holdMs = 100) {
         press(from.x, from.y);
         if (to != from) drag(to.x, to.y);
-        scheduler.advance(holdMs);
+        scheduler_.advance(holdMs);
         release(to.x, to.y);
     }
-    void wait(double seconds) { scheduler.advance(seconds * 1000); }
+    void wait(double seconds) { scheduler_.advance(seconds * 1000); }
 };
 
 // Two taps whose releases are `gap` seconds apart.
@@ -165,9 +165,9 @@ TEST_F(Operation, FingerHeld1000MsIsALongTapAtOnceAtThePressAndTheReleaseReports
     wait(5);
     press(200, 300);
     drag(204, 303);  // within the tolerance
-    scheduler.advance(999);
+    scheduler_.advance(999);
     EXPECT_TRUE(reports.empty());
-    scheduler.advance(1);
+    scheduler_.advance(1);
     ASSERT_EQ(kinds(), Kinds{"long"});
     EXPECT_EQ(reports[0].point, (Point{200, 300}));
     release(204, 303);
@@ -179,7 +179,7 @@ TEST_F(Operation, MouseHoldOf1000MsIsALongTap) {
     start(Input::Mouse);
     wait(5);
     press(200, 300);
-    scheduler.advance(1000);
+    scheduler_.advance(1000);
     release(200, 300);
     EXPECT_EQ(kinds(), Kinds{"long"});
 }
@@ -189,12 +189,12 @@ TEST_F(Operation, TwoFingersAreNeverATapNorALongTap) {
     wait(5);
     touchDown(1, 200, 300);
     touchDown(2, 300, 300);
-    scheduler.advance(100);
+    scheduler_.advance(100);
     touchUp(2, 300, 300);
     touchUp(1, 200, 300);
     touchDown(1, 200, 300);
     touchDown(2, 300, 300);
-    scheduler.advance(1500);
+    scheduler_.advance(1500);
     touchUp(1, 200, 300);
     touchUp(2, 300, 300);
     EXPECT_TRUE(reports.empty());

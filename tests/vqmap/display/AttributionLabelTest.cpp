@@ -1,13 +1,12 @@
-#include "vqmap/display/AttributionLabel.hpp"
-
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.hpp"
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "support/TempFolder.hpp"
+#include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/Stage.hpp"
 
 namespace vqmap {
@@ -15,20 +14,20 @@ namespace {
 
 class AttributionLabelTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder = temp.path(); }
+    void SetUp() override { folder_ = temp_.path(); }
     void writeCredit(const std::string& bytes) const {
-        std::ofstream(folder / AttributionLabel::kFileName, std::ios::binary) << bytes;
+        std::ofstream(folder_ / AttributionLabel::kFileName, std::ios::binary) << bytes;
     }
-    test::TempFolder temp;
-    std::filesystem::path folder;
+    test::TempFolder temp_;
+    std::filesystem::path folder_;
 };
 
 TEST_F(AttributionLabelTest, ReadsTheFirstLineOfTheFolderCredit) {
-    EXPECT_EQ(AttributionLabel::readFromFolder(folder), "") << "no file";
+    EXPECT_EQ(AttributionLabel::readFromFolder(folder_), "") << "no file";
     writeCredit("Data: Natural Earth; GeoNames (CC BY 4.0)\r\nsecond line\n");
-    EXPECT_EQ(AttributionLabel::readFromFolder(folder), "Data: Natural Earth; GeoNames (CC BY 4.0)");
+    EXPECT_EQ(AttributionLabel::readFromFolder(folder_), "Data: Natural Earth; GeoNames (CC BY 4.0)");
     writeCredit(std::string(5000, 'x'));
-    EXPECT_EQ(AttributionLabel::readFromFolder(folder).size(), AttributionLabel::kMaxLength);
+    EXPECT_EQ(AttributionLabel::readFromFolder(folder_).size(), AttributionLabel::kMaxLength);
 }
 
 TEST_F(AttributionLabelTest, StaysInTheBottomRightCornerOnTop) {

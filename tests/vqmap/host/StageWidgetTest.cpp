@@ -9,21 +9,21 @@
 #include <QWheelEvent>
 
 #include "support/DisplayTestSupport.hpp"
-#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/platform/TouchEvent.hpp"
 #include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
 
 namespace vqmap {
 namespace {
 
 class StageWidgetTest : public ::testing::Test {
 protected:
-    void SetUp() override { Scheduler::setCurrent(&scheduler); }
+    void SetUp() override { Scheduler::setCurrent(&scheduler_); }
     void TearDown() override { Scheduler::setCurrent(nullptr); }
-    VirtualScheduler scheduler;
+    VirtualScheduler scheduler_;
 };
 
 void sendMouse(QWidget& w, QEvent::Type type, QPointF p, Qt::MouseButtons buttons, Qt::KeyboardModifiers m = {}) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TileTestSupport.hpp"
+#include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
@@ -16,7 +17,6 @@
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
-#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {
@@ -73,32 +73,32 @@ class BingLayerTest : public test::VirtualTimeFixture {
 protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        savedHosts = TileServiceHosts::current();
+        savedHosts_ = TileServiceHosts::current();
         DebugSignal::addListener(this, &BingLayerTest::onMessage);
     }
     void TearDown() override {
-        root.reset();
+        root_.reset();
         DebugSignal::removeListener(this, &BingLayerTest::onMessage);
-        TileServiceHosts::setCurrent(savedHosts);
+        TileServiceHosts::setCurrent(savedHosts_);
         VirtualTimeFixture::TearDown();
     }
-    void onMessage(const std::string& kind, const std::string& text) { messages.push_back(kind + " " + text); }
+    void onMessage(const std::string& kind, const std::string& text) { messages_.push_back(kind + " " + text); }
 
     // A 480 x 800 view over Taipei at level 16 with a Bing road layer asking the service.
     std::shared_ptr<BingLayer> makeView(MetadataService& service) {
-        TileServiceHosts hosts = savedHosts;
+        TileServiceHosts hosts = savedHosts_;
         hosts.bingMetadata = service.host();
         TileServiceHosts::setCurrent(hosts);
-        space = std::make_shared<Space>(Settings::googleSettings());
-        root = std::make_shared<LayerManager>(space);
-        root->setScreen(480, 800);
-        root->setCenter(kTaipei101, 16);
+        space_ = std::make_shared<Space>(Settings::googleSettings());
+        root_ = std::make_shared<LayerManager>(space_);
+        root_->setScreen(480, 800);
+        root_->setCenter(kTaipei101, 16);
         OptionRecord options{{"key", kKey}};
-        return root->add(std::make_shared<BingRoadLayer>("bing", &options));
+        return root_->add(std::make_shared<BingRoadLayer>("bing", &options));
     }
     // One queue tick for the queued try, then the event loop until the layer has its answer.
     bool answerTry(BingLayer& layer, std::size_t tries) {
-        scheduler.advance(100);
+        scheduler_.advance(100);
         return test::pumpEventsUntil([&] {
             return layer.getMetadataTries() == static_cast<std::int32_t>(tries) &&
                    layer.getMetadataState() != BingLayer::MetadataState::Asking;
@@ -106,16 +106,16 @@ protected:
     }
     std::vector<std::string> tileMessages() const {
         std::vector<std::string> out;
-        for (const std::string& m : messages) {
+        for (const std::string& m : messages_) {
             if (m.rfind("TileLayer ", 0) == 0) out.push_back(m.substr(10));
         }
         return out;
     }
 
-    TileServiceHosts savedHosts;
-    std::shared_ptr<Space> space;
-    std::shared_ptr<LayerManager> root;
-    std::vector<std::string> messages;
+    TileServiceHosts savedHosts_;
+    std::shared_ptr<Space> space_;
+    std::shared_ptr<LayerManager> root_;
+    std::vector<std::string> messages_;
 };
 
 TEST_F(BingLayerTest, MetadataGivesTheTemplateAndEveryCellInViewIsAskedForAgain) {
@@ -152,8 +152,8 @@ TEST_F(BingLayerTest, KeyGoesToTheServiceButNeverOntoTheMessageChannel) {
     EXPECT_EQ(service.requests(), std::vector<std::string>{std::string("Road?key=") + kKey + "&o=xml&uriScheme=https"});
     const std::string announced =
         "Protocol " + service.host() + "/REST/v1/Imagery/Metadata/Road?key=***&o=xml&uriScheme=https";
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), announced), 1);
-    for (const std::string& m : messages) EXPECT_EQ(m.find(kKey), std::string::npos) << m;
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), announced), 1);
+    for (const std::string& m : messages_) EXPECT_EQ(m.find(kKey), std::string::npos) << m;
 }
 
 TEST_F(BingLayerTest, FailedOrUnusableRepliesAreAskedAgainAfterGrowingPauses) {
@@ -161,14 +161,14 @@ TEST_F(BingLayerTest, FailedOrUnusableRepliesAreAskedAgainAfterGrowingPauses) {
     auto layer = makeView(service);
     ASSERT_TRUE(answerTry(*layer, 1));
     EXPECT_EQ(layer->getMetadataState(), BingLayer::MetadataState::Waiting);
-    scheduler.advance(999);
+    scheduler_.advance(999);
     EXPECT_EQ(layer->getMetadataTries(), 1);
-    scheduler.advance(1);
+    scheduler_.advance(1);
     ASSERT_TRUE(answerTry(*layer, 2));
     EXPECT_TRUE(layer->getBaseUrl().empty()) << "a reply without imagery metadata is no template";
-    scheduler.advance(1999);
+    scheduler_.advance(1999);
     EXPECT_EQ(layer->getMetadataTries(), 2);
-    scheduler.advance(1);
+    scheduler_.advance(1);
     ASSERT_TRUE(answerTry(*layer, 3));
     EXPECT_FALSE(layer->getBaseUrl().empty());
     EXPECT_EQ(layer->getActive().getTileAt(0)->getRequestedUrl(), "") << "its load waits for the queue";
@@ -180,12 +180,12 @@ TEST_F(BingLayerTest, TriesAreBoundedAndTheLayerStaysBlankAfterwards) {
     ASSERT_TRUE(answerTry(*layer, 1));
     for (double pause : {1000, 2000, 4000, 8000}) {
         const std::size_t next = static_cast<std::size_t>(layer->getMetadataTries()) + 1;
-        scheduler.advance(pause);
+        scheduler_.advance(pause);
         ASSERT_TRUE(answerTry(*layer, next)) << "after " << pause << " ms";
     }
     EXPECT_EQ(layer->getMetadataTries(), BingLayer::MAX_METADATA_TRIES);
     EXPECT_EQ(layer->getMetadataState(), BingLayer::MetadataState::GaveUp);
-    scheduler.advance(60000);
+    scheduler_.advance(60000);
     EXPECT_EQ(service.requests().size(), 5u);
     EXPECT_TRUE(layer->getBaseUrl().empty());
 }
@@ -194,15 +194,15 @@ TEST_F(BingLayerTest, LayerRemovedWhileWaitingForItsRetryAsksNoMore) {
     MetadataService service({"500"});
     auto layer = makeView(service);
     ASSERT_TRUE(answerTry(*layer, 1));
-    root->remove(layer);  // the application may still hold the layer
-    scheduler.advance(10000);
+    root_->remove(layer);  // the application may still hold the layer
+    scheduler_.advance(10000);
     EXPECT_EQ(service.requests().size(), 1u);
     EXPECT_EQ(layer->getMetadataState(), BingLayer::MetadataState::GaveUp);
 }
 
 TEST_F(BingLayerTest, EachSubclassAsksForItsImagerySet) {
     MetadataService service({"ok"});
-    TileServiceHosts hosts = savedHosts;
+    TileServiceHosts hosts = savedHosts_;
     hosts.bingMetadata = service.host();
     TileServiceHosts::setCurrent(hosts);
     BingRoadLayer road("r", nullptr);

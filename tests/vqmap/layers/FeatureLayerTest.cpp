@@ -5,12 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/space/Settings.hpp"
-#include "vqmap/space/Space.hpp"
-#include "vqmap/datas/Style.hpp"
-#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/Envelope.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/LineString.hpp"
@@ -18,6 +16,8 @@
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {
@@ -38,16 +38,16 @@ void record(FeatureSignal& signal, std::vector<Seen>& log) {
 class FeatureLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage->addChild(root);
-        root->setPosition(100, 100);
-        root->setScreen(200, 200);
-        root->setCenter(Coord{0, 0}, 16);
-        root->add(layer);
+        stage_->addChild(root_);
+        root_->setPosition(100, 100);
+        root_->setScreen(200, 200);
+        root_->setCenter(Coord{0, 0}, 16);
+        root_->add(layer_);
     }
 
     Coord at(double px, double py) const {
-        const double unitsPerPixel = space->getCurrentPixelResolution();
-        return Coord{space->getCenterX() + px * unitsPerPixel, space->getCenterY() - py * unitsPerPixel};
+        const double unitsPerPixel = space_->getCurrentPixelResolution();
+        return Coord{space_->getCenterX() + px * unitsPerPixel, space_->getCenterY() - py * unitsPerPixel};
     }
     // An 8 x 8 pixel box centred on view pixel (px, py).
     std::shared_ptr<Feature> box(double px = 0, double py = 0) const {
@@ -63,49 +63,49 @@ protected:
     }
     static Point onStage(const Feature& feature) { return feature.localToGlobal(Point{0, 0}); }
 
-    std::shared_ptr<Stage> stage = std::make_shared<Stage>(200, 200);
-    std::shared_ptr<Space> space = std::make_shared<Space>(Settings::googleSettings());
-    std::shared_ptr<LayerManager> root = std::make_shared<LayerManager>(space);
-    std::shared_ptr<FeatureLayer> layer = std::make_shared<FeatureLayer>("__select__");
+    std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(200, 200);
+    std::shared_ptr<Space> space_ = std::make_shared<Space>(Settings::googleSettings());
+    std::shared_ptr<LayerManager> root_ = std::make_shared<LayerManager>(space_);
+    std::shared_ptr<FeatureLayer> layer_ = std::make_shared<FeatureLayer>("__select__");
 };
 
 TEST_F(FeatureLayerTest, FeaturesWithoutIdGetTheLayerNameAndACounter) {
     std::vector<Seen> created;
-    record(layer->onFeatureCreate, created);
-    const auto first = layer->addFeature(box());
-    const auto second = layer->addFeature(box(20, 0));
+    record(layer_->onFeatureCreate, created);
+    const auto first = layer_->addFeature(box());
+    const auto second = layer_->addFeature(box(20, 0));
     const auto named = std::make_shared<Feature>();
     named->setId("Locate");
-    layer->addFeature(named);
+    layer_->addFeature(named);
 
     EXPECT_EQ(created, (std::vector<Seen>{
                            {"__select__0", first.get()}, {"__select__1", second.get()}, {"Locate", named.get()}}));
-    EXPECT_EQ(layer->getFeatureCounter(), 2);
-    EXPECT_EQ(layer->getFeatureById("__select__1"), second);
+    EXPECT_EQ(layer_->getFeatureCounter(), 2);
+    EXPECT_EQ(layer_->getFeatureById("__select__1"), second);
     EXPECT_EQ(second->getName(), "__select__1");
-    EXPECT_EQ(layer->getFeatureById("nothing"), nullptr);
-    EXPECT_EQ(layer->getFeatures(), (std::vector<std::shared_ptr<Feature>>{first, second, named}));
+    EXPECT_EQ(layer_->getFeatureById("nothing"), nullptr);
+    EXPECT_EQ(layer_->getFeatures(), (std::vector<std::shared_ptr<Feature>>{first, second, named}));
 }
 
 TEST_F(FeatureLayerTest, AFeatureWhoseIdIsAlreadyThereIsReturnedButNotAdded) {
     auto original = std::make_shared<Feature>();
     original->setId("pin");
-    layer->addFeature(original);
+    layer_->addFeature(original);
     std::vector<Seen> created;
-    record(layer->onFeatureCreate, created);
+    record(layer_->onFeatureCreate, created);
 
     auto twin = std::make_shared<Feature>();
     twin->setId("pin");
-    EXPECT_EQ(layer->addFeature(twin), twin);
-    EXPECT_EQ(layer->addFeature(original), original);
+    EXPECT_EQ(layer_->addFeature(twin), twin);
+    EXPECT_EQ(layer_->addFeature(original), original);
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(twin->getParent(), nullptr);
-    EXPECT_EQ(layer->getFeatures().size(), 1u);
+    EXPECT_EQ(layer_->getFeatures().size(), 1u);
 }
 
 TEST_F(FeatureLayerTest, IdAndTitleFieldsApplyAfterTheCreateSignal) {
     OptionRecord options{{"idField", "code"}, {"titleField", "name"}};
-    auto fields = root->add(std::make_shared<FeatureLayer>("__scrawl__", &options));
+    auto fields = root_->add(std::make_shared<FeatureLayer>("__scrawl__", &options));
     std::vector<Seen> created;
     record(fields->onFeatureCreate, created);
     auto attributes = std::make_shared<Attributes>();
@@ -133,47 +133,47 @@ TEST_F(FeatureLayerTest, ConstructionReadsLayerThenFieldThenStyleOptions) {
     EXPECT_TRUE(options.empty());
 
     // A feature without style gets the default one; one with a style keeps it.
-    auto plain = layer->addFeature(box());
+    auto plain = layer_->addFeature(box());
     auto own = std::make_shared<Feature>(std::make_shared<GeoPoint>(at(0, 0)));
     auto style = std::make_shared<Style>();
     own->setStyle(style);
-    layer->addFeature(own);
-    EXPECT_EQ(plain->getStyle(), layer->getDefaultStyle());
+    layer_->addFeature(own);
+    EXPECT_EQ(plain->getStyle(), layer_->getDefaultStyle());
     EXPECT_EQ(own->getStyle(), style);
 }
 
 TEST_F(FeatureLayerTest, RemovingAnnouncesEachFeatureOldestFirst) {
-    const auto a = layer->addFeature(box());
-    const auto b = layer->addFeature(box());
-    const auto c = layer->addFeature(box());
+    const auto a = layer_->addFeature(box());
+    const auto b = layer_->addFeature(box());
+    const auto c = layer_->addFeature(box());
     std::vector<Seen> removed;
-    record(layer->onFeatureRemove, removed);
+    record(layer_->onFeatureRemove, removed);
 
-    layer->removeFeatureById("nothing");
-    layer->removeFeature(std::make_shared<Feature>());  // not on this layer
+    layer_->removeFeatureById("nothing");
+    layer_->removeFeature(std::make_shared<Feature>());  // not on this layer
     EXPECT_TRUE(removed.empty());
 
-    layer->removeFeatures();
+    layer_->removeFeatures();
     EXPECT_EQ(removed,
               (std::vector<Seen>{{"__select__0", a.get()}, {"__select__1", b.get()}, {"__select__2", c.get()}}));
-    EXPECT_TRUE(layer->getFeatures().empty());
-    layer->removeFeature(a);  // already gone
+    EXPECT_TRUE(layer_->getFeatures().empty());
+    layer_->removeFeature(a);  // already gone
     EXPECT_EQ(removed.size(), 3u);
 }
 
 TEST_F(FeatureLayerTest, FeaturesArePlacedAtTheirBasePointLessTheCanvasShift) {
-    const auto first = layer->addFeature(box(-30, 20));
+    const auto first = layer_->addFeature(box(-30, 20));
     EXPECT_NEAR(onStage(*first).x, 100 - 34, 1e-6);  // the box's start corner, its base point
     EXPECT_NEAR(onStage(*first).y, 100 + 16, 1e-6);
 
-    root->doMove(30, 0);  // the drawing moves right; the view centre is now 30 pixels further west
+    root_->doMove(30, 0);  // the drawing moves right; the view centre is now 30 pixels further west
     EXPECT_NEAR(onStage(*first).x, 100 - 4, 1e-6);
-    EXPECT_EQ(layer->getActiveCanvas()->getX(), 30);
-    const auto later = layer->addFeature(point(0, 0));  // the new view centre
+    EXPECT_EQ(layer_->getActiveCanvas()->getX(), 30);
+    const auto later = layer_->addFeature(point(0, 0));  // the new view centre
     EXPECT_NEAR(onStage(*later).x, 100, 1e-6);
     EXPECT_NEAR(onStage(*later).y, 100, 1e-6);
 
-    layer->updateFeature(*later, std::make_shared<GeoPoint>(at(10, 10)), nullptr);
+    layer_->updateFeature(*later, std::make_shared<GeoPoint>(at(10, 10)), nullptr);
     EXPECT_NEAR(onStage(*later).x, 110, 1e-6);
     EXPECT_NEAR(onStage(*later).y, 110, 1e-6);
 }
@@ -182,25 +182,25 @@ TEST_F(FeatureLayerTest, FeaturesAddedBeforeTheLayerJoinsAMapAreDrawnWhenItDoes)
     auto early = std::make_shared<FeatureLayer>("__remark__");
     const auto feature = early->addFeature(box(20, 0));
     EXPECT_TRUE(feature->getCanvas()->graphics().isEmpty());
-    root->add(early);
+    root_->add(early);
     EXPECT_FALSE(feature->getCanvas()->graphics().isEmpty());
     EXPECT_NEAR(onStage(*feature).x, 116, 1e-6);
 }
 
 TEST_F(FeatureLayerTest, PinchesScaleLinesButOnlyMovePointsUntilTheZoomStops) {
-    const auto road = layer->addFeature(line(10, 0, 30, 0));
-    const auto pin = layer->addFeature(point(40, 0));
-    layer->doMove(30, 0);
+    const auto road = layer_->addFeature(line(10, 0, 30, 0));
+    const auto pin = layer_->addFeature(point(40, 0));
+    layer_->doMove(30, 0);
     // About layer point (50, 0), which is canvas point (20, 0).
-    layer->doZoom(Point{50, 0}, 2);
+    layer_->doZoom(Point{50, 0}, 2);
     EXPECT_NEAR(road->getX(), 0, 1e-6);
     EXPECT_EQ(road->getScaleX(), 2);
     EXPECT_NEAR(pin->getX(), 60, 1e-6);
     EXPECT_EQ(pin->getScaleX(), 1);
     EXPECT_EQ(pin->getScaleY(), 1);
 
-    layer->stopZoom();
-    EXPECT_EQ(layer->getActiveCanvas()->getX(), 0);
+    layer_->stopZoom();
+    EXPECT_EQ(layer_->getActiveCanvas()->getX(), 0);
     EXPECT_EQ(road->getScaleX(), 1);
     EXPECT_EQ(road->getScaleY(), 1);
     EXPECT_NEAR(road->getX(), 10, 1e-6);
@@ -223,74 +223,74 @@ TEST_F(FeatureLayerTest, ATouchPressCountsAsAClickUntilTheFingerMovesMoreThanTen
         {"eleven on a diagonal", {{8, 8}}, 0},
         {"back after going too far", {{11, 0}, {0, 0}}, 0},
     };
-    stage->setSupportsTouchEvents(true);
-    const auto target = layer->addFeature(box());
+    stage_->setSupportsTouchEvents(true);
+    const auto target = layer_->addFeature(box());
     for (const TouchRow& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<Seen> clicks;
-        record(layer->onFeatureClick, clicks);
+        record(layer_->onFeatureClick, clicks);
         Point last{0, 0};
-        stage->handleTouchBegin(1, 100, 100);
-        EXPECT_EQ(layer->getCurrentFeature(), target);
+        stage_->handleTouchBegin(1, 100, 100);
+        EXPECT_EQ(layer_->getCurrentFeature(), target);
         for (const Point& move : row.moves) {
-            stage->handleTouchMove(1, 100 + move.x, 100 + move.y);
+            stage_->handleTouchMove(1, 100 + move.x, 100 + move.y);
             last = move;
         }
-        stage->handleTouchEnd(1, 100 + last.x, 100 + last.y);
+        stage_->handleTouchEnd(1, 100 + last.x, 100 + last.y);
         EXPECT_EQ(clicks.size(), static_cast<std::size_t>(row.clicks));
         if (!clicks.empty()) {
             EXPECT_EQ(clicks[0], (Seen{"__select__0", target.get()}));
         }
-        EXPECT_EQ(layer->getCurrentFeature(), nullptr);
-        layer->onFeatureClick.removeAll();
+        EXPECT_EQ(layer_->getCurrentFeature(), nullptr);
+        layer_->onFeatureClick.removeAll();
     }
 }
 
 TEST_F(FeatureLayerTest, ATouchPressOffTheFeaturesFollowsNothing) {
-    stage->setSupportsTouchEvents(true);
-    layer->addFeature(box());
+    stage_->setSupportsTouchEvents(true);
+    layer_->addFeature(box());
     std::vector<Seen> clicks;
-    record(layer->onFeatureClick, clicks);
-    stage->handleTouchBegin(1, 150, 150);
-    EXPECT_EQ(layer->getCurrentFeature(), nullptr);
-    stage->handleTouchMove(1, 100, 100);
-    stage->handleTouchEnd(1, 100, 100);
+    record(layer_->onFeatureClick, clicks);
+    stage_->handleTouchBegin(1, 150, 150);
+    EXPECT_EQ(layer_->getCurrentFeature(), nullptr);
+    stage_->handleTouchMove(1, 100, 100);
+    stage_->handleTouchEnd(1, 100, 100);
     EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(FeatureLayerTest, WithAMouseAClickOnAFeatureCountsAndHoveringEntersAndLeaves) {
-    const auto target = layer->addFeature(box());
+    const auto target = layer_->addFeature(box());
     std::vector<Seen> clicks, entered, left;
-    record(layer->onFeatureClick, clicks);
-    record(layer->onFeatureEnter, entered);
-    record(layer->onFeatureLeave, left);
+    record(layer_->onFeatureClick, clicks);
+    record(layer_->onFeatureEnter, entered);
+    record(layer_->onFeatureLeave, left);
 
-    stage->handleMouseMove(100, 100);
-    stage->handleMouseDown(100, 100);
-    stage->handleMouseUp(100, 100);
-    stage->handleMouseMove(150, 150);
+    stage_->handleMouseMove(100, 100);
+    stage_->handleMouseDown(100, 100);
+    stage_->handleMouseUp(100, 100);
+    stage_->handleMouseMove(150, 150);
     const std::vector<Seen> once{{"__select__0", target.get()}};
     EXPECT_EQ(clicks, once);
     EXPECT_EQ(entered, once);
     EXPECT_EQ(left, once);
 
     // Pressed on the feature, released elsewhere: no click.
-    stage->handleMouseDown(100, 100);
-    stage->handleMouseUp(150, 150);
+    stage_->handleMouseDown(100, 100);
+    stage_->handleMouseUp(150, 150);
     EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(FeatureLayerTest, AFollowedPressEndsWhenTheLayerIsRemoved) {
-    stage->setSupportsTouchEvents(true);
-    layer->addFeature(box());
+    stage_->setSupportsTouchEvents(true);
+    layer_->addFeature(box());
     std::vector<Seen> clicks;
-    record(layer->onFeatureClick, clicks);
-    stage->handleTouchBegin(1, 100, 100);
-    ASSERT_NE(layer->getCurrentFeature(), nullptr);
-    root->remove(layer);
-    EXPECT_EQ(layer->getCurrentFeature(), nullptr);
-    EXPECT_FALSE(stage->hasEventListener(EventType::MouseUp));
-    stage->handleTouchEnd(1, 100, 100);
+    record(layer_->onFeatureClick, clicks);
+    stage_->handleTouchBegin(1, 100, 100);
+    ASSERT_NE(layer_->getCurrentFeature(), nullptr);
+    root_->remove(layer_);
+    EXPECT_EQ(layer_->getCurrentFeature(), nullptr);
+    EXPECT_FALSE(stage_->hasEventListener(EventType::MouseUp));
+    stage_->handleTouchEnd(1, 100, 100);
     EXPECT_TRUE(clicks.empty());
 }
 

@@ -21,58 +21,58 @@ std::vector<std::string> idsOf(const GroupLayer& group) {
 
 class GroupLayerTest : public ::testing::Test {
 protected:
-    GroupLayerTest() : group(std::make_shared<ListeningGroup>("group", &log)) {
+    GroupLayerTest() : group_(std::make_shared<ListeningGroup>("group", &log_)) {
         for (const char* id : {"a", "b", "c"})
-            layers.push_back(group->add(std::make_shared<RecordingLayer>(id, nullptr, &log)));
-        log.clear();
+            layers_.push_back(group_->add(std::make_shared<RecordingLayer>(id, nullptr, &log_)));
+        log_.clear();
     }
 
-    std::vector<std::string> log;
-    std::shared_ptr<ListeningGroup> group;
-    std::vector<std::shared_ptr<RecordingLayer>> layers;
+    std::vector<std::string> log_;
+    std::shared_ptr<ListeningGroup> group_;
+    std::vector<std::shared_ptr<RecordingLayer>> layers_;
 };
 
 TEST_F(GroupLayerTest, AddStacksOnTopAndRenumbers) {
-    EXPECT_EQ(idsOf(*group), (std::vector<std::string>{"a@0", "b@1", "c@2"}));
-    EXPECT_EQ(group->getChildAt(2), layers[2].get());
+    EXPECT_EQ(idsOf(*group_), (std::vector<std::string>{"a@0", "b@1", "c@2"}));
+    EXPECT_EQ(group_->getChildAt(2), layers_[2].get());
 }
 
 TEST_F(GroupLayerTest, AddRaisesTheEventOnceTheLayerIsAttached) {
-    group->add(std::make_shared<RecordingLayer>("d"));
-    EXPECT_EQ(log, (std::vector<std::string>{"group heard vqmapBeforeLayerAdded from d attached"}));
+    group_->add(std::make_shared<RecordingLayer>("d"));
+    EXPECT_EQ(log_, (std::vector<std::string>{"group heard vqmapBeforeLayerAdded from d attached"}));
 }
 
 TEST_F(GroupLayerTest, AddOfADuplicateIdReturnsTheNewLayerUnattached) {
     auto duplicate = std::make_shared<RecordingLayer>("b");
-    EXPECT_EQ(group->add(duplicate), duplicate);
+    EXPECT_EQ(group_->add(duplicate), duplicate);
     EXPECT_EQ(duplicate->getParent(), nullptr);
-    EXPECT_EQ(group->getLayerById("b"), layers[1]);
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(group->numChildren(), 3u);
+    EXPECT_EQ(group_->getLayerById("b"), layers_[1]);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(group_->numChildren(), 3u);
 }
 
 TEST_F(GroupLayerTest, RemoveRaisesWhileAttachedThenDestroysThenDetaches) {
-    group->remove(layers[1]);
-    EXPECT_EQ(log, (std::vector<std::string>{"group heard vqmapAfterLayerRemoved from b attached", "b.destroy"}));
-    EXPECT_EQ(layers[1]->getParent(), nullptr);
-    EXPECT_EQ(layers[1]->destroyCount, 1);
-    EXPECT_EQ(idsOf(*group), (std::vector<std::string>{"a@0", "c@1"}));
+    group_->remove(layers_[1]);
+    EXPECT_EQ(log_, (std::vector<std::string>{"group heard vqmapAfterLayerRemoved from b attached", "b.destroy"}));
+    EXPECT_EQ(layers_[1]->getParent(), nullptr);
+    EXPECT_EQ(layers_[1]->destroyCount, 1);
+    EXPECT_EQ(idsOf(*group_), (std::vector<std::string>{"a@0", "c@1"}));
 }
 
 TEST_F(GroupLayerTest, RemoveOfALayerOfAnotherGroupDestroysItInPlace) {
     GroupLayer other("other");
-    other.remove(layers[0]);
-    EXPECT_EQ(layers[0]->destroyCount, 1);
-    EXPECT_EQ(layers[0]->getParent(), group.get());
-    EXPECT_EQ(idsOf(*group), (std::vector<std::string>{"a@0", "b@1", "c@2"}));
+    other.remove(layers_[0]);
+    EXPECT_EQ(layers_[0]->destroyCount, 1);
+    EXPECT_EQ(layers_[0]->getParent(), group_.get());
+    EXPECT_EQ(idsOf(*group_), (std::vector<std::string>{"a@0", "b@1", "c@2"}));
 }
 
 TEST_F(GroupLayerTest, RemoveByIdIgnoresUnknownIds) {
-    group->removeLayerById("zzz");
-    EXPECT_EQ(group->numChildren(), 3u);
-    group->removeLayerById("c");
-    EXPECT_EQ(idsOf(*group), (std::vector<std::string>{"a@0", "b@1"}));
-    EXPECT_EQ(layers[2]->destroyCount, 1);
+    group_->removeLayerById("zzz");
+    EXPECT_EQ(group_->numChildren(), 3u);
+    group_->removeLayerById("c");
+    EXPECT_EQ(idsOf(*group_), (std::vector<std::string>{"a@0", "b@1"}));
+    EXPECT_EQ(layers_[2]->destroyCount, 1);
 }
 
 TEST_F(GroupLayerTest, SetLayerOrderMovesAndClampsOutOfRangeIndexes) {
@@ -91,53 +91,53 @@ TEST_F(GroupLayerTest, SetLayerOrderMovesAndClampsOutOfRangeIndexes) {
         {"unknown id does nothing", "zzz", 0, {"a@0", "b@1", "c@2"}},
     };
     for (const Row& row : rows) {
-        for (std::int32_t i = 0; i < 3; ++i) group->setLayerOrder(layers[static_cast<std::size_t>(i)], i);
-        group->setLayerOrderById(row.id, row.index);
-        EXPECT_EQ(idsOf(*group), row.expected) << row.name;
+        for (std::int32_t i = 0; i < 3; ++i) group_->setLayerOrder(layers_[static_cast<std::size_t>(i)], i);
+        group_->setLayerOrderById(row.id, row.index);
+        EXPECT_EQ(idsOf(*group_), row.expected) << row.name;
     }
 }
 
 TEST_F(GroupLayerTest, SetLayerOrderLeavesALayerOfAnotherGroupAlone) {
     GroupLayer other("other");
-    other.setLayerOrder(layers[0], 0);
-    EXPECT_EQ(layers[0]->getParent(), group.get());
+    other.setLayerOrder(layers_[0], 0);
+    EXPECT_EQ(layers_[0]->getParent(), group_.get());
     EXPECT_EQ(other.numChildren(), 0u);
 }
 
 TEST_F(GroupLayerTest, GetLayerByIdSearchesGroupsOnlyWhenAsked) {
-    auto level1 = group->add(std::make_shared<GroupLayer>("level1"));
+    auto level1 = group_->add(std::make_shared<GroupLayer>("level1"));
     auto level2 = level1->add(std::make_shared<GroupLayer>("level2"));
     auto deep = level2->add(std::make_shared<RecordingLayer>("deep"));
-    auto shadow = group->add(std::make_shared<GroupLayer>("later"));
+    auto shadow = group_->add(std::make_shared<GroupLayer>("later"));
     shadow->add(std::make_shared<RecordingLayer>("deep"));
 
-    EXPECT_EQ(group->getLayerById("deep"), nullptr);
-    EXPECT_EQ(group->getLayerById("deep", true), deep) << "the first group in child order wins";
-    EXPECT_EQ(group->getLayerById("level2", true), level2);
-    EXPECT_EQ(group->getLayerById("missing", true), nullptr);
+    EXPECT_EQ(group_->getLayerById("deep"), nullptr);
+    EXPECT_EQ(group_->getLayerById("deep", true), deep) << "the first group in child order wins";
+    EXPECT_EQ(group_->getLayerById("level2", true), level2);
+    EXPECT_EQ(group_->getLayerById("missing", true), nullptr);
 }
 
 TEST_F(GroupLayerTest, PassesCallsToEveryChildBottomFirst) {
-    group->doMove(3, 4);
-    group->refresh();
+    group_->doMove(3, 4);
+    group_->refresh();
     CellList cells{std::make_shared<Cell>()};
-    group->createCells(cells);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.doMove", "b.doMove", "c.doMove", "a.refresh", "b.refresh", "c.refresh",
-                                             "a.createCells", "b.createCells", "c.createCells"}));
-    EXPECT_EQ(layers[2]->moved, (std::pair<double, double>{3, 4}));
+    group_->createCells(cells);
+    EXPECT_EQ(log_, (std::vector<std::string>{"a.doMove", "b.doMove", "c.doMove", "a.refresh", "b.refresh", "c.refresh",
+                                              "a.createCells", "b.createCells", "c.createCells"}));
+    EXPECT_EQ(layers_[2]->moved, (std::pair<double, double>{3, 4}));
 }
 
 TEST_F(GroupLayerTest, RemovingAGroupDoesNotDestroyItsChildren) {
     GroupLayer parent("parent");
-    parent.add(group);
-    parent.remove(group);
-    for (const auto& layer : layers) EXPECT_EQ(layer->destroyCount, 0);
-    EXPECT_EQ(group->numChildren(), 3u);
+    parent.add(group_);
+    parent.remove(group_);
+    for (const auto& layer : layers_) EXPECT_EQ(layer->destroyCount, 0);
+    EXPECT_EQ(group_->numChildren(), 3u);
 }
 
 TEST_F(GroupLayerTest, LetsPointerInputThroughToChildrenOnly) {
-    EXPECT_FALSE(group->isMouseEnabled());
-    EXPECT_TRUE(group->isMouseChildren());
+    EXPECT_FALSE(group_->isMouseEnabled());
+    EXPECT_TRUE(group_->isMouseChildren());
 }
 
 }  // namespace

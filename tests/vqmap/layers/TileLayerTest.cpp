@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "TileTestSupport.hpp"
-#include "vqmap/space/GlobalParams.hpp"
+#include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
-#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {
@@ -46,62 +46,62 @@ class TileLayerTest : public test::VirtualTimeFixture {
 protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        savedOffset = GlobalParams::zoomOffset;
+        savedOffset_ = GlobalParams::zoomOffset;
         DebugSignal::addListener(this, &TileLayerTest::onMessage);
     }
     void TearDown() override {
         DebugSignal::removeListener(this, &TileLayerTest::onMessage);
-        GlobalParams::zoomOffset = savedOffset;
+        GlobalParams::zoomOffset = savedOffset_;
         VirtualTimeFixture::TearDown();
     }
     void onMessage(const std::string& kind, const std::string& text) {
-        if (kind == "TileLayer") tileMessages.push_back(text);
+        if (kind == "TileLayer") tileMessages_.push_back(text);
     }
 
     // A 480 x 800 view over Taipei with a layer of the given options at the level.
     std::shared_ptr<IdSource> makeView(OptionRecord* options, double level,
                                        const std::string& base = "/nonexistent-vqmap-folder") {
-        space = std::make_shared<Space>(Settings::googleSettings());
-        root = std::make_shared<LayerManager>(space);
-        auto layer = root->add(std::make_shared<IdSource>("tiles", options, base));
-        root->setScreen(480, 800);
-        tileMessages.clear();
+        space_ = std::make_shared<Space>(Settings::googleSettings());
+        root_ = std::make_shared<LayerManager>(space_);
+        auto layer = root_->add(std::make_shared<IdSource>("tiles", options, base));
+        root_->setScreen(480, 800);
+        tileMessages_.clear();
         layer->cells.clear();
-        root->setCenter(kTaipei101, level);
+        root_->setCenter(kTaipei101, level);
         return layer;
     }
 
     // Every tile of the active grid is drawn where its cell lies on screen: the cell's corner
     // in screen pixels from the centre, (m - centerM, n - centerN) x tileSize x tileScale.
     void expectTilesOnTheirCells(IdSource& layer, const char* when) {
-        const double scaled = space->getTileSize() * space->getTileScale();
+        const double scaled = space_->getTileSize() * space_->getTileScale();
         TileGrid& grid = layer.getActive();
         ASSERT_GT(grid.numTiles(), 0u) << when;
         for (std::size_t i = 0; i < grid.numTiles(); ++i) {
             const Tile& tile = *grid.getTileAt(i);
             const auto [m, n, level] = layer.cells.at(tile.getName());
             const Point drawn = tile.localToGlobal(Point{0, 0});
-            EXPECT_NEAR(drawn.x, (m - space->getCenterM()) * scaled, 2.0) << when << ", cell " << m << "," << n;
-            EXPECT_NEAR(drawn.y, (n - space->getCenterN()) * scaled, 2.0) << when << ", cell " << m << "," << n;
+            EXPECT_NEAR(drawn.x, (m - space_->getCenterM()) * scaled, 2.0) << when << ", cell " << m << "," << n;
+            EXPECT_NEAR(drawn.y, (n - space_->getCenterN()) * scaled, 2.0) << when << ", cell " << m << "," << n;
         }
     }
 
-    double savedOffset = 0;
-    std::shared_ptr<Space> space;
-    std::shared_ptr<LayerManager> root;
-    std::vector<std::string> tileMessages;
+    double savedOffset_ = 0;
+    std::shared_ptr<Space> space_;
+    std::shared_ptr<LayerManager> root_;
+    std::vector<std::string> tileMessages_;
 };
 
 TEST_F(TileLayerTest, TilesSitOnTheirCellsAtAFractionalLevelAndAfterMoves) {
     GlobalParams::zoomOffset = 0.2;
     auto layer = makeView(nullptr, 15.6);
-    ASSERT_EQ(space->getTileLevel(), 15);
-    ASSERT_NEAR(space->getTileScale(), std::pow(2, 0.6), 1e-12);
-    EXPECT_NEAR(layer->getActive().getScaleX(), space->getTileScale(), 1e-12);
+    ASSERT_EQ(space_->getTileLevel(), 15);
+    ASSERT_NEAR(space_->getTileScale(), std::pow(2, 0.6), 1e-12);
+    EXPECT_NEAR(layer->getActive().getScaleX(), space_->getTileScale(), 1e-12);
     expectTilesOnTheirCells(*layer, "after centring");
-    root->doMove(37.5, -11);
+    root_->doMove(37.5, -11);
     expectTilesOnTheirCells(*layer, "after a small move");
-    for (int i = 0; i < 6; ++i) root->doMove(-150, 95);
+    for (int i = 0; i < 6; ++i) root_->doMove(-150, 95);
     expectTilesOnTheirCells(*layer, "after moves that brought in new cells");
 }
 
@@ -109,12 +109,12 @@ TEST_F(TileLayerTest, EveryCreatedTileIsAnnouncedWithItsAddress) {
     OptionRecord options{{"proxy", "http://proxy/p"}};
     auto layer = makeView(&options, 16);
     const std::size_t tiles = layer->getActive().numTiles();
-    ASSERT_EQ(tileMessages.size(), tiles);
+    ASSERT_EQ(tileMessages_.size(), tiles);
     const std::string firstId = layer->getActive().getTileAt(0)->getName();
-    EXPECT_EQ(tileMessages[0], "http://proxy/p?url=%2Fnonexistent-vqmap-folder%2F" + firstId);
-    root->doMove(-300, 0);  // one or two columns leave, as many enter
-    EXPECT_GT(tileMessages.size(), tiles);
-    EXPECT_EQ(tileMessages.size() - tiles, layer->cells.size() - tiles) << "one message per created tile";
+    EXPECT_EQ(tileMessages_[0], "http://proxy/p?url=%2Fnonexistent-vqmap-folder%2F" + firstId);
+    root_->doMove(-300, 0);  // one or two columns leave, as many enter
+    EXPECT_GT(tileMessages_.size(), tiles);
+    EXPECT_EQ(tileMessages_.size() - tiles, layer->cells.size() - tiles) << "one message per created tile";
 }
 
 TEST_F(TileLayerTest, BaseMapKeepsItsStretchedOldGridUnderTheNewOneForFiveSeconds) {
@@ -124,55 +124,55 @@ TEST_F(TileLayerTest, BaseMapKeepsItsStretchedOldGridUnderTheNewOneForFiveSecond
     const std::size_t oldTiles = first->numTiles();
     const Point stagePoint{0, 0};
 
-    root->startZoom();
+    root_->startZoom();
     for (std::size_t i = 0; i < first->numTiles(); ++i) EXPECT_EQ(first->getTileAt(i)->getStatus(), Tile::PENDING);
-    root->doZoom(stagePoint, 0.5);
-    root->stopZoom();
+    root_->doZoom(stagePoint, 0.5);
+    root_->stopZoom();
     auto grids = layer->getGrids();
     ASSERT_EQ(grids.size(), 2u);
     EXPECT_EQ(grids[0].get(), first) << "the old grid below";
     EXPECT_EQ(grids[1].get(), &layer->getActive()) << "the new one on top";
     EXPECT_NEAR(first->getScaleX(), std::sqrt(2.0), 1e-12);
     EXPECT_EQ(first->numTiles(), oldTiles);
-    EXPECT_NEAR(layer->getActive().getScaleX(), space->getTileScale(), 1e-12);
-    EXPECT_EQ(layer->getActive().getPool().getNodeLimit(), space->getSpanM() * space->getSpanN());
+    EXPECT_NEAR(layer->getActive().getScaleX(), space_->getTileScale(), 1e-12);
+    EXPECT_EQ(layer->getActive().getPool().getNodeLimit(), space_->getSpanM() * space_->getSpanN());
     for (std::size_t i = 0; i < layer->getActive().numTiles(); ++i) EXPECT_EQ(layer->levelOf(i), 17);
 
-    scheduler.advance(2000);
+    scheduler_.advance(2000);
     TileGrid* second = &layer->getActive();
     const double secondScale = second->getScaleX();
-    root->startZoom();
-    root->doZoom(stagePoint, 0.2);
+    root_->startZoom();
+    root_->doZoom(stagePoint, 0.2);
     EXPECT_NEAR(first->getScaleX(), std::sqrt(2.0) * std::pow(2, 0.2), 1e-12) << "a second zoom stretches both";
     EXPECT_NEAR(second->getScaleX(), secondScale * std::pow(2, 0.2), 1e-12);
-    root->doMove(10, 0);
+    root_->doMove(10, 0);
     EXPECT_EQ(layer->getGrids().size(), 2u);
-    root->stopZoom();
+    root_->stopZoom();
     EXPECT_EQ(layer->getGrids().size(), 3u);
 
-    scheduler.advance(2999);
+    scheduler_.advance(2999);
     EXPECT_EQ(layer->getGrids().size(), 3u);
-    scheduler.advance(1);
+    scheduler_.advance(1);
     ASSERT_EQ(layer->getGrids().size(), 2u) << "the first old grid left 5000 ms after its zoom";
     EXPECT_EQ(layer->getGrids()[0].get(), second);
-    scheduler.advance(2000);
+    scheduler_.advance(2000);
     EXPECT_EQ(layer->getGrids().size(), 1u);
 }
 
 TEST_F(TileLayerTest, OtherLayersDropTheirTilesAtOnceWhenAZoomEnds) {
     auto layer = makeView(nullptr, 16);
     TileGrid* grid = &layer->getActive();
-    root->startZoom();
-    root->doZoom(Point{0, 0}, 0.6);
+    root_->startZoom();
+    root_->doZoom(Point{0, 0}, 0.6);
     EXPECT_NEAR(grid->getScaleX(), std::pow(2, 0.6), 1e-12);
-    root->stopZoom();
+    root_->stopZoom();
     ASSERT_EQ(layer->getGrids().size(), 1u);
     EXPECT_EQ(&layer->getActive(), grid);
     ASSERT_GT(grid->numTiles(), 0u);
     for (std::size_t i = 0; i < grid->numTiles(); ++i)
         EXPECT_EQ(layer->levelOf(i), 17) << "no tile of level 16 is left";
     EXPECT_EQ(grid->getX(), 0);
-    EXPECT_NEAR(grid->getScaleX(), space->getTileScale(), 1e-12);
+    EXPECT_NEAR(grid->getScaleX(), space_->getTileScale(), 1e-12);
 }
 
 TEST_F(TileLayerTest, FailedTileStaysBlankAndIsAskedAgainWhenItsCellComesBack) {
@@ -180,32 +180,32 @@ TEST_F(TileLayerTest, FailedTileStaysBlankAndIsAskedAgainWhenItsCellComesBack) {
     auto layer = makeView(nullptr, 16, server.url("/missing"));
     const std::string centreId = layer->getActive().getTileAt(0)->getName();  // centre first
     const std::string path = "/missing/" + centreId;
-    for (int i = 0; i < 5; ++i) scheduler.advance(100);
+    for (int i = 0; i < 5; ++i) scheduler_.advance(100);
     ASSERT_TRUE(test::pumpEventsUntil([&] {
         const Tile* tile = layer->getActive().getTile(centreId);
         return server.requests(path) == 1 && tile && tile->getStatus() == Tile::PENDING;
     }));
     EXPECT_FALSE(layer->getActive().getTile(centreId)->isVisible());
 
-    root->doMove(-256 * 8, 0);
+    root_->doMove(-256 * 8, 0);
     EXPECT_EQ(layer->getActive().getTile(centreId), nullptr) << "its cell left the view";
-    root->doMove(256 * 8, 0);
+    root_->doMove(256 * 8, 0);
     ASSERT_NE(layer->getActive().getTile(centreId), nullptr);
-    for (int i = 0; i < 10; ++i) scheduler.advance(100);
+    for (int i = 0; i < 10; ++i) scheduler_.advance(100);
     EXPECT_TRUE(test::pumpEventsUntil([&] { return server.requests(path) == 2; }));
 }
 
 TEST_F(TileLayerTest, DestroyedLayerLetsGoOfItsTilesAndOldGrids) {
     OptionRecord options{{"basis", true}};
     auto layer = makeView(&options, 16);
-    root->startZoom();
-    root->doZoom(Point{0, 0}, 0.5);
-    root->stopZoom();
+    root_->startZoom();
+    root_->doZoom(Point{0, 0}, 0.5);
+    root_->stopZoom();
     ASSERT_EQ(layer->getGrids().size(), 2u);
-    root->remove(layer);
+    root_->remove(layer);
     EXPECT_EQ(layer->getGrids().size(), 1u);
     EXPECT_EQ(layer->getActive().numTiles(), 0u);
-    scheduler.advance(1000);
+    scheduler_.advance(1000);
     EXPECT_EQ(Throttler::getInstance().getLength(), 0u) << "no load of theirs is left to start";
 }
 

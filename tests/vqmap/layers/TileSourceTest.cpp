@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TileTestSupport.hpp"
+#include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
@@ -21,7 +22,6 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
-#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {
@@ -52,17 +52,17 @@ class TileSourceTest : public test::VirtualTimeFixture {
 protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        savedHosts = TileServiceHosts::current();
+        savedHosts_ = TileServiceHosts::current();
         // Bing layers ask for their metadata at construction: keep that on this machine.
-        TileServiceHosts hosts = savedHosts;
+        TileServiceHosts hosts = savedHosts_;
         hosts.bingMetadata = "http://127.0.0.1:9";
         TileServiceHosts::setCurrent(hosts);
     }
     void TearDown() override {
-        TileServiceHosts::setCurrent(savedHosts);
+        TileServiceHosts::setCurrent(savedHosts_);
         VirtualTimeFixture::TearDown();
     }
-    TileServiceHosts savedHosts;
+    TileServiceHosts savedHosts_;
 };
 
 TEST_F(TileSourceTest, FolderLayoutsWithRowsFromTheTop) {
@@ -173,7 +173,7 @@ std::pair<int, std::string> splitGoogle(const std::string& url, const std::strin
 TEST_F(TileSourceTest, GoogleLayersShareOneHostCounterAndTheirVersions) {
     const std::string savedRaster = GoogleLayer::rasterVersion;
     const std::string savedVector = GoogleLayer::vectorVersion;
-    scheduler.setRandomSequence({0.0, 0.0, 0.0});
+    scheduler_.setRandomSequence({0.0, 0.0, 0.0});
     GoogleRoadLayer road("GR", nullptr);
     GoogleAerialLayer aerial("GA", nullptr);
     GoogleRoadLayer road2("GR2", nullptr);
@@ -196,13 +196,13 @@ TEST_F(TileSourceTest, GoogleLayersShareOneHostCounterAndTheirVersions) {
 TEST_F(TileSourceTest, GoogleSuffixIsAPrefixOfGalileoShorterThanTheWord) {
     const std::vector<double> draws = {0.0, 0.999, 0.5, 1.0 / 7, 0.857, 0.858};
     const char* expected[] = {"", "Galile", "Gal", "G", "Galil", "Galile"};
-    scheduler.setRandomSequence(draws);
+    scheduler_.setRandomSequence(draws);
     for (std::size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(GoogleLayer::getSuffix(), expected[i]) << draws[i];
 }
 
 TEST_F(TileSourceTest, OpenStreetMapPicksASubDomainAtRandomPerTile) {
     OpenStreetLayer osm("OSM", nullptr);
-    scheduler.setRandomSequence({0.0, 0.34, 0.999});
+    scheduler_.setRandomSequence({0.0, 0.34, 0.999});
     EXPECT_EQ(addressOf(osm, 16, 54898, 28058), "https://a.tile.openstreetmap.org/16/54898/28058.png");
     EXPECT_EQ(addressOf(osm, 16, 54898, 28058), "https://b.tile.openstreetmap.org/16/54898/28058.png");
     EXPECT_EQ(addressOf(osm, 16, 54898, 28058), "https://c.tile.openstreetmap.org/16/54898/28058.png");
@@ -213,7 +213,7 @@ TEST_F(TileSourceTest, HostsComeFromTheSettingsRecord) {
     hosts.openStreetMap = "http://{s}.osm.test";
     hosts.yahooRoad = "http://yahoo.test";
     TileServiceHosts::setCurrent(hosts);
-    scheduler.setRandomSequence({0.5});
+    scheduler_.setRandomSequence({0.5});
     OpenStreetLayer osm("OSM", nullptr);
     EXPECT_EQ(addressOf(osm, 1, 1, 1), "http://b.osm.test/1/1/1.png");
     YahooRoadLayer yahoo("Y", nullptr);

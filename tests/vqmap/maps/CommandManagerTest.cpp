@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/maps/CommandManager.hpp"
 #include "support/CommandTestSupport.hpp"
+#include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 
 namespace vqmap {
@@ -15,46 +15,46 @@ namespace {
 class CommandManagerTest : public ::testing::Test {
 protected:
     CommandManagerTest() {
-        manager.onExecute.add([this](Command& c) { log.push_back("manager execute " + name(c)); });
-        manager.onDestroy.add([this](Command& c) { log.push_back("manager destroy " + name(c)); });
+        manager_.onExecute.add([this](Command& c) { log_.push_back("manager execute " + name(c)); });
+        manager_.onDestroy.add([this](Command& c) { log_.push_back("manager destroy " + name(c)); });
     }
-    std::string name(const Command& c) const { return &c == a.get() ? "A" : &c == b.get() ? "B" : "?"; }
+    std::string name(const Command& c) const { return &c == a_.get() ? "A" : &c == b_.get() ? "B" : "?"; }
 
-    std::vector<std::string> log;
-    CommandManager manager{nullptr};
-    std::shared_ptr<test::LoggingCommand> a = std::make_shared<test::LoggingCommand>("A", log);
-    std::shared_ptr<test::LoggingCommand> b = std::make_shared<test::LoggingCommand>("B", log);
+    std::vector<std::string> log_;
+    CommandManager manager_{nullptr};
+    std::shared_ptr<test::LoggingCommand> a_ = std::make_shared<test::LoggingCommand>("A", log_);
+    std::shared_ptr<test::LoggingCommand> b_ = std::make_shared<test::LoggingCommand>("B", log_);
 };
 
 TEST_F(CommandManagerTest, StartingACommandTerminatesTheRunningOneFirst) {
-    manager.execute(a);
-    log.clear();
-    manager.execute(b);
-    EXPECT_EQ(log, (std::vector<std::string>{"A terminate", "A clean-up", "A destroy", "manager destroy A",
-                                             "manager execute B", "B execute"}));
-    EXPECT_EQ(manager.getCommand(), b.get());
+    manager_.execute(a_);
+    log_.clear();
+    manager_.execute(b_);
+    EXPECT_EQ(log_, (std::vector<std::string>{"A terminate", "A clean-up", "A destroy", "manager destroy A",
+                                              "manager execute B", "B execute"}));
+    EXPECT_EQ(manager_.getCommand(), b_.get());
 }
 
 TEST_F(CommandManagerTest, CommandEndingByItselfIsReportedOnceAndNoLongerCurrent) {
-    manager.execute(a);
-    a->success();
-    a->terminate();
-    manager.terminate();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "manager destroy A"), 1);
-    EXPECT_EQ(manager.getCommand(), nullptr);
+    manager_.execute(a_);
+    a_->success();
+    a_->terminate();
+    manager_.terminate();
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "manager destroy A"), 1);
+    EXPECT_EQ(manager_.getCommand(), nullptr);
 }
 
 TEST_F(CommandManagerTest, EachRunGetsAFreshContext) {
-    manager.execute(a);
-    CommandContext* first = a->getContext();
-    manager.execute(a);
-    EXPECT_NE(a->getContext(), nullptr);
-    EXPECT_NE(a->getContext(), first);
+    manager_.execute(a_);
+    CommandContext* first = a_->getContext();
+    manager_.execute(a_);
+    EXPECT_NE(a_->getContext(), nullptr);
+    EXPECT_NE(a_->getContext(), first);
 }
 
 TEST_F(CommandManagerTest, CanvasTakesNoPointerInput) {
-    EXPECT_FALSE(manager.getCanvas()->isMouseEnabled());
-    EXPECT_FALSE(manager.getCanvas()->isMouseChildren());
+    EXPECT_FALSE(manager_.getCanvas()->isMouseEnabled());
+    EXPECT_FALSE(manager_.getCanvas()->isMouseChildren());
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/MapFixture.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "support/MapFixture.hpp"
 
 namespace vqmap {
 namespace {
@@ -16,7 +16,7 @@ public:
     NamedControl(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
 
 protected:
-    void onIniitalize() override { log_.push_back(name_ + (map ? " with map" : " without map")); }
+    void onIniitalize() override { log_.push_back(name_ + (map_ ? " with map" : " without map")); }
 
 private:
     std::string name_;
@@ -27,39 +27,39 @@ using ControlHosting = test::MapFixture;
 
 TEST_F(ControlHosting, ControlsAddedBeforeTheStageAreInitializedThereInChildOrder) {
     std::vector<std::string> log;
-    map->addControl(std::make_shared<NamedControl>("a", log));
-    map->addControl(std::make_shared<NamedControl>("b", log));
+    map_->addControl(std::make_shared<NamedControl>("a", log));
+    map_->addControl(std::make_shared<NamedControl>("b", log));
     EXPECT_TRUE(log.empty());
     putOnStage();
     EXPECT_EQ(log, (std::vector<std::string>{"a with map", "b with map"}));
-    EXPECT_TRUE(map->getControlManager().isAdded());
+    EXPECT_TRUE(map_->getControlManager().isAdded());
 }
 
 TEST_F(ControlHosting, ControlAddedLaterIsInitializedAtOnceAndOnTop) {
     std::vector<std::string> log;
     putOnStage();
     auto c = std::make_shared<NamedControl>("c", log);
-    map->addControl(c);
+    map_->addControl(c);
     EXPECT_EQ(log, std::vector<std::string>{"c with map"});
-    EXPECT_EQ(c->getMap(), map.get());
-    const auto& canvas = *map->getControlManager().getCanvas();
+    EXPECT_EQ(c->getMap(), map_.get());
+    const auto& canvas = *map_->getControlManager().getCanvas();
     EXPECT_EQ(canvas.getChildAt(canvas.numChildren() - 1), c.get());
 }
 
 TEST_F(ControlHosting, ReturningToTheStageDoesNotInitializeAgainAndRemoveOnlyDetaches) {
     std::vector<std::string> log;
     auto a = std::make_shared<NamedControl>("a", log);
-    map->addControl(a);
+    map_->addControl(a);
     putOnStage();
-    stage->removeChild(map.get());
+    stage_->removeChild(map_.get());
     putOnStage();
-    map->removeControl(a);
+    map_->removeControl(a);
     EXPECT_EQ(log, std::vector<std::string>{"a with map"});
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
 TEST_F(ControlHosting, CanvasLetsPointerInputReachTheControlsOnly) {
-    const auto& canvas = *map->getControlManager().getCanvas();
+    const auto& canvas = *map_->getControlManager().getCanvas();
     EXPECT_FALSE(canvas.isMouseEnabled());
     EXPECT_TRUE(canvas.isMouseChildren());
 }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "vqmap/space/Space.hpp"
 #include "support/MapFixture.hpp"
+#include "vqmap/space/Space.hpp"
 #include "vqmap/workers/MoveAction.hpp"
 
 namespace vqmap {
@@ -25,14 +25,14 @@ class MoveByQueues : public MapFixture, public ::testing::WithParamInterface<Mov
 
 // One step per 5 pixels of the longer axis, at most 4, each truncated toward zero.
 TEST_P(MoveByQueues, StepsAsTheRuleGives) {
-    map->moveBy(GetParam().dx, GetParam().dy);
+    map_->moveBy(GetParam().dx, GetParam().dy);
     std::vector<std::pair<double, double>> steps;
-    for (const auto& action : map->getAnimateActions()) {
+    for (const auto& action : map_->getAnimateActions()) {
         const auto& move = dynamic_cast<const MoveAction&>(*action);
         steps.emplace_back(move.dx, move.dy);
     }
     EXPECT_EQ(steps, GetParam().steps);
-    EXPECT_EQ(map->getMoveCounter(), static_cast<std::int32_t>(GetParam().steps.size()));
+    EXPECT_EQ(map_->getMoveCounter(), static_cast<std::int32_t>(GetParam().steps.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,70 +48,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MapAnimation, MoveByThirteenMovesTheCentreTwelvePixelsWestOverTwoFrames) {
     putOnStage();
-    const double x0 = map->getCenterX();
-    const double resolution = map->getSpace().getCurrentPixelResolution();
-    map->moveBy(13, 0);
+    const double x0 = map_->getCenterX();
+    const double resolution = map_->getSpace().getCurrentPixelResolution();
+    map_->moveBy(13, 0);
     frames(2);
-    ASSERT_EQ(moves.size(), 2u);
-    EXPECT_TRUE(moves[0].first && !moves[0].last);
-    EXPECT_TRUE(!moves[1].first && moves[1].last);
-    EXPECT_NEAR(map->getCenterX(), x0 - 12 * resolution, 1e-6);
+    ASSERT_EQ(moves_.size(), 2u);
+    EXPECT_TRUE(moves_[0].first && !moves_[0].last);
+    EXPECT_TRUE(!moves_[1].first && moves_[1].last);
+    EXPECT_NEAR(map_->getCenterX(), x0 - 12 * resolution, 1e-6);
 }
 
 TEST_F(MapAnimation, ExactlyOneQueuedStepRunsPerFrame) {
     putOnStage();
-    map->moveBy(20, 0);
-    map->zoomBy(Point{240, 400}, 1);
+    map_->moveBy(20, 0);
+    map_->zoomBy(Point{240, 400}, 1);
     for (std::size_t left = 8; left > 0; --left) {
-        ASSERT_EQ(map->getAnimateActions().size(), left);
+        ASSERT_EQ(map_->getAnimateActions().size(), left);
         frames(1);
     }
-    EXPECT_EQ(moves.size(), 4u);
-    EXPECT_EQ(zooms.size(), 4u);
+    EXPECT_EQ(moves_.size(), 4u);
+    EXPECT_EQ(zooms_.size(), 4u);
 }
 
 TEST_F(MapAnimation, NothingRunsBeforeTheMapIsOnStage) {
-    map->moveBy(20, 0);
+    map_->moveBy(20, 0);
     frames(5);
-    EXPECT_EQ(map->getAnimateActions().size(), 4u);
+    EXPECT_EQ(map_->getAnimateActions().size(), 4u);
     putOnStage();
     frames(1);
-    EXPECT_EQ(map->getAnimateActions().size(), 3u);
+    EXPECT_EQ(map_->getAnimateActions().size(), 3u);
 }
 
 TEST_F(MapAnimation, ZoomByOneIsFourQuarterStepsFlaggedFirstAndLast) {
     putOnStage();
-    map->zoomBy(Point{240, 400}, 1);
-    EXPECT_EQ(map->getZoomCounter(), 4);
+    map_->zoomBy(Point{240, 400}, 1);
+    EXPECT_EQ(map_->getZoomCounter(), 4);
     frames(4);
-    ASSERT_EQ(zooms.size(), 4u);
+    ASSERT_EQ(zooms_.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(zooms[i].delta, 0.25);
-        EXPECT_EQ(zooms[i].first, i == 0);
-        EXPECT_EQ(zooms[i].last, i == 3);
+        EXPECT_EQ(zooms_[i].delta, 0.25);
+        EXPECT_EQ(zooms_[i].first, i == 0);
+        EXPECT_EQ(zooms_[i].last, i == 3);
     }
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-12);
-    EXPECT_TRUE(map->getAnimateActions().empty()) << "a whole level needs no snap";
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-12);
+    EXPECT_TRUE(map_->getAnimateActions().empty()) << "a whole level needs no snap";
 }
 
 TEST_F(MapAnimation, OverlappingMovesGiveOneFirstAndOneLastFlag) {
     putOnStage();
-    map->moveBy(20, 0);
+    map_->moveBy(20, 0);
     frames(2);
-    map->moveBy(0, 20);
+    map_->moveBy(0, 20);
     settle();
-    ASSERT_EQ(moves.size(), 8u);
+    ASSERT_EQ(moves_.size(), 8u);
     int firsts = 0, lasts = 0;
-    for (const auto& m : moves) {
+    for (const auto& m : moves_) {
         firsts += m.first;
         lasts += m.last;
     }
     EXPECT_EQ(firsts, 1);
     EXPECT_EQ(lasts, 1);
-    EXPECT_TRUE(moves.front().first);
-    EXPECT_TRUE(moves.back().last);
-    EXPECT_EQ(layer->count("startMove"), 1);
-    EXPECT_EQ(layer->count("stopMove"), 1);
+    EXPECT_TRUE(moves_.front().first);
+    EXPECT_TRUE(moves_.back().last);
+    EXPECT_EQ(layer_->count("startMove"), 1);
+    EXPECT_EQ(layer_->count("stopMove"), 1);
 }
 
 struct SnapRow {
@@ -125,13 +125,13 @@ class ZoomSnap : public MapFixture, public ::testing::WithParamInterface<SnapRow
 
 TEST_P(ZoomSnap, FinishedZoomSnapsToTheNearestWholeLevelUnlessWithinATenth) {
     putOnStage();
-    map->zoomBy(map->getScreenCenter(), GetParam().delta);
+    map_->zoomBy(map_->getScreenCenter(), GetParam().delta);
     frames(4);
-    EXPECT_NEAR(map->getCurrentLevel(), 15 + GetParam().delta, 1e-9);
-    EXPECT_EQ(map->getZoomCounter(), GetParam().furtherSteps);
+    EXPECT_NEAR(map_->getCurrentLevel(), 15 + GetParam().delta, 1e-9);
+    EXPECT_EQ(map_->getZoomCounter(), GetParam().furtherSteps);
     settle();
-    EXPECT_NEAR(map->getCurrentLevel(), GetParam().finalLevel, 1e-9);
-    EXPECT_EQ(zooms.size(), 4u + static_cast<std::size_t>(GetParam().furtherSteps));
+    EXPECT_NEAR(map_->getCurrentLevel(), GetParam().finalLevel, 1e-9);
+    EXPECT_EQ(zooms_.size(), 4u + static_cast<std::size_t>(GetParam().furtherSteps));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZoomSnap,
@@ -152,18 +152,18 @@ class SnapAtARangeEnd : public MapFixture, public ::testing::WithParamInterface<
 // end and comes to rest there instead of snapping towards it for ever.
 TEST_P(SnapAtARangeEnd, ZoomClampedAtAFractionalEndComesToRest) {
     const RangeEndRow& row = GetParam();
-    map = std::make_shared<Map>(Settings(0x99B3CC, 256, 2, "EPSG:900913", row.minLevel, row.maxLevel, -kEdge, -kEdge,
-                                         kEdge, kEdge, 156543.0339));
-    map->setScreen(480, 800);
-    map->setCenter(kTaipeiX, kTaipeiY, row.startLevel);
+    map_ = std::make_shared<Map>(Settings(0x99B3CC, 256, 2, "EPSG:900913", row.minLevel, row.maxLevel, -kEdge, -kEdge,
+                                          kEdge, kEdge, 156543.0339));
+    map_->setScreen(480, 800);
+    map_->setCenter(kTaipeiX, kTaipeiY, row.startLevel);
     putOnStage();
-    map->zoomBy(map->getScreenCenter(), row.delta);
+    map_->zoomBy(map_->getScreenCenter(), row.delta);
     frames(12);
-    ASSERT_TRUE(map->getAnimateActions().empty()) << row.name;
-    EXPECT_NEAR(map->getCurrentLevel(), row.endLevel, 1e-9) << row.name;
-    map->zoomBy(map->getScreenCenter(), row.delta);
-    map->freeze();  // returns: the snaps come to an end
-    EXPECT_TRUE(map->getAnimateActions().empty()) << row.name;
+    ASSERT_TRUE(map_->getAnimateActions().empty()) << row.name;
+    EXPECT_NEAR(map_->getCurrentLevel(), row.endLevel, 1e-9) << row.name;
+    map_->zoomBy(map_->getScreenCenter(), row.delta);
+    map_->freeze();  // returns: the snaps come to an end
+    EXPECT_TRUE(map_->getAnimateActions().empty()) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapAtARangeEnd,
@@ -174,82 +174,82 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapAtARangeEnd,
 
 TEST_F(MapAnimation, LayersAreRefreshedOnceAfterTheViewComesToRest) {
     putOnStage();
-    map->moveBy(20, 0);
+    map_->moveBy(20, 0);
     frames(4);
-    EXPECT_EQ(layer->count("refresh"), 0) << "the refresh waits for a frame with an empty queue";
+    EXPECT_EQ(layer_->count("refresh"), 0) << "the refresh waits for a frame with an empty queue";
     frames(1);
-    EXPECT_EQ(layer->count("refresh"), 1);
+    EXPECT_EQ(layer_->count("refresh"), 1);
     frames(5);
-    EXPECT_EQ(layer->count("refresh"), 1);
-    EXPECT_FALSE(map->isMapDirty());
+    EXPECT_EQ(layer_->count("refresh"), 1);
+    EXPECT_FALSE(map_->isMapDirty());
 }
 
 TEST_F(MapAnimation, FreezeAppliesEveryQueuedStepBeforeReturning) {
     putOnStage();
-    map->moveBy(20, 0);
-    map->moveBy(0, -10);  // 2 steps: 6 queued in all
-    const double x0 = map->getCenterX(), y0 = map->getCenterY();
-    const double r = map->getSpace().getCurrentPixelResolution();
-    map->freeze();
-    EXPECT_TRUE(map->getAnimateActions().empty());
-    EXPECT_EQ(moves.size(), 6u);
-    EXPECT_NEAR(map->getCenterX(), x0 - 20 * r, 1e-6);
-    EXPECT_NEAR(map->getCenterY(), y0 - 10 * r, 1e-6);
-    EXPECT_TRUE(map->isFrozen());
+    map_->moveBy(20, 0);
+    map_->moveBy(0, -10);  // 2 steps: 6 queued in all
+    const double x0 = map_->getCenterX(), y0 = map_->getCenterY();
+    const double r = map_->getSpace().getCurrentPixelResolution();
+    map_->freeze();
+    EXPECT_TRUE(map_->getAnimateActions().empty());
+    EXPECT_EQ(moves_.size(), 6u);
+    EXPECT_NEAR(map_->getCenterX(), x0 - 20 * r, 1e-6);
+    EXPECT_NEAR(map_->getCenterY(), y0 - 10 * r, 1e-6);
+    EXPECT_TRUE(map_->isFrozen());
 }
 
 TEST_F(MapAnimation, FreezeRunsTheStepsASnapQueuesMeanwhile) {
     putOnStage();
-    map->zoomBy(map->getScreenCenter(), 0.7);
-    map->freeze();
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-9);
-    EXPECT_EQ(zooms.size(), 8u);
+    map_->zoomBy(map_->getScreenCenter(), 0.7);
+    map_->freeze();
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-9);
+    EXPECT_EQ(zooms_.size(), 8u);
 }
 
 TEST_F(MapAnimation, StepsQueuedWhileFrozenAreConsumedWithoutEffect) {
     putOnStage();
-    map->freeze();
-    const double x0 = map->getCenterX();
-    map->moveBy(20, 0);
-    map->zoomBy(map->getScreenCenter(), 1);
+    map_->freeze();
+    const double x0 = map_->getCenterX();
+    map_->moveBy(20, 0);
+    map_->zoomBy(map_->getScreenCenter(), 1);
     frames(8);
-    EXPECT_TRUE(map->getAnimateActions().empty());
-    EXPECT_EQ(map->getMoveCounter(), 0);
-    EXPECT_EQ(map->getZoomCounter(), 0);
-    EXPECT_TRUE(moves.empty());
-    EXPECT_TRUE(zooms.empty());
-    EXPECT_EQ(map->getCenterX(), x0);
-    EXPECT_EQ(map->getCurrentLevel(), 15);
+    EXPECT_TRUE(map_->getAnimateActions().empty());
+    EXPECT_EQ(map_->getMoveCounter(), 0);
+    EXPECT_EQ(map_->getZoomCounter(), 0);
+    EXPECT_TRUE(moves_.empty());
+    EXPECT_TRUE(zooms_.empty());
+    EXPECT_EQ(map_->getCenterX(), x0);
+    EXPECT_EQ(map_->getCurrentLevel(), 15);
 
-    map->defreeze();
-    map->moveBy(20, 0);
+    map_->defreeze();
+    map_->moveBy(20, 0);
     frames(4);
-    EXPECT_EQ(moves.size(), 4u);
+    EXPECT_EQ(moves_.size(), 4u);
 }
 
 TEST_F(MapAnimation, AnimateToExtentAtTheBestLevelOnlyMoves) {
     putOnStage();
-    map->setCenter(kTaipeiX, kTaipeiY, 16);
-    const double r = map->getSpace().getCurrentPixelResolution();
+    map_->setCenter(kTaipeiX, kTaipeiY, 16);
+    const double r = map_->getSpace().getCurrentPixelResolution();
     // A zero-width box 100 pixels east of the centre: its best level is the current one.
     const double x = kTaipeiX + 100 * r;
-    map->animateToExtent(Extent{x, kTaipeiY, x, kTaipeiY + 50 * r});
+    map_->animateToExtent(Extent{x, kTaipeiY, x, kTaipeiY + 50 * r});
     settle();
-    EXPECT_TRUE(zooms.empty());
-    EXPECT_NEAR(map->getCenterX(), x, 1e-6);
-    EXPECT_EQ(map->getCurrentLevel(), 16);
+    EXPECT_TRUE(zooms_.empty());
+    EXPECT_NEAR(map_->getCenterX(), x, 1e-6);
+    EXPECT_EQ(map_->getCurrentLevel(), 16);
 }
 
 TEST_F(MapAnimation, AnimateToExtentZoomsUntilTheBoxFillsTheScreenAroundItsMiddle) {
     putOnStage();
-    const double r = map->getSpace().getCurrentPixelResolution();
+    const double r = map_->getSpace().getCurrentPixelResolution();
     // 240 x 400 pixels at level 15, off centre: fits the 480 x 800 screen one level deeper.
     const Extent box{kTaipeiX + 30 * r, kTaipeiY - 100 * r, kTaipeiX + 270 * r, kTaipeiY + 300 * r};
-    map->animateToExtent(box);
+    map_->animateToExtent(box);
     settle();
-    EXPECT_NEAR(map->getCurrentLevel(), 16, 1e-9);
-    EXPECT_NEAR(map->getCenterX(), kTaipeiX + 150 * r, 1e-6);
-    EXPECT_NEAR(map->getCenterY(), kTaipeiY + 100 * r, 1e-6);
+    EXPECT_NEAR(map_->getCurrentLevel(), 16, 1e-9);
+    EXPECT_NEAR(map_->getCenterX(), kTaipeiX + 150 * r, 1e-6);
+    EXPECT_NEAR(map_->getCenterY(), kTaipeiY + 100 * r, 1e-6);
 }
 
 struct CenterRow {
@@ -262,14 +262,14 @@ class AnimateToCenter : public MapFixture, public ::testing::WithParamInterface<
 
 TEST_P(AnimateToCenter, EndsWithTheTargetAtTheCentre) {
     putOnStage();
-    const double r = map->getSpace().getCurrentPixelResolution();
+    const double r = map_->getSpace().getCurrentPixelResolution();
     const double x = kTaipeiX - 160 * r, y = kTaipeiY + 80 * r;
-    map->animateToCenter(x, y, GetParam().level);
+    map_->animateToCenter(x, y, GetParam().level);
     settle();
-    EXPECT_EQ(!zooms.empty(), GetParam().zooms);
-    EXPECT_NEAR(map->getCurrentLevel(), std::min(GetParam().level, 16.0), 1e-9);
-    EXPECT_NEAR(map->getCenterX(), x, 1e-6);
-    EXPECT_NEAR(map->getCenterY(), y, 1e-6);
+    EXPECT_EQ(!zooms_.empty(), GetParam().zooms);
+    EXPECT_NEAR(map_->getCurrentLevel(), std::min(GetParam().level, 16.0), 1e-9);
+    EXPECT_NEAR(map_->getCenterX(), x, 1e-6);
+    EXPECT_NEAR(map_->getCenterY(), y, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnimateToCenter,

@@ -31,27 +31,28 @@ const char* phaseName(EventPhase p) {
 class StageEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        Scheduler::setCurrent(&scheduler);
-        stage.setName("stage");
-        outer->setPosition(10, 10);
+        Scheduler::setCurrent(&scheduler_);
+        stage_.setName("stage");
+        outer_->setPosition(10, 10);
     }
     void TearDown() override { Scheduler::setCurrent(nullptr); }
 
     // Logs "type:node" for each listed type on stage, outer and inner (bubble listeners).
     void logTypes(std::initializer_list<EventType> types, const char* tag) {
         for (EventType type : types)
-            for (DisplayNode* node : {static_cast<DisplayNode*>(&stage), outer.get(), inner.get()})
+            for (DisplayNode* node : {static_cast<DisplayNode*>(&stage_), outer_.get(), inner_.get()})
                 node->addEventListener(type, [this, node, tag](Event& e) {
-                    if (e.getEventPhase() != EventPhase::Bubbling) log.push_back(std::string(tag) + ":" + nameOf(node));
+                    if (e.getEventPhase() != EventPhase::Bubbling)
+                        log_.push_back(std::string(tag) + ":" + nameOf(node));
                 });
     }
 
-    VirtualScheduler scheduler;
-    Stage stage{200, 200};
+    VirtualScheduler scheduler_;
+    Stage stage_{200, 200};
     // outer covers stage 10..110; inner covers stage 30..50.
-    std::shared_ptr<DisplayNode> outer = stage.addChild(rectNode("outer", 0, 0, 100, 100));
-    std::shared_ptr<DisplayNode> inner = outer->addChild(rectNode("inner", 20, 20, 20, 20));
-    std::vector<std::string> log;
+    std::shared_ptr<DisplayNode> outer_ = stage_.addChild(rectNode("outer", 0, 0, 100, 100));
+    std::shared_ptr<DisplayNode> inner_ = outer_->addChild(rectNode("inner", 20, 20, 20, 20));
+    std::vector<std::string> log_;
 };
 
 TEST(StageEventPhases, RunCaptureTargetAndBubbleAndStopWherePropagationIsStopped) {
@@ -122,50 +123,50 @@ TEST(StageEventPhases, RunCaptureTargetAndBubbleAndStopWherePropagationIsStopped
 }
 
 TEST_F(StageEvents, ANodeMayLeaveTheTreeInItsOwnHandlerAndTheFixedPathStillBubbles) {
-    std::weak_ptr<DisplayNode> gone = inner;
-    inner->addEventListener(EventType::MouseDown, [](Event& e) {
+    std::weak_ptr<DisplayNode> gone = inner_;
+    inner_->addEventListener(EventType::MouseDown, [](Event& e) {
         DisplayNode* self = e.getCurrentTarget();
         self->getParent()->removeChild(self);
     });
-    for (DisplayNode* node : {static_cast<DisplayNode*>(&stage), outer.get(), inner.get()})
+    for (DisplayNode* node : {static_cast<DisplayNode*>(&stage_), outer_.get(), inner_.get()})
         for (EventType type : {EventType::MouseDown, EventType::MouseUp})
-            node->addEventListener(type, [this, node](Event& e) {
-                log.push_back(nameOf(node) + "/" + phaseName(e.getEventPhase()));
-            });
-    inner.reset();  // only its parent holds it now
-    stage.handleMouseDown(35, 35);
+            node->addEventListener(
+                type, [this, node](Event& e) { log_.push_back(nameOf(node) + "/" + phaseName(e.getEventPhase())); });
+    inner_.reset();  // only its parent holds it now
+    stage_.handleMouseDown(35, 35);
     EXPECT_TRUE(gone.expired());
-    stage.handleMouseUp(35, 35);
+    stage_.handleMouseUp(35, 35);
     // The node's own later listener still runs: it is kept alive until its dispatch ends.
-    EXPECT_EQ(log, (std::vector<std::string>{"inner/target", "outer/bubble", "stage/bubble", "outer/target",
-                                             "stage/bubble"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"inner/target", "outer/bubble", "stage/bubble", "outer/target",
+                                              "stage/bubble"}));
 }
 
 TEST_F(StageEvents, ListenersChangedDuringADispatchFollowTheSnapshotOfEachNode) {
     // Removed from the current node: not called; added to the current node: next dispatch;
     // added to a node the event has not reached yet: called.
-    const ListenerKey later(&log, 2);
-    inner->addEventListener(EventType::MouseDown, ListenerKey(&log, 1), [this, later](Event&) {
-        log.push_back("first");
-        inner->removeEventListener(EventType::MouseDown, later);
-        inner->addEventListener(EventType::MouseDown, ListenerKey(&log, 3), [this](Event&) { log.push_back("added"); });
-        outer->addEventListener(EventType::MouseDown, ListenerKey(&log, 4),
-                                [this](Event&) { log.push_back("outer added"); });
+    const ListenerKey later(&log_, 2);
+    inner_->addEventListener(EventType::MouseDown, ListenerKey(&log_, 1), [this, later](Event&) {
+        log_.push_back("first");
+        inner_->removeEventListener(EventType::MouseDown, later);
+        inner_->addEventListener(EventType::MouseDown, ListenerKey(&log_, 3),
+                                 [this](Event&) { log_.push_back("added"); });
+        outer_->addEventListener(EventType::MouseDown, ListenerKey(&log_, 4),
+                                 [this](Event&) { log_.push_back("outer added"); });
     });
-    inner->addEventListener(EventType::MouseDown, later, [this](Event&) { log.push_back("later"); });
-    stage.handleMouseDown(35, 35);
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "outer added"}));
+    inner_->addEventListener(EventType::MouseDown, later, [this](Event&) { log_.push_back("later"); });
+    stage_.handleMouseDown(35, 35);
+    EXPECT_EQ(log_, (std::vector<std::string>{"first", "outer added"}));
 }
 
 TEST_F(StageEvents, SynthesisesClicksOnlyWhenPressAndReleaseHitTheSameNode) {
     logTypes({EventType::MouseDown, EventType::MouseUp, EventType::Click}, "e");
-    stage.handleMouseDown(35, 35);
-    stage.handleMouseUp(36, 36);
-    EXPECT_EQ(log, (std::vector<std::string>{"e:inner", "e:inner", "e:inner"}));
-    log.clear();
-    stage.handleMouseDown(35, 35);
-    stage.handleMouseUp(80, 80);  // released on outer
-    EXPECT_EQ(log, (std::vector<std::string>{"e:inner", "e:outer"}));
+    stage_.handleMouseDown(35, 35);
+    stage_.handleMouseUp(36, 36);
+    EXPECT_EQ(log_, (std::vector<std::string>{"e:inner", "e:inner", "e:inner"}));
+    log_.clear();
+    stage_.handleMouseDown(35, 35);
+    stage_.handleMouseUp(80, 80);  // released on outer
+    EXPECT_EQ(log_, (std::vector<std::string>{"e:inner", "e:outer"}));
 }
 
 TEST_F(StageEvents, MakesADoubleClickOnlyOnNodesThatEnableIt) {
@@ -183,18 +184,18 @@ TEST_F(StageEvents, MakesADoubleClickOnlyOnNodesThatEnableIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> got;
-        inner->setDoubleClickEnabled(row.enabled);
-        const ListenerKey a = stage.addEventListener(EventType::Click, [&](Event&) { got.push_back("click"); });
-        const ListenerKey b = stage.addEventListener(EventType::DoubleClick, [&](Event&) { got.push_back("double"); });
-        scheduler.advance(1000);  // forget the previous row's clicks
-        stage.handleMouseDown(35, 35);
-        stage.handleMouseUp(35, 35);
-        scheduler.advance(row.pauseMs);
-        stage.handleMouseDown(35, 35);
-        stage.handleMouseUp(35, 35);
+        inner_->setDoubleClickEnabled(row.enabled);
+        const ListenerKey a = stage_.addEventListener(EventType::Click, [&](Event&) { got.push_back("click"); });
+        const ListenerKey b = stage_.addEventListener(EventType::DoubleClick, [&](Event&) { got.push_back("double"); });
+        scheduler_.advance(1000);  // forget the previous row's clicks
+        stage_.handleMouseDown(35, 35);
+        stage_.handleMouseUp(35, 35);
+        scheduler_.advance(row.pauseMs);
+        stage_.handleMouseDown(35, 35);
+        stage_.handleMouseUp(35, 35);
         EXPECT_EQ(got, row.expected);
-        stage.removeEventListener(EventType::Click, a);
-        stage.removeEventListener(EventType::DoubleClick, b);
+        stage_.removeEventListener(EventType::Click, a);
+        stage_.removeEventListener(EventType::DoubleClick, b);
     }
 }
 
@@ -206,43 +207,43 @@ TEST_F(StageEvents, ReportsOverOutAndRollsAsThePointerMoves) {
                                                         : "rollOut";
         logTypes({type}, tag);
     }
-    stage.handleMouseMove(150, 150);  // the stage itself
-    log.clear();
-    stage.handleMouseMove(35, 35);
-    EXPECT_EQ(log, (std::vector<std::string>{"out:stage", "rollOver:outer", "rollOver:inner", "over:inner"}));
-    log.clear();
-    stage.handleMouseMove(80, 80);
-    EXPECT_EQ(log, (std::vector<std::string>{"out:inner", "rollOut:inner", "over:outer"}));
-    log.clear();
-    stage.handleMouseMove(81, 81);
-    EXPECT_TRUE(log.empty());
-    stage.handleMouseLeave();
-    EXPECT_EQ(log, (std::vector<std::string>{"out:outer", "rollOut:outer", "rollOut:stage"}));
+    stage_.handleMouseMove(150, 150);  // the stage itself
+    log_.clear();
+    stage_.handleMouseMove(35, 35);
+    EXPECT_EQ(log_, (std::vector<std::string>{"out:stage", "rollOver:outer", "rollOver:inner", "over:inner"}));
+    log_.clear();
+    stage_.handleMouseMove(80, 80);
+    EXPECT_EQ(log_, (std::vector<std::string>{"out:inner", "rollOut:inner", "over:outer"}));
+    log_.clear();
+    stage_.handleMouseMove(81, 81);
+    EXPECT_TRUE(log_.empty());
+    stage_.handleMouseLeave();
+    EXPECT_EQ(log_, (std::vector<std::string>{"out:outer", "rollOut:outer", "rollOut:stage"}));
 }
 
 TEST_F(StageEvents, CarriesPositionsKeysAndWheelDelta) {
     std::vector<MouseEvent> seen;
     auto keep = [&](Event& e) { seen.push_back(static_cast<MouseEvent&>(e)); };
-    stage.addEventListener(EventType::MouseWheel, keep);
-    stage.addEventListener(EventType::MouseMove, keep);
-    stage.handleWheel(35, 40, -2, KeyModifiers{true, false, true});
-    stage.handleMouseMove(12, 13, KeyModifiers{false, true, false});
+    stage_.addEventListener(EventType::MouseWheel, keep);
+    stage_.addEventListener(EventType::MouseMove, keep);
+    stage_.handleWheel(35, 40, -2, KeyModifiers{true, false, true});
+    stage_.handleMouseMove(12, 13, KeyModifiers{false, true, false});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].delta, -2);
-    EXPECT_EQ(seen[0].getTarget(), inner.get());
+    EXPECT_EQ(seen[0].getTarget(), inner_.get());
     EXPECT_EQ(seen[0].localX, 25);  // inner's coordinates are outer's: stage minus 10
     EXPECT_EQ(seen[0].localY, 30);
     EXPECT_TRUE(seen[0].shiftKey() && seen[0].ctrlKey() && !seen[0].altKey());
     EXPECT_EQ(seen[1].stageX, 12);
     EXPECT_TRUE(seen[1].altKey() && !seen[1].shiftKey());
-    EXPECT_EQ(stage.getMouseX(), 12);
-    EXPECT_EQ(outer->getMouseY(), 3);
+    EXPECT_EQ(stage_.getMouseX(), 12);
+    EXPECT_EQ(outer_->getMouseY(), 3);
 }
 
 TEST_F(StageEvents, KeepsTouchPointIdsApartAndEmulatesTheMouseFromThePrimaryOnly) {
     std::vector<std::string> touches;
     for (EventType type : {EventType::TouchBegin, EventType::TouchMove, EventType::TouchEnd, EventType::TouchTap}) {
-        stage.addEventListener(type, [&touches, type](Event& e) {
+        stage_.addEventListener(type, [&touches, type](Event& e) {
             auto& t = static_cast<TouchEvent&>(e);
             const char* what = type == EventType::TouchBegin  ? "begin"
                                : type == EventType::TouchMove ? "move"
@@ -253,43 +254,43 @@ TEST_F(StageEvents, KeepsTouchPointIdsApartAndEmulatesTheMouseFromThePrimaryOnly
         });
     }
     int mouseDowns = 0;
-    stage.addEventListener(EventType::MouseDown, [&](Event&) { ++mouseDowns; });
-    stage.handleTouchBegin(7, 35, 35);
-    stage.handleTouchBegin(9, 80, 80);
-    stage.handleTouchMove(9, 150, 150);
-    stage.handleTouchMove(4, 35, 35);  // unknown id
-    stage.handleTouchEnd(9, 150, 150);
-    stage.handleTouchEnd(9, 150, 150);  // already ended
-    stage.handleTouchEnd(7, 36, 36);
+    stage_.addEventListener(EventType::MouseDown, [&](Event&) { ++mouseDowns; });
+    stage_.handleTouchBegin(7, 35, 35);
+    stage_.handleTouchBegin(9, 80, 80);
+    stage_.handleTouchMove(9, 150, 150);
+    stage_.handleTouchMove(4, 35, 35);  // unknown id
+    stage_.handleTouchEnd(9, 150, 150);
+    stage_.handleTouchEnd(9, 150, 150);  // already ended
+    stage_.handleTouchEnd(7, 36, 36);
     EXPECT_EQ(touches, (std::vector<std::string>{"begin 7p inner", "begin 9 outer", "move 9 stage", "end 9 stage",
                                                  "end 7p inner", "tap 7p inner"}));
     EXPECT_EQ(mouseDowns, 1);
-    EXPECT_EQ(stage.getTouchCount(), 0u);
+    EXPECT_EQ(stage_.getTouchCount(), 0u);
 }
 
 TEST_F(StageEvents, RollsATouchPointOutOfWhatItLeaves) {
     std::vector<std::string> rolls;
-    inner->addEventListener(EventType::TouchRollOut, [&](Event& e) {
+    inner_->addEventListener(EventType::TouchRollOut, [&](Event& e) {
         rolls.push_back("inner " + std::to_string(static_cast<TouchEvent&>(e).touchPointID));
     });
-    stage.handleTouchBegin(3, 35, 35);
-    stage.handleTouchMove(3, 36, 36);
+    stage_.handleTouchBegin(3, 35, 35);
+    stage_.handleTouchMove(3, 36, 36);
     EXPECT_TRUE(rolls.empty());
-    stage.handleTouchMove(3, 80, 80);
+    stage_.handleTouchMove(3, 80, 80);
     EXPECT_EQ(rolls, (std::vector<std::string>{"inner 3"}));
 }
 
 TEST_F(StageEvents, DeliversEnterFrameToListenersOnAndOffStageEachTick) {
     auto offStage = std::make_shared<DisplayNode>();
     int onCount = 0, offCount = 0;
-    inner->addEventListener(EventType::EnterFrame, [&](Event&) { ++onCount; });
+    inner_->addEventListener(EventType::EnterFrame, [&](Event&) { ++onCount; });
     const ListenerKey key = offStage->addEventListener(EventType::EnterFrame, [&](Event&) { ++offCount; });
-    scheduler.setFrameRate(10);
-    scheduler.advance(1000);
+    scheduler_.setFrameRate(10);
+    scheduler_.advance(1000);
     EXPECT_EQ(onCount, 10);
     EXPECT_EQ(offCount, 10);
     offStage->removeEventListener(EventType::EnterFrame, key);
-    scheduler.advance(500);
+    scheduler_.advance(500);
     EXPECT_EQ(onCount, 15);
     EXPECT_EQ(offCount, 10);
 }
@@ -303,15 +304,15 @@ TEST_F(StageEvents, PassesTypedEventsToMemberListenersAndRemovesThemByIdentity) 
             lastX = e.stageX;
         }
     } control;
-    inner->addEventListener(EventType::MouseDown, &control, &Control::onDown);
-    inner->addEventListener(EventType::MouseDown, &control, &Control::onDown);  // held once
-    stage.handleMouseDown(35, 35);
+    inner_->addEventListener(EventType::MouseDown, &control, &Control::onDown);
+    inner_->addEventListener(EventType::MouseDown, &control, &Control::onDown);  // held once
+    stage_.handleMouseDown(35, 35);
     EXPECT_EQ(control.downs, 1);
     EXPECT_EQ(control.lastX, 35);
-    EXPECT_TRUE(inner->removeEventListener(EventType::MouseDown, &control, &Control::onDown));
-    stage.handleMouseDown(35, 35);
+    EXPECT_TRUE(inner_->removeEventListener(EventType::MouseDown, &control, &Control::onDown));
+    stage_.handleMouseDown(35, 35);
     EXPECT_EQ(control.downs, 1);
-    EXPECT_FALSE(inner->hasEventListener(EventType::MouseDown));
+    EXPECT_FALSE(inner_->hasEventListener(EventType::MouseDown));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
+#include "support/VirtualTimeFixture.hpp"
 #include "vqmap/platform/TextLoader.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/Protocol2.hpp"
@@ -15,7 +16,6 @@
 #include "vqmap/workers/DebugSignal2.hpp"
 #include "vqmap/workers/Threader2.hpp"
 #include "vqmap/workers/Throttler.hpp"
-#include "support/VirtualTimeFixture.hpp"
 
 namespace vqmap {
 namespace {
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> events;
 
 protected:
-    void handleOnLoaded() override { events.push_back("hook loaded " + response.value_or("?")); }
+    void handleOnLoaded() override { events.push_back("hook loaded " + response_.value_or("?")); }
     void handleOnFailed() override { events.push_back("hook failed"); }
 };
 
@@ -37,13 +37,13 @@ class ProtocolTest : public test::VirtualTimeFixture {
 protected:
     void SetUp() override {
         VirtualTimeFixture::SetUp();
-        server.server().Get("/svc", [this](const httplib::Request& req, httplib::Response& res) {
-            ++hits;
+        server_.server().Get("/svc", [this](const httplib::Request& req, httplib::Response& res) {
+            ++hits_;
             res.set_content("reply " + req.get_param_value("n"), "text/plain");
         });
-        server.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server.server().Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
-            server.waitAtGate();
+        server_.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server_.server().Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+            server_.waitAtGate();
             res.set_content("late " + req.get_param_value("n"), "text/plain");
         });
         DebugSignal::addListener(this, &ProtocolTest::onMessage);
@@ -54,19 +54,19 @@ protected:
         DebugSignal2::removeListener(this, &ProtocolTest::onMessage2);
         VirtualTimeFixture::TearDown();
     }
-    void onMessage(const std::string& kind, const std::string& text) { messages.emplace_back(kind, text); }
-    void onMessage2(const std::string& kind, const std::string& text) { messages2.emplace_back(kind, text); }
+    void onMessage(const std::string& kind, const std::string& text) { messages_.emplace_back(kind, text); }
+    void onMessage2(const std::string& kind, const std::string& text) { messages2_.emplace_back(kind, text); }
 
     // Runs queue ticks and the event loop until the request has an outcome in `events`.
     bool settle(const std::vector<std::string>& events, std::size_t count) {
-        scheduler.advance(100);
+        scheduler_.advance(100);
         return test::pumpEventsUntil([&] { return events.size() >= count; });
     }
 
-    std::atomic<int> hits{0};
-    std::vector<Message> messages;
-    std::vector<Message> messages2;
-    test::LoopbackServer server;
+    std::atomic<int> hits_{0};
+    std::vector<Message> messages_;
+    std::vector<Message> messages2_;
+    test::LoopbackServer server_;
 };
 
 TEST(ProtocolTrimTest, TrimUrlDropsOneTrailingSlashOrBackslash) {
@@ -87,15 +87,15 @@ TEST(ProtocolTrimTest, TrimUrlDropsOneTrailingSlashOrBackslash) {
 }
 
 TEST_F(ProtocolTest, EachFamilyQueuesOnItsOwnQueueAndAnnouncesOnItsOwnChannel) {
-    Protocol first(server.url("/svc"));
+    Protocol first(server_.url("/svc"));
     first.query.setParameter("n", 1);
     first.startQuery();
-    Protocol2 second(server.url("/svc"));
+    Protocol2 second(server_.url("/svc"));
     second.query.setParameter("n", 2);
     second.startQuery();
 
-    EXPECT_EQ(messages, (std::vector<Message>{{"Protocol", server.url("/svc?n=1")}}));
-    EXPECT_EQ(messages2, (std::vector<Message>{{"Protocol2", server.url("/svc?n=2")}}));
+    EXPECT_EQ(messages_, (std::vector<Message>{{"Protocol", server_.url("/svc?n=1")}}));
+    EXPECT_EQ(messages2_, (std::vector<Message>{{"Protocol2", server_.url("/svc?n=2")}}));
     EXPECT_EQ(Throttler::getInstance().getLength(), 1u);
     EXPECT_EQ(Threader2::getInstance().getLength(), 1u);
     EXPECT_FALSE(first.getLoader()->isLoading()) << "the load waits for its queue's tick";
@@ -104,11 +104,11 @@ TEST_F(ProtocolTest, EachFamilyQueuesOnItsOwnQueueAndAnnouncesOnItsOwnChannel) {
     first.onLoaded.add([&](Protocol& p) { outcomes.push_back(*p.getResponse()); });
     second.onLoaded.add([&](Protocol& p) { outcomes.push_back(*p.getResponse()); });
     ASSERT_TRUE(settle(outcomes, 2));
-    EXPECT_EQ(hits.load(), 2);
+    EXPECT_EQ(hits_.load(), 2);
 }
 
 TEST_F(ProtocolTest, OutcomeRunsTheHookThenTheListenersOnceAndClearsBothSignals) {
-    RecordingRequest request(server.url("/svc"));
+    RecordingRequest request(server_.url("/svc"));
     request.onLoaded.add([&](Protocol&) { request.events.push_back("listener loaded"); });
     request.onFailed.add([&](Protocol&) { request.events.push_back("listener failed"); });
     request.query.setParameter("n", 7);
@@ -124,7 +124,7 @@ TEST_F(ProtocolTest, OutcomeRunsTheHookThenTheListenersOnceAndClearsBothSignals)
     ASSERT_TRUE(settle(request.events, 1));
     EXPECT_EQ(request.events, std::vector<std::string>{"hook loaded reply "});
 
-    RecordingRequest failing(server.url("/gone"));
+    RecordingRequest failing(server_.url("/gone"));
     failing.onLoaded.add([&](Protocol&) { failing.events.push_back("listener loaded"); });
     failing.onFailed.add([&](Protocol&) { failing.events.push_back("listener failed"); });
     failing.startQuery();
@@ -135,7 +135,7 @@ TEST_F(ProtocolTest, OutcomeRunsTheHookThenTheListenersOnceAndClearsBothSignals)
 }
 
 TEST_F(ProtocolTest, AListenerThatSendsAgainKeepsTheListenersItAddsForTheNextOutcome) {
-    Protocol request(server.url("/svc"));
+    Protocol request(server_.url("/svc"));
     std::vector<std::string> events;
     request.onLoaded.add([&](Protocol& p) {
         events.push_back(*p.getResponse());
@@ -151,27 +151,27 @@ TEST_F(ProtocolTest, AListenerThatSendsAgainKeepsTheListenersItAddsForTheNextOut
 }
 
 TEST_F(ProtocolTest, SecondSendAbandonsTheFirstWhoseOutcomeIsNeverReported) {
-    Protocol request(server.url("/slow"));
+    Protocol request(server_.url("/slow"));
     std::vector<std::string> events;
     request.onLoaded.add([&](Protocol& p) { events.push_back("first listener " + *p.getResponse()); });
     request.query.setParameter("n", 1);
     request.startQuery();
-    scheduler.advance(100);
-    ASSERT_TRUE(test::pumpEventsUntil([&] { return server.parkedCount() == 1; }));
+    scheduler_.advance(100);
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return server_.parkedCount() == 1; }));
 
     // No outcome came yet, so the first listener is still there and hears the second outcome.
     request.onLoaded.add([&](Protocol& p) { events.push_back("second listener " + *p.getResponse()); });
     request.query.setParameter("n", 2);
     request.enqueue();
-    scheduler.advance(100);
-    ASSERT_TRUE(test::pumpEventsUntil([&] { return server.parkedCount() == 2; }));
-    server.openGate();
+    scheduler_.advance(100);
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return server_.parkedCount() == 2; }));
+    server_.openGate();
     ASSERT_TRUE(test::pumpEventsUntil([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (std::vector<std::string>{"first listener late 2", "second listener late 2"}));
 }
 
 TEST_F(ProtocolTest, SecondSendBeforeTheQueueRanWithdrawsTheFirstLoad) {
-    Protocol request(server.url("/svc"));
+    Protocol request(server_.url("/svc"));
     std::vector<std::string> events;
     request.onLoaded.add([&](Protocol& p) { events.push_back(*p.getResponse()); });
     request.query.setParameter("n", 1);
@@ -180,37 +180,37 @@ TEST_F(ProtocolTest, SecondSendBeforeTheQueueRanWithdrawsTheFirstLoad) {
     request.startQuery();
     ASSERT_TRUE(settle(events, 1));
     EXPECT_EQ(events, std::vector<std::string>{"reply 2"});
-    EXPECT_EQ(hits.load(), 1) << "the withdrawn load never reached the server";
+    EXPECT_EQ(hits_.load(), 1) << "the withdrawn load never reached the server";
 }
 
 TEST_F(ProtocolTest, DestroyingAQueuedRequestWithdrawsItsLoad) {
-    auto request = std::make_unique<Protocol>(server.url("/svc"));
+    auto request = std::make_unique<Protocol>(server_.url("/svc"));
     request->startQuery();
     request.reset();
-    scheduler.advance(100);
-    scheduler.advance(100);
+    scheduler_.advance(100);
+    scheduler_.advance(100);
     EXPECT_EQ(Throttler::getInstance().getLength(), 0u);
     // A later request reaching the server shows the withdrawn one had its chance.
-    Protocol later(server.url("/svc"));
+    Protocol later(server_.url("/svc"));
     std::vector<std::string> events;
     later.onLoaded.add([&](Protocol& p) { events.push_back(*p.getResponse()); });
     later.startQuery();
     ASSERT_TRUE(settle(events, 1));
-    EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(hits_.load(), 1);
 }
 
 TEST_F(ProtocolTest, SecretsAreSentButAnnouncedRedacted) {
-    Protocol request(server.url("/svc"));
+    Protocol request(server_.url("/svc"));
     request.addSecret("Ak+sec/ret");
     request.query.setParameter("key", "Ak+sec/ret");
     request.query.setParameter("n", 3);
     std::vector<std::string> events;
     request.onLoaded.add([&](Protocol& p) { events.push_back(*p.getResponse()); });
     request.startQuery();
-    EXPECT_EQ(messages, (std::vector<Message>{{"Protocol", server.url("/svc?key=***&n=3")}}));
+    EXPECT_EQ(messages_, (std::vector<Message>{{"Protocol", server_.url("/svc?key=***&n=3")}}));
     EXPECT_EQ(request.getLoader()->getAddress(), "") << "not loaded before the tick";
     ASSERT_TRUE(settle(events, 1));
-    EXPECT_EQ(request.getLoader()->getAddress(), server.url("/svc?key=Ak%2Bsec%2Fret&n=3"));
+    EXPECT_EQ(request.getLoader()->getAddress(), server_.url("/svc?key=Ak%2Bsec%2Fret&n=3"));
     EXPECT_EQ(request.redact("plain Ak+sec/ret"), "plain ***");
 }
 

@@ -3,58 +3,58 @@
 #include <cmath>
 #include <utility>
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/TileServiceHosts.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/platform/XmlDocument.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 
 namespace vqmap {
 
 BingLayer::BingLayer(std::string id, OptionRecord* options, std::string imagerySet)
     : TileLayer(std::move(id), options, LevelRange{0, 18}),
-      mBingKey(InitObject(options).getString("key", "").value_or("")),
-      mImagerySet(std::move(imagerySet)) {
+      mBingKey_(InitObject(options).getString("key", "").value_or("")),
+      mImagerySet_(std::move(imagerySet)) {
     loadMetadata();
 }
 
 BingLayer::~BingLayer() = default;
 
 void BingLayer::loadMetadata() {
-    ++tries;
-    state = MetadataState::Asking;
+    ++tries_;
+    state_ = MetadataState::Asking;
     // A fresh request each try: the address is read once per send, and the old try, if any, is
     // abandoned with its request object.
-    request = std::make_unique<Protocol>(TileServiceHosts::current().bingMetadata + "/REST/v1/Imagery/Metadata/" +
-                                         mImagerySet);
-    request->addSecret(mBingKey);
-    request->query.setParameter("key", mBingKey);
-    request->query.setParameter("o", "xml");
-    request->query.setParameter("uriScheme", "https");
-    request->onLoaded.add(this, &BingLayer::onLoaded);
-    request->onFailed.add(this, &BingLayer::onError);
-    request->startQuery();
+    request_ = std::make_unique<Protocol>(TileServiceHosts::current().bingMetadata + "/REST/v1/Imagery/Metadata/" +
+                                          mImagerySet_);
+    request_->addSecret(mBingKey_);
+    request_->query.setParameter("key", mBingKey_);
+    request_->query.setParameter("o", "xml");
+    request_->query.setParameter("uriScheme", "https");
+    request_->onLoaded.add(this, &BingLayer::onLoaded);
+    request_->onFailed.add(this, &BingLayer::onError);
+    request_->startQuery();
 }
 
 void BingLayer::destroy() {
     TileLayer::destroy();
-    retryTimer.reset();
-    request.reset();
-    if (state != MetadataState::Ready) state = MetadataState::GaveUp;
+    retryTimer_.reset();
+    request_.reset();
+    if (state_ != MetadataState::Ready) state_ = MetadataState::GaveUp;
 }
 
 std::string BingLayer::getTileUrl(const Cell& cell) {
-    if (mBaseUrl.empty()) return wrapUrl(std::string());
+    if (mBaseUrl_.empty()) return wrapUrl(std::string());
     const std::string quadKey = getQuadKey(cell.m, cell.n, cell.level);
     std::string subDomain;
-    if (!mSubDomains.empty()) {
-        if (mCounter >= mSubDomains.size()) mCounter = 0;
-        subDomain = mSubDomains[mCounter++];
+    if (!mSubDomains_.empty()) {
+        if (mCounter_ >= mSubDomains_.size()) mCounter_ = 0;
+        subDomain = mSubDomains_[mCounter_++];
     }
-    std::string url = AddressText::replaceAll(mBaseUrl, "{subdomain}", subDomain);
+    std::string url = AddressText::replaceAll(mBaseUrl_, "{subdomain}", subDomain);
     url = AddressText::replaceAll(std::move(url), "{quadkey}", quadKey);
     url = AddressText::replaceAll(std::move(url), "{culture}", CULTURE);
     return wrapUrl(url);
@@ -71,9 +71,9 @@ std::string BingLayer::getQuadKey(std::int32_t m, std::int32_t n, std::int32_t l
 }
 
 std::string BingLayer::redactUrl(std::string url) const {
-    if (mBingKey.empty()) return url;
-    url = AddressText::replaceAll(std::move(url), encodeUriComponent(mBingKey), "***");
-    return AddressText::replaceAll(std::move(url), mBingKey, "***");
+    if (mBingKey_.empty()) return url;
+    url = AddressText::replaceAll(std::move(url), encodeUriComponent(mBingKey_), "***");
+    return AddressText::replaceAll(std::move(url), mBingKey_, "***");
 }
 
 void BingLayer::onLoaded(Protocol& reply) {
@@ -81,20 +81,20 @@ void BingLayer::onLoaded(Protocol& reply) {
         onError(reply);
         return;
     }
-    state = MetadataState::Ready;
+    state_ = MetadataState::Ready;
     raiseTreeEvent(LAYER_CELL_UPDATED);
 }
 
 void BingLayer::onError(Protocol&) {
-    if (tries >= MAX_METADATA_TRIES) {
-        state = MetadataState::GaveUp;
+    if (tries_ >= MAX_METADATA_TRIES) {
+        state_ = MetadataState::GaveUp;
         return;
     }
-    state = MetadataState::Waiting;
-    const double delay = FIRST_RETRY_DELAY * std::pow(2.0, tries - 1);
-    retryTimer = Scheduler::current().createTimer(delay, 1);
-    retryTimer->onTimer.add(this, &BingLayer::loadMetadata);
-    retryTimer->start();
+    state_ = MetadataState::Waiting;
+    const double delay = FIRST_RETRY_DELAY * std::pow(2.0, tries_ - 1);
+    retryTimer_ = Scheduler::current().createTimer(delay, 1);
+    retryTimer_->onTimer.add(this, &BingLayer::loadMetadata);
+    retryTimer_->start();
 }
 
 bool BingLayer::readMetadata(const std::string& text) {
@@ -110,9 +110,9 @@ bool BingLayer::readMetadata(const std::string& text) {
             subDomains.emplace_back(s.text().get());
         if (baseUrl.empty()) return false;
         if (subDomains.empty() && baseUrl.find("{subdomain}") != std::string::npos) return false;
-        mBaseUrl = std::move(baseUrl);
-        mSubDomains = std::move(subDomains);
-        mCounter = 0;
+        mBaseUrl_ = std::move(baseUrl);
+        mSubDomains_ = std::move(subDomains);
+        mCounter_ = 0;
         return true;
     } catch (const XmlParseError&) {
         return false;

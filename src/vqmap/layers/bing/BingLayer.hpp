@@ -43,17 +43,17 @@ public:
     // Also stops asking: a try under way is abandoned and no retry follows.
     void destroy() override;
 
-    const std::string& getImagerySet() const { return mImagerySet; }
-    const std::string& getBaseUrl() const { return mBaseUrl; }
-    const std::vector<std::string>& getSubDomains() const { return mSubDomains; }
-    std::int32_t getMetadataTries() const { return tries; }
+    const std::string& getImagerySet() const { return mImagerySet_; }
+    const std::string& getBaseUrl() const { return mBaseUrl_; }
+    const std::vector<std::string>& getSubDomains() const { return mSubDomains_; }
+    std::int32_t getMetadataTries() const { return tries_; }
     enum class MetadataState {
         Asking,   // a try is queued or under way
         Waiting,  // a try failed; the next one is due after its pause
         Ready,    // the template arrived
         GaveUp,   // every try failed; the layer stays blank
     };
-    MetadataState getMetadataState() const { return state; }
+    MetadataState getMetadataState() const { return state_; }
 
 protected:
     // Reads "key", then asks for the metadata of the imagery set.
@@ -68,15 +68,15 @@ private:
     // template (not XML, no ImageryMetadata or ImageUrl, or sub-domains needed but missing).
     bool readMetadata(const std::string& text);
 
-    std::string mBingKey;
-    std::string mImagerySet;
-    std::string mBaseUrl;
-    std::vector<std::string> mSubDomains;
-    std::size_t mCounter = 0;
-    std::int32_t tries = 0;
-    MetadataState state = MetadataState::Asking;
-    std::unique_ptr<Protocol> request;
-    std::shared_ptr<Timer> retryTimer;
+    std::string mBingKey_;
+    std::string mImagerySet_;
+    std::string mBaseUrl_;
+    std::vector<std::string> mSubDomains_;
+    std::size_t mCounter_ = 0;
+    std::int32_t tries_ = 0;
+    MetadataState state_ = MetadataState::Asking;
+    std::unique_ptr<Protocol> request_;
+    std::shared_ptr<Timer> retryTimer_;
 };
 
 }  // namespace vqmap

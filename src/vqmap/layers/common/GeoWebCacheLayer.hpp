@@ -24,19 +24,19 @@ public:
     void updateVariables(std::int32_t z);
     static std::string zeroPad(double number, int width);
 
-    const std::string& getPrefix() const { return prefix; }
-    std::int64_t getHalf() const { return half; }
-    std::int32_t getDigits() const { return digits; }
+    const std::string& getPrefix() const { return prefix_; }
+    std::int64_t getHalf() const { return half_; }
+    std::int32_t getDigits() const { return digits_; }
 
 private:
-    std::string url;
-    std::string layers;
-    std::string extension;
-    std::string prefix;
-    std::int32_t level = -1;  // the level the values below were computed for; none yet
-    std::int64_t half = 1;
-    std::int32_t digits = 0;
-    std::int32_t doubleDigits = 0;
+    std::string url_;
+    std::string layers_;
+    std::string extension_;
+    std::string prefix_;
+    std::int32_t level_ = -1;  // the level the values below were computed for; none yet
+    std::int64_t half_ = 1;
+    std::int32_t digits_ = 0;
+    std::int32_t doubleDigits_ = 0;
 };
 
 }  // namespace vqmap

@@ -18,8 +18,8 @@ public:
     static std::string trimUrl(std::string_view text);
 
 private:
-    std::string base;
-    std::string extension;
+    std::string base_;
+    std::string extension_;
 };
 
 }  // namespace vqmap

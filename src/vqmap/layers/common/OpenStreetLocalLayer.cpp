@@ -11,8 +11,8 @@ OpenStreetLocalLayer::OpenStreetLocalLayer(std::string id, OptionRecord* options
     InitObject reader(options);
     const std::string url = trimUrl(reader.getString("url", "").value_or(""));
     const std::string layers = trimUrl(reader.getString("layers", "").value_or(""));
-    base = url + "/" + layers;
-    extension = trimUrl(reader.getString("extension", "png").value_or(""));
+    base_ = url + "/" + layers;
+    extension_ = trimUrl(reader.getString("extension", "png").value_or(""));
 }
 
 std::shared_ptr<OpenStreetLocalLayer> OpenStreetLocalLayer::overFolder(std::string id,
@@ -28,8 +28,8 @@ std::shared_ptr<OpenStreetLocalLayer> OpenStreetLocalLayer::overFolder(std::stri
 }
 
 std::string OpenStreetLocalLayer::getTileUrl(const Cell& cell) {
-    return wrapUrl(base + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
-                   std::to_string(cell.n) + "." + extension);
+    return wrapUrl(base_ + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
+                   std::to_string(cell.n) + "." + extension_);
 }
 
 std::string OpenStreetLocalLayer::trimUrl(std::string_view text) { return std::string(trimBlanks(text)); }

@@ -21,8 +21,8 @@ public:
     static std::string trimUrl(std::string_view text);
 
 private:
-    std::string base;  // url + "/" + layers
-    std::string extension;
+    std::string base_;  // url + "/" + layers
+    std::string extension_;
 };
 
 }  // namespace vqmap

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "vqmap/layers/common/AddressText.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/layers/common/AddressText.hpp"
 
 namespace vqmap {
 
@@ -24,15 +24,15 @@ TileCacheLayer::TileCacheLayer(std::string id, OptionRecord* options) : TileLaye
     InitObject reader(options);
     const std::string url = reader.getString("url", "").value_or("");
     const std::string layers = reader.getString("layers", "").value_or("");
-    base = url + "/" + layers;
-    extension = reader.getString("extension", "jpeg").value_or("");
+    base_ = url + "/" + layers;
+    extension_ = reader.getString("extension", "jpeg").value_or("");
 }
 
 std::string TileCacheLayer::getTileUrl(const Cell& cell) {
     const std::int64_t maxN = getSpace() ? getSpace()->getCurrentMaxN() : 0;
     const std::int64_t x = cell.m;
     const std::int64_t y = maxN - cell.n;
-    return wrapUrl(base + "/" + zeroPad(cell.level, 2) + groups(x) + groups(y) + "." + extension);
+    return wrapUrl(base_ + "/" + zeroPad(cell.level, 2) + groups(x) + groups(y) + "." + extension_);
 }
 
 std::string TileCacheLayer::zeroPad(double number, int width) { return AddressText::zeroPad(number, width); }

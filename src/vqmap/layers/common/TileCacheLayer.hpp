@@ -18,8 +18,8 @@ public:
     static std::string zeroPad(double number, int width);
 
 private:
-    std::string base;
-    std::string extension;
+    std::string base_;
+    std::string extension_;
 };
 
 }  // namespace vqmap

@@ -15,10 +15,10 @@ public:
     std::string getTileUrl(const Cell& cell) override;
 
 private:
-    std::string url;
-    std::string layers;
-    std::string version;
-    std::string extension;
+    std::string url_;
+    std::string layers_;
+    std::string version_;
+    std::string extension_;
 };
 
 }  // namespace vqmap
