@@ -39,13 +39,14 @@ private:
     static void unchanged(const ProjTmerc&, double&, double&) {}
     // Snyder 8-17 to 8-25 once the footpoint latitude φ1, its sine s and cosine c are known.
     static void fromFootpoint(const ProjTmerc& p, double xp, double phi1, double s, double c, double& x, double& y);
-    // Series and plane offsets of the ellipsoidal inverse; false when the series falls short.
+    // Footpoint series and scale constants of the ellipsoidal inverse; false when the series
+    // falls short.
     bool fitFootpointSeries();
 
     // φ1 − μ = Σ footpoint_[k−1]·sin 2kμ, with μ = m/e0 (m the meridian distance over a).
     static constexpr std::size_t kFootpointTerms = 6;
     std::array<double, kFootpointTerms> footpoint_{};
-    double muOrigin_ = 0;           // μ of the false northing: ml0/(a·e0)
+    double muOrigin_ = 0;           // μ at the origin latitude (northing y0): ml0/(a·e0)
     double muScale_ = 0;            // μ per metre of northing: 1/(a·k0·e0)
     double inverseScale_ = 0;       // 1/(a·k0)
     double inverseOneMinusEs_ = 0;  // 1/(1 − es)
