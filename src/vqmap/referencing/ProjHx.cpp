@@ -113,7 +113,9 @@ double ProjHx::distVincenty(double lat1, double lon1, double lat2, double lon2) 
     constexpr double a = 6378137;
     constexpr double b = 6356752.3142;
     constexpr double f = 1 / 298.257223563;
-    const double L = (lon2 - lon1) * PI_OVER_180;
+    // The difference is taken into [-180°, 180°] first: a whole turn would otherwise start the
+    // iteration at λ = 2π, which equals the start of λ', so no round ran and the result read 0 m.
+    const double L = std::remainder(lon2 - lon1, 360.0) * PI_OVER_180;
     // A NaN longitude fails the convergence test at once, so the loop would not run and the
     // result would read as 0 m: a position that is not a number has no distance.
     if (std::isnan(L)) return kNaN;

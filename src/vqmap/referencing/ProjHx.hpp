@@ -63,7 +63,8 @@ public:
     // edge. Fewer than 3 points: 0. Unknown code: NaN.
     static double getGeodesicArea(std::string_view code, const TypedArray<double>& xs, const TypedArray<double>& ys);
     // Metres between two points in degrees, latitude first (Vincenty 1975, inverse, on WGS 84).
-    // NaN when the iteration does not converge (nearly antipodal points).
+    // Longitudes that differ by whole turns name the same meridian. NaN when the iteration does
+    // not converge (nearly antipodal points).
     static double distVincenty(double lat1, double lon1, double lat2, double lon2);
 };
 

@@ -349,7 +349,19 @@ TEST(ProjHxDistVincenty, Rows) {
         {"length of Taiwan", 21.9, 120.8, 25.3, 121.5, 383273.792752, 1e-3},
         {"same point", 25, 121, 25, 121, 0, 0},
         {"antipodal on the equator does not converge", 0, 0, 0, 180, nan, 0},
-        {"a full turn of longitude runs no round", 10, 0, 10, 360, 0, 0},
+        // GeographicLib 2.1.2 (geographiclib-tools), WGS 84: echo LAT1 LON1 LAT2 LON2 | GeodSolve -i -p 6
+        // gives azimuths and then the distance. Longitudes a whole turn apart name one meridian.
+        // echo 10 0 20 360 | GeodSolve -i -p 6 -> 1106511.420937 (the same for 20 -360 and 20 0)
+        {"a full turn east along a meridian", 10, 0, 20, 360, 1106511.420937, 1e-3},
+        {"a full turn west along a meridian", 10, 0, 20, -360, 1106511.420937, 1e-3},
+        {"two full turns", 10, 0, 20, 720, 1106511.420937, 1e-3},
+        {"a full turn of longitude is the same point", 10, 0, 10, 360, 0, 0},
+        // echo 25 -170 26 190 | GeodSolve -i -p 6
+        {"a full turn between -170 and 190", 25, -170, 26, 190, 110780.403458, 1e-3},
+        // echo 25 179.5 25 -179.5 | GeodSolve -i -p 6
+        {"one degree across the antimeridian", 25, 179.5, 25, -179.5, 100949.861430, 1e-3},
+        {"one degree across the antimeridian, written the long way", 25, 179.5, 25, 180.5, 100949.861430, 1e-3},
+        {"a longitude that is infinite", 10, 0, 10, INFINITY, nan, 0},
         {"a longitude that is not a number", 10, nan, 10, 1, nan, 0},
         {"a latitude that is not a number", nan, 0, 10, 1, nan, 0},
     };
@@ -379,6 +391,32 @@ TEST(ProjHxGeodesicMeasures, DistanceSumsTheLegsInAnyCode) {
     ProjHx::transformCoords("EPSG:4326", "EPSG:3826", xs, ys);
     EXPECT_NEAR(ProjHx::getGeodesicDistance("EPSG:3826", xs, ys), legs, 1e-4);
     EXPECT_TRUE(std::isnan(ProjHx::getGeodesicDistance("EPSG:3395", xs, ys)));
+}
+
+// The Web Mercator edges x = ±π·6378137 are longitudes ±180°, a whole turn apart.
+// M and W as at the top; the points converted with
+//   printf -- "-20037508.342789244 0\n20037508.342789244 1118889.97\n-20037508.34 3000000\n20037508.34 3500000\n"
+//       | cs2cs -f %.12f M +to W
+// and measured with GeodSolve -i -p 6 as in the Vincenty rows.
+TEST(ProjHxGeodesicMeasures, WebMercatorFromTheWestEdgeToTheEastEdgeIsNotZero) {
+    struct Leg {
+        std::string name;
+        double x1, y1, x2, y2;
+        double expected;
+    };
+    const double edge = std::numbers::pi * 6378137;
+    const std::vector<Leg> legs = {
+        // echo 0 -180 9.999999957023 180 | GeodSolve -i -p 6
+        {"exact edges", -edge, 0, edge, 1118889.97, 1105854.828481},
+        // echo 26.007420231981 -179.999999974944 29.972379658692 179.999999974944 | GeodSolve -i -p 6
+        {"edges rounded to centimetres", -20037508.34, 3000000, 20037508.34, 3500000, 439394.976440},
+    };
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg.name);
+        EXPECT_NEAR(ProjHx::getGeodesicDistance("EPSG:900913", TypedArray<double>::ofArray({leg.x1, leg.x2}),
+                                                TypedArray<double>::ofArray({leg.y1, leg.y2})),
+                    leg.expected, 1e-3);
+    }
 }
 
 TEST(ProjHxGeodesicMeasures, AreaOfRingsNeedsTheClosingEdge) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace vqmap {
@@ -9,6 +10,12 @@ namespace vqmap {
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
+// Reciprocals of the series' divisors: a product is several times cheaper than a quotient.
+constexpr double kSixth = 1.0 / 6;
+constexpr double kTwelfth = 1.0 / 12;
+constexpr double kTwentieth = 1.0 / 20;
+constexpr double kTwentyFourth = 1.0 / 24;
+constexpr double kThirtieth = 1.0 / 30;
 
 // The per-point formula is a template argument, so each loop inlines it and carries no branch
 // on the sphere/ellipsoid choice.
@@ -33,12 +40,55 @@ void ProjTmerc::init() {
         inversePoint_ = &inverseSphere;
         forwardBatch_ = &eachPoint<&forwardSphere>;
         inverseBatch_ = &eachPoint<&inverseSphere>;
+    } else if (fitFootpointSeries()) {
+        forwardPoint_ = &forwardEllipsoid;
+        inversePoint_ = &inverseEllipsoidSeries;
+        forwardBatch_ = &eachPoint<&forwardEllipsoid>;
+        inverseBatch_ = &eachPoint<&inverseEllipsoidSeries>;
     } else {
         forwardPoint_ = &forwardEllipsoid;
         inversePoint_ = &inverseEllipsoid;
         forwardBatch_ = &eachPoint<&forwardEllipsoid>;
         inverseBatch_ = &eachPoint<&inverseEllipsoid>;
     }
+}
+
+// The footpoint latitude solves e0·φ − e1·sin 2φ + e2·sin 4φ − e3·sin 6φ = e0·μ. Its solution
+// minus μ is odd and of period π in μ, so it is a sine series in 2kμ whose terms shrink about
+// 600-fold each on the earth's ellipsoids. The coefficients are the discrete sine transform of
+// exact (Newton) solutions at equally spaced μ; the first left out bounds the error.
+bool ProjTmerc::fitFootpointSeries() {
+    constexpr std::size_t kSamples = 32;
+    std::array<double, kSamples> offsets{};
+    for (std::size_t j = 0; j < kSamples; ++j) {
+        const double mu = std::numbers::pi * static_cast<double>(j) / kSamples;
+        double phi = mu;
+        for (int round = 0; round < 8; ++round) {
+            const double f = mlfn(e0, e1, e2, e3, phi) - e0 * mu;
+            const double slope =
+                e0 - 2 * e1 * std::cos(2 * phi) + 4 * e2 * std::cos(4 * phi) - 6 * e3 * std::cos(6 * phi);
+            phi -= f / slope;
+        }
+        offsets[j] = phi - mu;
+    }
+    auto coefficient = [&](std::size_t order) {
+        double sum = 0;
+        for (std::size_t j = 0; j < kSamples; ++j) {
+            sum += offsets[j] * std::sin(2 * std::numbers::pi * static_cast<double>(order * j) / kSamples);
+        }
+        return 2 * sum / kSamples;
+    };
+    double reach = 0;
+    for (std::size_t term = 0; term < kFootpointTerms; ++term) {
+        footpoint_[term] = coefficient(term + 1);
+        reach += std::fabs(footpoint_[term]);
+    }
+    muOrigin_ = ml0 / (a * e0);
+    muScale_ = 1 / (a * k0 * e0);
+    inverseScale_ = 1 / (a * k0);
+    inverseOneMinusEs_ = 1 / (1 - es);
+    // reach bounds |φ1 − μ|, which the Taylor steps of inverseEllipsoidSeries assume below 0.01.
+    return reach <= 0.01 && std::fabs(coefficient(kFootpointTerms + 1)) <= 1e-16;
 }
 
 void ProjTmerc::forwardCoord(Coord& coord) const { forwardPoint_(*this, coord.x, coord.y); }
@@ -115,24 +165,58 @@ void ProjTmerc::inverseEllipsoid(const ProjTmerc& p, double& x, double& y) {
         y = yp < 0 ? -kHalfPi : kHalfPi;
         return;
     }
-    const double s = std::sin(phi1);
-    const double c = std::cos(phi1);
-    const double t = std::tan(phi1);
+    fromFootpoint(p, xp, phi1, std::sin(phi1), std::cos(phi1), x, y);
+}
+
+// One sine and cosine per point: of μ, from which the series takes sin 2μ and cos 2μ (Clenshaw
+// summation) and φ1 = μ + δ its sine and cosine (|δ| < 0.01: the Taylor terms to δ⁶ leave < 1e-18).
+void ProjTmerc::inverseEllipsoidSeries(const ProjTmerc& p, double& x, double& y) {
+    const double xp = x - p.x0;
+    const double yp = y - p.y0;
+    const double mu = p.muOrigin_ + yp * p.muScale_;
+    const double sinMu = std::sin(mu);
+    const double cosMu = std::cos(mu);
+    const double sin2 = 2 * sinMu * cosMu;
+    const double twoCos2 = 2 * (cosMu - sinMu) * (cosMu + sinMu);
+    double b1 = 0, b2 = 0;
+    for (std::size_t term = kFootpointTerms; term-- > 0;) {
+        const double b0 = p.footpoint_[term] + twoCos2 * b1 - b2;
+        b2 = b1;
+        b1 = b0;
+    }
+    const double delta = b1 * sin2;
+    const double phi1 = mu + delta;
+    if (std::fabs(phi1) >= kHalfPi) {  // NaN falls through and stays NaN
+        x = p.lon0;
+        y = yp < 0 ? -kHalfPi : kHalfPi;
+        return;
+    }
+    const double dd = delta * delta;
+    const double sinDelta = delta * (1 - dd * kSixth * (1 - dd * kTwentieth));
+    const double cosDelta = 1 - dd * 0.5 * (1 - dd * kTwelfth * (1 - dd * kThirtieth));
+    fromFootpoint(p, xp, phi1, sinMu * cosDelta + cosMu * sinDelta, cosMu * cosDelta - sinMu * sinDelta, x, y);
+}
+
+// N/R = q/(1 − es) and D = x'·√q/(a·k0), so the only division left is by cos φ1.
+void ProjTmerc::fromFootpoint(const ProjTmerc& p, double xp, double phi1, double s, double c, double& x, double& y) {
+    const double secant = 1 / c;
+    const double t = s * secant;
     const double cc = p.ep2 * c * c;
     const double cs = cc * cc;
     const double tt = t * t;
     const double ts = tt * tt;
     const double q = 1 - p.es * s * s;
-    const double n = p.a / std::sqrt(q);
-    const double r = n * (1 - p.es) / q;
-    const double d = xp / (n * p.k0);
+    const double d = xp * std::sqrt(q) * p.inverseScale_;
     const double ds = d * d;
-    y = phi1 - (n * t * ds / r) * (0.5 - ds / 24 *
-                                             ((5 + 3 * tt) + 10 * cc - 4 * cs - 9 * p.ep2 -
-                                              ds / 30 * ((61 + 90 * tt + 298 * cc) + 45 * ts - 252 * p.ep2 - 3 * cs)));
-    x = adjust_lon(
-        p.lon0 +
-        d * (1 - ds / 6 * ((1 + 2 * tt) + cc - ds / 20 * ((5 - 2 * cc + 28 * tt - 3 * cs + 8 * p.ep2) + 24 * ts))) / c);
+    y = phi1 - (t * ds * q * p.inverseOneMinusEs_) *
+                   (0.5 - ds * kTwentyFourth *
+                              ((5 + 3 * tt) + 10 * cc - 4 * cs - 9 * p.ep2 -
+                               ds * kThirtieth * ((61 + 90 * tt + 298 * cc) + 45 * ts - 252 * p.ep2 - 3 * cs)));
+    x = adjust_lon(p.lon0 + d *
+                                (1 - ds * kSixth *
+                                         ((1 + 2 * tt) + cc -
+                                          ds * kTwentieth * ((5 - 2 * cc + 28 * tt - 3 * cs + 8 * p.ep2) + 24 * ts))) *
+                                secant);
 }
 
 }  // namespace vqmap

@@ -22,6 +22,8 @@ std::unique_ptr<ProjTmerc> tmerc(const char* definition) {
 }
 
 const char* const kTwd97 = "+proj=tmerc +lat_0=0 +lon_0=121 +k=0.9999 +x_0=250000 +y_0=0 +ellps=grs80";
+// The TWD67 grid's projection alone, without its datum shift.
+const char* const kTwd67 = "+proj=tmerc +lat_0=0 +lon_0=121 +k=0.9999 +x_0=250000 +y_0=0 +ellps=aust_sa";
 const char* const kSphere = "+proj=tmerc +lat_0=10 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=100000 +a=6371000 +b=6371000";
 
 struct Row {
@@ -61,13 +63,55 @@ TEST(ProjTmercForward, Rows) {
     EXPECT_EQ(tmerc(kTwd97)->ml0, 0);  // lat_0 = 0
 }
 
+// PROJ 9.1.1's exact algorithm, the definitions above with ellipsoid names in PROJ's spelling
+// (GRS80, aust_SA): echo X Y | proj -I -f %.10f DEFINITION. On the central meridian the result is
+// the footpoint latitude alone; the series in use truncates the meridian distance at es³, which
+// stays under a millimetre (1e-8°) of PROJ's to 72° N.
+TEST(ProjTmercInverse, Rows) {
+    const std::vector<Row> rows = {
+        {"TWD97 footpoint 45° S", kTwd97, {121, -45.1399732918}, {250000, -5000000}, 1e-8},
+        {"TWD97 footpoint 72° N", kTwd97, {121, 72.0777039368}, {250000, 8000000}, 1e-8},
+        {"TWD97 north-west of Taipei", kTwd97, {119.5137069803, 25.0306886947}, {100000, 2770000}, 1e-8},
+        {"TWD97 south-east", kTwd97, {122.4495219986, 21.6905765275}, {400000, 2400000}, 1e-8},
+        {"TWD67 footpoint 45° S", kTwd67, {121, -45.1398163657}, {250000, -5000000}, 1e-8},
+        {"TWD67 footpoint 72° N", kTwd67, {121, 72.0774503440}, {250000, 8000000}, 1e-8},
+        {"TWD67 north-west of Taipei", kTwd67, {119.5137134018, 25.0306022967}, {100000, 2770000}, 1e-8},
+        {"TWD67 south-east", kTwd67, {122.4495160076, 21.6905017141}, {400000, 2400000}, 1e-8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto projection = tmerc(row.definition);
+        Coord point{row.expected.x, row.expected.y, 3};
+        projection->inverseCoord(point);
+        EXPECT_NEAR(point.x / kDeg, row.lonLatDeg.x, row.tolerance);
+        EXPECT_NEAR(point.y / kDeg, row.lonLatDeg.y, row.tolerance);
+        EXPECT_EQ(point.z, 3);
+    }
+}
+
+// On the central meridian the forward is the meridian distance alone and the inverse its
+// footpoint latitude, so a round trip shows the footpoint's own error, pole to pole.
+TEST(ProjTmercInverse, FootpointLatitudeSolvesTheMeridianDistanceToMicrometres) {
+    for (const char* definition : {kTwd97, kTwd67}) {
+        SCOPED_TRACE(definition);
+        const auto projection = tmerc(definition);
+        for (double lat = -89.5; lat <= 89.5; lat += 0.5) {
+            Coord point{projection->lon0, lat * kDeg};
+            projection->forwardCoord(point);
+            projection->inverseCoord(point);
+            EXPECT_NEAR(point.y, lat * kDeg, 1e-12) << lat;  // 1e-12 rad is 6 µm
+            EXPECT_EQ(point.x, projection->lon0) << lat;
+        }
+    }
+}
+
 TEST(ProjTmerc, RoundTripNearTheCentralMeridian) {
-    for (const char* definition : {kTwd97, kSphere}) {
+    for (const char* definition : {kTwd97, kTwd67, kSphere}) {
         SCOPED_TRACE(definition);
         const auto projection = tmerc(definition);
         const double lon0 = projection->lon0 / kDeg;
         for (double dLon = -3; dLon <= 3; dLon += 1.5) {
-            for (double lat = 0; lat <= 60; lat += 15) {
+            for (double lat = -60; lat <= 60; lat += 15) {
                 Coord point{(lon0 + dLon) * kDeg, lat * kDeg};
                 const Coord start = point;
                 projection->forwardCoord(point);
