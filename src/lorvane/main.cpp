@@ -14,6 +14,7 @@
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/utils/ArgParser.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace {
 
@@ -37,13 +38,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
     if (!std::filesystem::is_directory(tiles)) {
-        std::fprintf(stderr, "lorvane: no tile folder at %s\n%s", vqmap::ArgParser::quote(tiles.string(), 200).c_str(),
+        std::fprintf(stderr, "lorvane: no tile folder at %s\n%s", vqmap::quoteForMessage(tiles.string(), 200).c_str(),
                      lorvane::CommandLine::usage().c_str());
         return 2;
     }
     if (!lorvane::holdsTiles(tiles)) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n",
-                     vqmap::ArgParser::quote(tiles.string(), 200).c_str());
+                     vqmap::quoteForMessage(tiles.string(), 200).c_str());
     }
 
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vqmap/utils/ArgParser.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap_bake {
 
@@ -92,7 +93,7 @@ bool BakeOptions::parse(const std::vector<std::string>& args, BakeOptions& optio
                           ? "--margin"
                           : nullptr;
     if (bad != nullptr) {
-        error = std::string("bad ") + bad + " value " + vqmap::ArgParser::quote(*parser.value(bad + 2));
+        error = std::string("bad ") + bad + " value " + vqmap::quoteForMessage(*parser.value(bad + 2));
         return false;
     }
     const auto first = parser.positional("DATA_DIR");

@@ -10,6 +10,7 @@
 
 #include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap_bake {
 
@@ -126,7 +127,7 @@ bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& featu
             if (hasEmptyPart(feature)) {
                 const std::string name = feature.property("name");
                 error = path + ": feature " + std::to_string(index) +
-                        (name.empty() ? "" : " " + vqmap::ArgParser::quote(name)) + " has an empty " +
+                        (name.empty() ? "" : " " + vqmap::quoteForMessage(name)) + " has an empty " +
                         geometry.toObject().value("type").toString().toStdString() +
                         " part (a line or ring without positions)";
                 return false;

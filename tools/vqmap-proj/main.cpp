@@ -16,6 +16,7 @@
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::string convertLine(std::string_view line, const std::string& from, const st
     }
     for (const std::string_view field : fields) {
         if (!readNumber(field)) {
-            problem = "not a finite number: " + vqmap::ArgParser::quote(field);
+            problem = "not a finite number: " + vqmap::quoteForMessage(field);
             return kNoPoint;
         }
     }
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     for (const std::string& code : {from, to}) {
         const auto reference = vqmap::SpatialReference::get(code);
         if (!reference || !reference->projection) {
-            std::cerr << "vqmap-proj: unknown reference system " << vqmap::ArgParser::quote(code) << '\n'
+            std::cerr << "vqmap-proj: unknown reference system " << vqmap::quoteForMessage(code) << '\n'
                       << parser.usage();
             return 2;
         }

@@ -29,6 +29,7 @@
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace {
 
@@ -86,14 +87,14 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         if (!readPair(*center, ',', options.lon, options.lat) || std::abs(options.lon) > 180 ||
             std::abs(options.lat) > 85.05) {
             problem = "--center wants LON,LAT in degrees inside the Web Mercator square, not " +
-                      vqmap::ArgParser::quote(*center);
+                      vqmap::quoteForMessage(*center);
             return false;
         }
     }
     if (const auto level = parser.value("level")) {
         const auto number = readNumber(*level);
         if (!number || *number < kMinLevel || *number > kMaxLevel) {
-            problem = "--level wants a number from 0 to 19, not " + vqmap::ArgParser::quote(*level);
+            problem = "--level wants a number from 0 to 19, not " + vqmap::quoteForMessage(*level);
             return false;
         }
         options.level = *number;
@@ -103,7 +104,7 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         double h = 0;
         if (!readPair(*size, 'x', w, h) || w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > 8192 ||
             h > 8192) {
-            problem = "--size wants WxH in whole pixels, 1 to 8192 each, not " + vqmap::ArgParser::quote(*size);
+            problem = "--size wants WxH in whole pixels, 1 to 8192 each, not " + vqmap::quoteForMessage(*size);
             return false;
         }
         options.width = static_cast<int>(w);
@@ -128,7 +129,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     } else if (!parser.value("tiles")) {
         problem = "--tiles DIR is required";
     } else if (!std::filesystem::is_directory(*parser.value("tiles"))) {
-        problem = "no tile folder at " + vqmap::ArgParser::quote(*parser.value("tiles"), 200);
+        problem = "no tile folder at " + vqmap::quoteForMessage(*parser.value("tiles"), 200);
     } else if (readValues(parser, options, problem)) {
         options.tiles = *parser.value("tiles");
         return options;

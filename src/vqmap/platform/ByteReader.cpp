@@ -4,39 +4,9 @@
 #include <utility>
 
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
-
-namespace {
-
-// Length of the well-formed UTF-8 sequence starting at s[0] (RFC 3629: no overlongs, no
-// surrogates, nothing above U+10FFFF), or 0 when it is not one.
-std::size_t utf8SequenceLength(const std::uint8_t* s, std::size_t available) {
-    const std::uint8_t b0 = s[0];
-    if (b0 < 0x80) return 1;
-    std::size_t length;
-    std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0) low = 0xA0;
-        if (b0 == 0xED) high = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0) low = 0x90;
-        if (b0 == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || s[1] < low || s[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
-}  // namespace
 
 ByteReader::ByteReader(Bytes bytes) : bytes_(std::make_shared<const Bytes>(std::move(bytes))) {}
 
@@ -84,7 +54,8 @@ std::string ByteReader::readUtf8(std::size_t count) {
     std::string text;
     text.reserve(count);
     for (std::size_t i = 0; i < count;) {
-        const std::size_t length = utf8SequenceLength(p + i, count - i);
+        const std::size_t length =
+            utf8SequenceLength(std::string_view(reinterpret_cast<const char*>(p + i), count - i));
         if (length == 0) {
             text += "\xEF\xBF\xBD";
             ++i;

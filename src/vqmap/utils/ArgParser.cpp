@@ -3,45 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "vqmap/utils/Text.hpp"
+
 namespace vqmap {
-
-namespace {
-
-// Length of the valid UTF-8 sequence at the start of text, 0 when the first byte starts none
-// (overlong forms, surrogates and code points past U+10FFFF are invalid).
-std::size_t utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned min = 0;
-    unsigned code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, min = 0x80, code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, min = 0x800, code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, min = 0x10000, code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-void appendEscapedByte(std::string& out, unsigned char c) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 0x0F];
-}
-
-}  // namespace
 
 ArgParser::ArgParser(std::string program, std::string summary)
     : program_(std::move(program)), summary_(std::move(summary)) {}
@@ -92,7 +56,7 @@ bool ArgParser::parse(const std::vector<std::string>& args) {
             helpAsked_ = true;
             return true;
         } else if (argument.size() < 3 || argument[1] != '-') {
-            error_ = "unknown option " + quote(argument);
+            error_ = "unknown option " + quoteForMessage(argument);
             return false;
         } else if (!takeNamed(std::string_view(argument).substr(2), args, i)) {
             return false;
@@ -112,7 +76,7 @@ bool ArgParser::takeNamed(std::string_view argument, const std::vector<std::stri
     const std::string_view name = argument.substr(0, equals);
     Entry* entry = findNamed(name);
     if (entry == nullptr) {
-        error_ = "unknown option " + quote("--" + std::string(name));
+        error_ = "unknown option " + quoteForMessage("--" + std::string(name));
         return false;
     }
     const std::string shown = "--" + entry->name;
@@ -145,7 +109,7 @@ bool ArgParser::takePositional(const std::string& argument) {
             return true;
         }
     }
-    error_ = "unexpected argument " + quote(argument);
+    error_ = "unexpected argument " + quoteForMessage(argument);
     return false;
 }
 
@@ -214,41 +178,6 @@ std::string ArgParser::usage() const {
         text += "  " + head + entry.help + "\n";
     }
     return text;
-}
-
-std::string ArgParser::quote(std::string_view text, std::size_t maxBytes) {
-    std::string out = "\"";
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t length = utf8Length(text.substr(i));
-        if (i + std::max<std::size_t>(length, 1) > maxBytes) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        // C1 controls (U+0080 to U+009F) steer terminals as much as the C0 ones do.
-        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (length == 0) {
-            appendEscapedByte(out, c);
-        } else if (c1) {
-            appendEscapedByte(out, c);
-            appendEscapedByte(out, static_cast<unsigned char>(text[i + 1]));
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            appendEscapedByte(out, c);
-        } else {
-            out.append(text.substr(i, length));
-        }
-        i += std::max<std::size_t>(length, 1);
-    }
-    if (i < text.size()) out += "\xE2\x80\xA6";  // …
-    out += '"';
-    return out;
 }
 
 }  // namespace vqmap

@@ -51,11 +51,6 @@ public:
     std::string usage() const;
     const std::string& program() const { return program_; }
 
-    // Outside text made safe for a one-line message: cut to its first maxBytes bytes (at a UTF-8
-    // character boundary, "…" added when cut), control bytes, quotes, backslashes and invalid
-    // UTF-8 escaped (\n, \t, \", \\, \xHH), and put in double quotes.
-    static std::string quote(std::string_view text, std::size_t maxBytes = 40);
-
 private:
     struct Entry {
         enum class Kind { Flag, Option, Positional };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@ std::string toUpperAscii(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 // Equal when ASCII letters are compared without case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Length of the well-formed UTF-8 sequence at the start of text (RFC 3629: no overlongs, no
+// surrogates, nothing above U+10FFFF), or 0 when it starts none (or text is empty).
+std::size_t utf8SequenceLength(std::string_view text);
+// Outside text made safe for a one-line message: cut to its first maxBytes bytes (at a UTF-8
+// character boundary, "…" added when cut), control bytes (C0 and C1), quotes, backslashes and
+// invalid UTF-8 escaped (\n, \t, \r, \", \\, \xHH), and put in double quotes.
+std::string quoteForMessage(std::string_view text, std::size_t maxBytes = 40);
 
 }  // namespace vqmap

@@ -35,5 +35,36 @@ TEST(Text, EqualsIgnoringCaseNeedsTheSameLength) {
     EXPECT_FALSE(equalsIgnoringCase("EPSG:4326", "EPSG:4327"));
 }
 
+TEST(Text, QuoteForMessageCutsAndEscapesOutsideText) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::size_t max;
+        std::string quoted;
+    };
+    const Row rows[] = {
+        {"plain", "abc", 40, "\"abc\""},
+        {"empty", "", 40, "\"\""},
+        {"exactly the limit", "abcd", 4, "\"abcd\""},
+        {"cut", "abcdef", 4, "\"abcd\xE2\x80\xA6\""},
+        {"controls", std::string("a\n\t\r\x1B[2J\x7F\0b", 11), 40, "\"a\\n\\t\\r\\x1B[2J\\x7F\\x00b\""},
+        {"quote and backslash", "say \"\\\"", 40, "\"say \\\"\\\\\\\"\""},
+        {"UTF-8 kept whole", "\xE8\x87\xBA\xE5\x8C\x97", 40, "\"\xE8\x87\xBA\xE5\x8C\x97\""},
+        {"cut before a split character", "a\xE8\x87\xBA", 3, "\"a\xE2\x80\xA6\""},
+        {"invalid UTF-8", "\xFF\xC0\x80\xE8\x87", 40, "\"\\xFF\\xC0\\x80\\xE8\\x87\""},
+        {"surrogate", "\xED\xA0\x80", 40, "\"\\xED\\xA0\\x80\""},
+        {"C1 control",
+         "\xC2\x9B"
+         "1m",
+         40, "\"\\xC2\\x9B1m\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(quoteForMessage(row.text, row.max), row.quoted);
+    }
+    // A 10 MB argument gives a short message.
+    EXPECT_LE(quoteForMessage(std::string(10'000'000, '\x01')).size(), 40u * 4 + 8);
+}
+
 }  // namespace
 }  // namespace vqmap
