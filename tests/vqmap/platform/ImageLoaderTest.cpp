@@ -224,7 +224,7 @@ TEST_F(ImageLoaderTest, ImagesOverThePixelLimitAreRefusedFromTheirHeader) {
         std::string message;  // empty: loads
     };
     const Row rows[] = {
-        {"5000 x 5000 under the default limit", hugePath.string(), ImageLoader::kDefaultMaxPixels,
+        {"5000 x 5000 against the default limit", hugePath.string(), ImageLoader::kDefaultMaxPixels,
          "image too large (5000 x 5000 pixels, limit 16777216)"},
         {"3 x 2 at a limit of 6", server_.url("/tile.png"), 6, ""},
         {"3 x 2 over a limit of 5", server_.url("/tile.png"), 5, "image too large (3 x 2 pixels, limit 5)"},
@@ -269,26 +269,43 @@ TEST_F(ImageLoaderTest, CloseOrDestructionBeforeCompletionSilencesTheLoad) {
     EXPECT_FALSE(destroyed.done());
 }
 
-// Qt's warnings while installed (the network stack's come on the UI thread).
-std::vector<std::string>* capturedWarnings = nullptr;
-void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (capturedWarnings && type != QtDebugMsg && type != QtInfoMsg) capturedWarnings->push_back(text.toStdString());
-}
+// Qt's warnings (and worse) while one is alive; the handler before it is back after it.
+class WarningCapture {
+public:
+    WarningCapture() : previous_(qInstallMessageHandler(&WarningCapture::handle)) { current() = this; }
+    ~WarningCapture() {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+private:
+    static WarningCapture*& current() {
+        static WarningCapture* capture = nullptr;
+        return capture;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (current() && type != QtDebugMsg && type != QtInfoMsg) current()->warnings_.push_back(text.toStdString());
+    }
+
+    QtMessageHandler previous_;
+    std::vector<std::string> warnings_;
+};
 
 // A reply aborted while its answer was already on its way heard that answer all the same: an
 // error status made a second error, which Qt warns of ("must only be called once"). Each round
 // parks a batch of loads at the server, lets it answer them all and closes them while the
 // answers are in transit (some of them, at least: the network thread's timing decides).
 TEST_F(ImageLoaderTest, ClosingLoadsWhoseAnswersAreOnTheirWayWarnsNothing) {
-    std::vector<std::string> warnings;
-    capturedWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    const WarningCapture capture;
     constexpr int kLoads = 6;  // the connections the network stack opens to one host
-    for (int round = 0; round < 8 && warnings.empty(); ++round) {
-        test::LoopbackServer gated;
-        std::mutex mutex;
+    for (int round = 0; round < 8 && capture.warnings().empty(); ++round) {
+        std::mutex mutex;  // before the server, which may still use them while it stops
         std::condition_variable changed;
         int written = 0;
+        test::LoopbackServer gated;
         gated.server().Get("/gone.png", [&](const httplib::Request&, httplib::Response& res) {
             gated.waitAtGate();
             res.status = 404;
@@ -319,9 +336,8 @@ TEST_F(ImageLoaderTest, ClosingLoadsWhoseAnswersAreOnTheirWayWarnsNothing) {
         ImageLoader sentinel;
         expectTestImage(loadAndWait(sentinel, server_.url("/tile.png")), "sentinel");
     }
-    qInstallMessageHandler(previous);
-    capturedWarnings = nullptr;
-    EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, the first: " << warnings.front();
+    EXPECT_TRUE(capture.warnings().empty())
+        << capture.warnings().size() << " warnings, the first: " << capture.warnings().front();
 }
 
 TEST_F(ImageLoaderTest, ListenersAfterOneThatLoadsAgainStillGetTheImage) {
