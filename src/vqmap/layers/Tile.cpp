@@ -2,9 +2,11 @@
 
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
+#include "vqmap/platform/LoadError.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/workers/Action.hpp"
+#include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {
@@ -13,7 +15,16 @@ namespace {
 
 constexpr double kIncrement = 1.0 / Tile::TWEEN_COUNT;
 
+Tile::ImageLimits& sharedLimits() {
+    static Tile::ImageLimits limits;
+    return limits;
+}
+
 }  // namespace
+
+const Tile::ImageLimits& Tile::getImageLimits() { return sharedLimits(); }
+
+void Tile::setImageLimits(const ImageLimits& limits) { sharedLimits() = limits; }
 
 Tile::Tile() {
     setMouseEnabled(false);
@@ -38,6 +49,8 @@ void Tile::loadUrl(const std::string& url) {
         loader_->onComplete.add(this, &Tile::handleLoaded);
         loader_->onError.add(this, &Tile::handleError);
     }
+    loader_->setMaxBytes(sharedLimits().maxBytes);
+    loader_->setMaxPixels(sharedLimits().maxPixels);
     requestedUrl_ = url;
     status_ = LOADING;
     loader_->load(url);
@@ -74,8 +87,23 @@ void Tile::stopTween() {
     if (timer_) timer_->stop();
 }
 
+void Tile::setCellSize(double size) {
+    cellSize_ = size > 0 ? size : 0;
+    fitToCell();
+}
+
+void Tile::fitToCell() {
+    const BitmapData* data = getBitmapData().get();
+    if (cellSize_ > 0 && data && data->getWidth() > 0 && data->getHeight() > 0) {
+        setScale(cellSize_ / data->getWidth(), cellSize_ / data->getHeight());
+    } else {
+        setScale(1, 1);
+    }
+}
+
 void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
     setBitmapData(data);
+    fitToCell();
     // Each arrival follows the switch as it stands: a pooled tile smoothed under an earlier
     // setting must not stay smoothed once the switch is off.
     setSmoothing(GlobalParams::tileSmoothing);
@@ -84,8 +112,10 @@ void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
     startTween();
 }
 
-void Tile::handleError(const LoadError&) {
+void Tile::handleError(const LoadError& error) {
     if (status_ == LOADING) status_ = PENDING;
+    // The cell id, not the address: an address may carry a key that only the layer can hide.
+    if (error.refused) DebugSignal::dispatchMessage("TileLayer", "tile " + getName() + " refused: " + error.message);
 }
 
 void Tile::handleTick() {

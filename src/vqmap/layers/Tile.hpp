@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ struct LoadError;
 // in the throttled queue) -> LOADING (image requested) -> image arrived -> TWEENING (alpha
 // rising by 0.25 every 100 ms) -> PENDING at alpha 1. A load error leaves the tile hidden and
 // PENDING; nothing is retried until the tile is started again.
+//
+// An image fills the tile's cell, whatever its own size: it is scaled to cellSize x cellSize
+// grid units, so it never covers a neighbour. Images and replies over the class-wide limits are
+// refused; such a tile fails like any other and also says why on the message channel, as
+// ("TileLayer", "tile <cell id> refused: <reason>").
 class Tile : public Bitmap {
 public:
     static constexpr std::int32_t PENDING = 0;
@@ -30,6 +36,17 @@ public:
     static constexpr std::int32_t TWEENING = 3;
     static constexpr double TIMER_INTERVAL = 0.1;  // seconds between fade steps
     static constexpr std::int32_t TWEEN_COUNT = 4;
+
+    // Limits shared by every tile, read at each request: a reply or file of more than maxBytes
+    // bytes and an image of more than maxPixels pixels are refused. The defaults allow a 1024 x
+    // 1024 tile (a 256-pixel tile at four times the density) and keep a misbehaving server to a
+    // few megabytes per connection.
+    struct ImageLimits {
+        std::size_t maxBytes = std::size_t{8} << 20;
+        std::size_t maxPixels = std::size_t{1024} * 1024;
+    };
+    static const ImageLimits& getImageLimits();
+    static void setImageLimits(const ImageLimits& limits);
 
     Tile();
     ~Tile() override;
@@ -45,6 +62,11 @@ public:
     void startTween();
     void stopTween();
 
+    // The side of the cell in grid units (the space's tile size), into which the image is
+    // scaled; 0 (the default) shows the image at its own size. Applies to the image shown now.
+    void setCellSize(double size);
+    double getCellSize() const { return cellSize_; }
+
     std::int32_t getStatus() const { return status_; }
     double getIncrement() const { return increment_; }
     // The address of the last request made (empty before the first).
@@ -56,6 +78,8 @@ private:
     void handleTick();
     // The fade timer, made on first use from the current scheduler (and again when that changed).
     Timer& fadeTimer();
+    // The node's scale that brings the image to the cell's size.
+    void fitToCell();
 
     std::int32_t status_ = PENDING;
     double increment_ = 0;
@@ -64,6 +88,7 @@ private:
     std::shared_ptr<Timer> timer_;
     const Scheduler* timerScheduler_ = nullptr;  // identity only
     std::string requestedUrl_;
+    double cellSize_ = 0;
 };
 
 }  // namespace vqmap

@@ -41,6 +41,8 @@ void TileLayer::initialize(std::shared_ptr<Space> space) {
 void TileLayer::createCell(const Cell& cell) {
     const std::string url = getTileUrl(cell);
     active_->createCell(cell, url);
+    // The grid put the new tile on top; its image is scaled into the cell, never over neighbours.
+    if (const Space* space = getSpace()) active_->getTileAt(active_->numTiles() - 1)->setCellSize(space->getTileSize());
     DebugSignal::dispatchMessage("TileLayer", redactUrl(url));
 }
 

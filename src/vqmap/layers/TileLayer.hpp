@@ -42,7 +42,8 @@ public:
     std::string wrapUrl(const std::string& url) const;
 
     void initialize(std::shared_ptr<Space> space) override;
-    // Starts a tile for the cell and announces ("TileLayer", address) on the message channel.
+    // Starts a tile for the cell, sized to fill it (Tile::setCellSize with the space's tile size),
+    // and announces ("TileLayer", address) on the message channel.
     void createCell(const Cell& cell) override;
     void removeCell(const Cell& cell) override;
     void doMove(double dx, double dy) override;

@@ -1,14 +1,16 @@
 #include "vqmap/platform/ByteFetch.hpp"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdint>
+#include <filesystem>
 #include <utility>
+#include <vector>
 
+#include "vqmap/platform/Files.hpp"
 #include "vqmap/platform/NetworkAccess.hpp"
 
 namespace vqmap {
@@ -52,8 +54,6 @@ std::string describe(QNetworkReply::NetworkError error) {
             return "cancelled";
         case QNetworkReply::SslHandshakeFailedError:
             return "TLS handshake failed";
-        case QNetworkReply::TooManyRedirectsError:
-            return "too many redirects";
         case QNetworkReply::InsecureRedirectError:
             return "redirect to an insecure address refused";
         case QNetworkReply::ProxyConnectionRefusedError:
@@ -131,15 +131,21 @@ void ByteFetch::close() {
     active_ = false;
 }
 
-void ByteFetch::stopTransport() {
+void ByteFetch::stopTransport(StopFrom from) {
     timeout_->stop();
     nextTurn_->stop();
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_ = nullptr;
-        // Disconnect first: abort() emits finished() at once. A finished reply has nothing to
-        // abort (Qt reports its error a second time if asked to).
-        QObject::disconnect(reply, nullptr, context_, nullptr);
-        if (!reply->isFinished()) reply->abort();
+    QNetworkReply* reply = reply_.data();
+    if (!reply) return;
+    reply_ = nullptr;
+    QObject::disconnect(reply, nullptr, context_, nullptr);
+    // Deleted, never aborted: an aborted reply still takes what the network thread has already
+    // queued for it, and an error status or a failed connection among that is a second error,
+    // which Qt warns of ("must only be called once"). Deleting drops the queued signals with the
+    // reply and tells the network thread to drop the request. Inside one of its own signals the
+    // reply must outlive the emission: it goes on the next turn of the event loop.
+    if (from == StopFrom::Outside) {
+        delete reply;
+    } else {
         reply->deleteLater();
     }
 }
@@ -155,21 +161,27 @@ void ByteFetch::startFile(const QString& path) {
 }
 
 void ByteFetch::finishFile() {
-    QFile file(filePath_);
-    if (QFileInfo(filePath_).isDir() || !file.open(QIODevice::ReadOnly)) {
-        fail({file.exists() ? "cannot read file" : "file not found", 0});
-        return;
-    }
-    if (file.size() > maxBytes_) {
-        fail({"file too large", 0});
-        return;
+    std::vector<std::uint8_t> bytes;
+    const Files::ReadStatus status = Files::tryReadBytes(std::filesystem::path(filePath_.toStdU16String()),
+                                                         static_cast<std::size_t>(maxBytes_), bytes);
+    switch (status) {
+        case Files::ReadStatus::Ok:
+            break;
+        case Files::ReadStatus::Missing:
+            fail({"file not found", 0});
+            return;
+        case Files::ReadStatus::NotRegular:
+            fail({"not a regular file", 0, true});
+            return;
+        case Files::ReadStatus::TooLarge:
+            fail({"file larger than " + std::to_string(maxBytes_) + " bytes", 0, true});
+            return;
+        case Files::ReadStatus::Failed:
+            fail({"cannot read file", 0});
+            return;
     }
     Result result;
-    result.body = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        fail({"cannot read file", 0});
-        return;
-    }
+    result.body = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     succeed(std::move(result));
 }
 
@@ -182,12 +194,13 @@ void ByteFetch::startNetwork(const QString& address) {
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     QNetworkReply* reply = NetworkAccess::manager().get(request);
     reply_ = reply;
     QObject::connect(reply, &QNetworkReply::downloadProgress, context_, [this](qint64 received, qint64 total) {
         if (received > maxBytes_ || total > maxBytes_) {
-            stopTransport();
-            fail({"reply too large", 0});
+            stopTransport(StopFrom::InsideReply);
+            fail({"reply larger than " + std::to_string(maxBytes_) + " bytes", 0, true});
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, context_, [this] { finishNetwork(); });
@@ -200,6 +213,11 @@ void ByteFetch::finishNetwork() {
     timeout_->stop();
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Before the status: the reply of a redirect loop ends on the last redirect's 3xx.
+    if (reply->error() == QNetworkReply::TooManyRedirectsError) {
+        fail({"more than " + std::to_string(kMaxRedirects) + " redirects", status, true});
+        return;
+    }
     if (status != 0 && (status < 200 || status > 299)) {
         fail({"HTTP " + std::to_string(status), status});
         return;

@@ -21,7 +21,9 @@ namespace vqmap {
 // may destroy the fetcher.
 //
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
-// whole request, from start() to the last byte.
+// whole request, from start() to the last byte. maxBytes bounds the bytes received or read (a
+// Content-Length above it fails at once); at most kMaxRedirects redirects are followed, a further
+// one fails the fetch ("too many redirects"). Only regular files are read (see Files).
 class ByteFetch {
 public:
     struct Result {
@@ -31,6 +33,7 @@ public:
     };
     using Done = std::function<void(Result)>;
     using Failed = std::function<void(LoadError)>;
+    static constexpr int kMaxRedirects = 5;
 
     ByteFetch(Done done, Failed failed);
     ~ByteFetch();
@@ -50,7 +53,8 @@ private:
     void succeed(Result result);
     void fail(LoadError error);
     void failLater(std::string message);
-    void stopTransport();
+    enum class StopFrom { Outside, InsideReply };  // InsideReply: called from one of the reply's signals
+    void stopTransport(StopFrom from = StopFrom::Outside);
 
     Done done_;
     Failed failed_;

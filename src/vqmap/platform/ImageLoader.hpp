@@ -20,11 +20,15 @@ class ByteFetch;
 //
 // The time-out is real time on the Qt event loop, the one place where the engine's scheduler
 // does not drive time; it bounds the whole request. Errors: "HTTP <status>", "not an image",
-// "timed out", "file not found", "reply too large", a network failure.
+// "timed out", "file not found", a network failure, and the refusals (LoadError::refused) by
+// the loader's limits: a reply or file of more than getMaxBytes() bytes, an image of more than
+// getMaxPixels() pixels (judged from its header, before any pixel memory is taken), more than
+// five redirects, a path that is no regular file (a pipe, a device).
 class ImageLoader {
 public:
     static constexpr double kDefaultTimeoutMs = 30000;
     static constexpr std::size_t kDefaultMaxBytes = 64u << 20;
+    static constexpr std::size_t kDefaultMaxPixels = 4096u * 4096u;  // 64 MiB decoded
 
     ImageLoader();
     ~ImageLoader();
@@ -38,7 +42,12 @@ public:
 
     void setTimeout(double ms);  // clamped to 1 ms .. 2^31 - 1 ms; NaN gives the default
     double getTimeout() const { return timeoutMs_; }
-    void setMaxBytes(std::size_t bytes);  // larger files or replies fail with "reply too large" / "file too large"
+    // Larger files or replies are refused ("file larger than N bytes", "reply larger than N bytes").
+    void setMaxBytes(std::size_t bytes);
+    std::size_t getMaxBytes() const { return maxBytes_; }
+    // Images of more pixels (width x height) are refused ("image too large (W x H pixels, limit N)").
+    void setMaxPixels(std::size_t pixels);
+    std::size_t getMaxPixels() const { return maxPixels_; }
 
     const std::shared_ptr<BitmapData>& getBitmapData() const { return bitmapData_; }  // null until loaded
     const std::string& getAddress() const { return address_; }
@@ -52,6 +61,7 @@ private:
     std::string address_;
     double timeoutMs_ = kDefaultTimeoutMs;
     std::size_t maxBytes_ = kDefaultMaxBytes;
+    std::size_t maxPixels_ = kDefaultMaxPixels;
 };
 
 }  // namespace vqmap

@@ -7,9 +7,14 @@ namespace vqmap {
 // Why a load failed: a short text ("HTTP 404", "not an image", "timed out", the network
 // layer's own description) and the HTTP status when the server answered, else 0. Never holds
 // the address, which may carry an access key.
+//
+// `refused` marks a load the loader turned down by its own limits rather than one it could not
+// get: a reply or file over the byte cap, an image over the pixel limit, too many redirects, a
+// path that is no regular file. The message then says which limit.
 struct LoadError {
     std::string message;
     int httpStatus = 0;
+    bool refused = false;
 };
 
 }  // namespace vqmap

@@ -16,7 +16,8 @@ class ByteFetch;
 // when Qt knows it, a byte-order mark is dropped and invalid bytes become U+FFFD. A status
 // outside 200-299 is an error ("HTTP 404", with the status). Callbacks, close(), time-out and
 // lifetime as for ImageLoader: asynchronous, never inside load(), none after close(), real-time
-// time-out on the Qt event loop.
+// time-out on the Qt event loop. Refused as there (LoadError::refused): a reply or file of more
+// than the byte cap, more than five redirects, a path that is no regular file.
 class TextLoader {
 public:
     static constexpr double kDefaultTimeoutMs = 30000;
@@ -33,7 +34,7 @@ public:
 
     void setTimeout(double ms);  // clamped to 1 ms .. 2^31 - 1 ms; NaN gives the default
     double getTimeout() const { return timeoutMs_; }
-    void setMaxBytes(std::size_t bytes);
+    void setMaxBytes(std::size_t bytes);  // counted on the bytes received or read
 
     const std::string& getData() const { return data_; }  // the last text loaded
     int getHttpStatus() const { return httpStatus_; }     // of the last completed load; 0 for files

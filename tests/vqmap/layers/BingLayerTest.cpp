@@ -15,6 +15,7 @@
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
+#include "vqmap/layers/bing/BingMetadataRequest.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 
@@ -85,7 +86,7 @@ protected:
     void onMessage(const std::string& kind, const std::string& text) { messages_.push_back(kind + " " + text); }
 
     // A 480 x 800 view over Taipei at level 16 with a Bing road layer asking the service.
-    std::shared_ptr<BingLayer> makeView(MetadataService& service) {
+    std::shared_ptr<BingLayer> makeView(MetadataService& service, const std::string& key = kKey) {
         TileServiceHosts hosts = savedHosts_;
         hosts.bingMetadata = service.host();
         TileServiceHosts::setCurrent(hosts);
@@ -93,7 +94,7 @@ protected:
         root_ = std::make_shared<LayerManager>(space_);
         root_->setScreen(480, 800);
         root_->setCenter(kTaipei101, 16);
-        OptionRecord options{{"key", kKey}};
+        OptionRecord options{{"key", key}};
         return root_->add(std::make_shared<BingRoadLayer>("bing", &options));
     }
     // One queue tick for the queued try, then the event loop until the layer has its answer.
@@ -154,6 +155,41 @@ TEST_F(BingLayerTest, KeyGoesToTheServiceButNeverOntoTheMessageChannel) {
         "Protocol " + service.host() + "/REST/v1/Imagery/Metadata/Road?key=***&o=xml&uriScheme=https";
     EXPECT_EQ(std::count(messages_.begin(), messages_.end(), announced), 1);
     for (const std::string& m : messages_) EXPECT_EQ(m.find(kKey), std::string::npos) << m;
+}
+
+// A one-letter key used to turn every "t" of every announced address into "***".
+TEST_F(BingLayerTest, AKeyThatOccursElsewhereInTheAddressesHidesOnlyItself) {
+    MetadataService service({"ok"});
+    auto layer = makeView(service, "t");
+    ASSERT_TRUE(answerTry(*layer, 1));
+    EXPECT_EQ(service.requests(), std::vector<std::string>{"Road?key=t&o=xml&uriScheme=https"});
+    const std::string announced =
+        "Protocol " + service.host() + "/REST/v1/Imagery/Metadata/Road?key=***&o=xml&uriScheme=https";
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), announced), 1);
+    const std::vector<std::string> tiles = tileMessages();
+    ASSERT_FALSE(tiles.empty());
+    EXPECT_EQ(tiles.back().rfind("https://t", 0), 0u) << tiles.back();
+    for (const std::string& tile : tiles) EXPECT_EQ(tile.find("***"), std::string::npos) << tile;
+}
+
+TEST(BingMetadataRequest, RedactsTheValueOfEachKeyParameterAndNothingElse) {
+    struct Row {
+        const char* name;
+        const char* address;
+        const char* redacted;
+    };
+    const Row rows[] = {
+        {"first parameter", "https://h/p?key=abc&o=xml", "https://h/p?key=***&o=xml"},
+        {"last parameter, then a fragment", "https://h/p?o=xml&key=abc#top", "https://h/p?o=xml&key=***#top"},
+        {"the key's text elsewhere", "https://abc/abc?monkey=abc&key=abc", "https://abc/abc?monkey=abc&key=***"},
+        {"no query", "https://h/key=abc", "https://h/key=abc"},
+        {"empty value", "https://h/p?key=&o=xml", "https://h/p?key=***&o=xml"},
+        {"inside a proxy's encoded address", "http://proxy/p?url=https%3A%2F%2Fh%2Fp%3Fkey%3Dabc%26o%3Dxml",
+         "http://proxy/p?url=https%3A%2F%2Fh%2Fp%3Fkey%3D***%26o%3Dxml"},
+        {"lower-case escapes", "http://proxy/p?url=h%2fp%3fo%3dxml%26key%3dabc&x=1",
+         "http://proxy/p?url=h%2fp%3fo%3dxml%26key%3d***&x=1"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(BingMetadataRequest::redactKey(row.address), row.redacted) << row.name;
 }
 
 TEST_F(BingLayerTest, FailedOrUnusableRepliesAreAskedAgainAfterGrowingPauses) {

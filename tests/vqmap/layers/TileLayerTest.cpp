@@ -195,6 +195,30 @@ TEST_F(TileLayerTest, FailedTileStaysBlankAndIsAskedAgainWhenItsCellComesBack) {
     EXPECT_TRUE(test::pumpEventsUntil([&] { return server.requests(path) == 2; }));
 }
 
+// A source serving 512-pixel images for 256-pixel cells drew each image over three neighbours.
+TEST_F(TileLayerTest, ImagesOfAnotherSizeAreDrawnIntoTheirCellsOnly) {
+    test::TileServer server;
+    auto layer = makeView(nullptr, 16, server.url("/sized/512x512"));
+    TileGrid& grid = layer->getActive();
+    const std::size_t tiles = grid.numTiles();
+    for (std::size_t i = 0; i * 5 < tiles; ++i) scheduler_.advance(100);
+    ASSERT_TRUE(test::pumpEventsUntil([&] {
+        for (std::size_t i = 0; i < grid.numTiles(); ++i) {
+            if (grid.getTileAt(i)->getStatus() == Tile::LOADING) return false;
+        }
+        return true;
+    }));
+    for (std::size_t i = 0; i < grid.numTiles(); ++i) {
+        const Tile& tile = *grid.getTileAt(i);
+        ASSERT_TRUE(tile.getBitmapData()) << "tile " << i;
+        const Rect bounds = tile.getBounds(&grid);
+        EXPECT_EQ(bounds.x, tile.getX()) << "tile " << i;
+        EXPECT_EQ(bounds.y, tile.getY()) << "tile " << i;
+        EXPECT_EQ(bounds.width, space_->getTileSize()) << "tile " << i;
+        EXPECT_EQ(bounds.height, space_->getTileSize()) << "tile " << i;
+    }
+}
+
 TEST_F(TileLayerTest, DestroyedLayerLetsGoOfItsTilesAndOldGrids) {
     OptionRecord options{{"basis", true}};
     auto layer = makeView(&options, 16);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TileTestSupport.hpp"
+#include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/workers/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {
@@ -129,6 +134,83 @@ TEST_F(TileTest, FailedLoadsLeaveTheTileBlankAndIdleUntilItIsStartedAgain) {
         ASSERT_TRUE(loadThrough(tile)) << row.name;
         EXPECT_EQ(server_.requests(row.path), 2) << row.name << ": started again, asked again";
     }
+}
+
+// Each was a real fault: a tile file that is a pipe hung the app in its open, a link to
+// /dev/zero read until memory ran out, a 5000 x 5000 tile took 100 MB, a redirect loop cost
+// dozens of requests per tile, an endless reply ran up to the 64 MiB cap of any load.
+TEST_F(TileTest, TilesOverTheLimitsFailAndSayWhyOnTheMessageChannel) {
+    const test::TempFolder temp;
+    ASSERT_EQ(::mkfifo((temp / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", temp / "zero.png");
+    std::vector<std::string> messages;
+    const ListenerKey key = DebugSignal::addListener(
+        [&](const std::string& kind, const std::string& text) { messages.push_back(kind + " " + text); });
+    struct Row {
+        const char* name;
+        std::string address;
+        std::string reason;
+        std::string path;  // as the server counts it; empty when no server is involved
+        int minRequests, maxRequests;
+    };
+    const Row rows[] = {
+        {"5000 x 5000 image", server_.url("/huge/1"), "image too large (5000 x 5000 pixels, limit 1048576)", "/huge/1",
+         1, 1},
+        // The first request and five redirects, each of which Qt may send again (twice at most)
+        // when the server closes a connection under it; unbounded, Qt followed 50.
+        {"redirect loop", server_.url("/loop/1"), "more than 5 redirects", "/loop/1", 6, 18},
+        {"endless reply", server_.url("/endless/1"), "reply larger than 8388608 bytes", "/endless/1", 1, 1},
+        {"named pipe", temp / "pipe.png", "not a regular file", "", 0, 0},
+        {"link to /dev/zero", temp / "zero.png", "not a regular file", "", 0, 0},
+    };
+    for (const Row& row : rows) {
+        messages.clear();
+        Tile tile;
+        tile.setName("1234");
+        tile.start(row.address);
+        ASSERT_TRUE(loadThrough(tile)) << row.name;
+        EXPECT_EQ(tile.getStatus(), Tile::PENDING) << row.name;
+        scheduler_.advance(400);
+        EXPECT_FALSE(tile.isVisible()) << row.name;
+        EXPECT_EQ(tile.getBitmapData(), nullptr) << row.name;
+        EXPECT_EQ(messages, std::vector<std::string>{"TileLayer tile 1234 refused: " + row.reason}) << row.name;
+        if (!row.path.empty()) {
+            EXPECT_GE(server_.requests(row.path), row.minRequests) << row.name;
+            EXPECT_LE(server_.requests(row.path), row.maxRequests) << row.name;
+        }
+    }
+    DebugSignal::removeListener(key);
+}
+
+TEST_F(TileTest, ImageOfAnotherSizeIsScaledIntoTheTilesCell) {
+    struct Row {
+        const char* name;
+        double cellSize;
+        const char* path;
+        double scaleX, scaleY;
+    };
+    const Row rows[] = {
+        {"twice the cell", 256, "/sized/512x512", 0.5, 0.5},
+        {"smaller and not square", 256, "/sized/128x64", 2, 4},
+        {"the cell's own size", 256, "/sized/256x256", 1, 1},
+        {"no cell size: its own size", 0, "/sized/512x512", 1, 1},
+    };
+    Tile tile;  // reused like a pooled tile: each arrival sets its scale afresh
+    for (const Row& row : rows) {
+        tile.setCellSize(row.cellSize);
+        tile.start(server_.url(row.path));
+        ASSERT_TRUE(loadThrough(tile)) << row.name;
+        ASSERT_EQ(tile.getStatus(), Tile::TWEENING) << row.name;
+        EXPECT_EQ(tile.getScaleX(), row.scaleX) << row.name;
+        EXPECT_EQ(tile.getScaleY(), row.scaleY) << row.name;
+        if (row.cellSize > 0) {
+            EXPECT_EQ(tile.getWidth(), row.cellSize) << row.name << ": no more than its cell";
+            EXPECT_EQ(tile.getHeight(), row.cellSize) << row.name;
+        }
+        scheduler_.advance(400);
+    }
+    tile.setCellSize(128);
+    EXPECT_EQ(tile.getWidth(), 128) << "a new cell size applies to the image shown";
 }
 
 TEST_F(TileTest, ReplyThatNeverEndsLeavesTheTileLoadingAndHiddenUntilItGoes) {

@@ -11,17 +11,17 @@
 #include <mutex>
 #include <string>
 
+#include "support/LoopbackServer.hpp"
+#include "support/PumpEvents.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "support/LoopbackServer.hpp"
-#include "support/PumpEvents.hpp"
 
 namespace vqmap::test {
 
-// A PNG of size x size pixels in one colour 0xRRGGBB.
-inline std::string solidPng(unsigned rgb, int size = 256) {
-    QImage image(size, size, QImage::Format_RGB32);
+// A PNG of width x height pixels (height = width when not given) in one colour 0xRRGGBB.
+inline std::string solidPng(unsigned rgb, int width = 256, int height = 0) {
+    QImage image(width, height > 0 ? height : width, QImage::Format_RGB32);
     image.fill(QColor::fromRgb(rgb));
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -30,16 +30,55 @@ inline std::string solidPng(unsigned rgb, int size = 256) {
     return bytes.toStdString();
 }
 
-// A loopback tile server: /tile/{anything} serves a red PNG, and the faults of real servers:
-// /missing (404), /broken (500), /garbage (text sent as image/png) and /stalled (a reply that
-// never comes until the server goes), each also with any "/..." after it. Counts the requests
-// per path.
+// A 5000 x 5000 PNG: 100 MB decoded from a few kilobytes. Made once.
+inline const std::string& hugePng() {
+    static const std::string png = [] {
+        QImage image(5000, 5000, QImage::Format_Mono);
+        image.fill(0);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }();
+    return png;
+}
+
+// A loopback tile server: /tile/{anything} serves a red PNG, /sized/{w}x{h} a red PNG of that
+// size, and the faults of real servers: /missing (404), /broken (500), /garbage (text sent as
+// image/png), /stalled (a reply that never comes until the server goes), /huge (a 5000 x 5000
+// PNG), /loop (a redirect to itself) and /endless (a chunked reply without end), each also with
+// any "/..." after it. Counts the requests per path.
 class TileServer {
 public:
     static constexpr unsigned kTileColour = 0xCC2200;
 
     TileServer() : png_(solidPng(kTileColour)) {
         auto& svr = server_.server();
+        svr.Get(R"(/sized/(\d+)x(\d+)(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content(solidPng(kTileColour, std::stoi(req.matches[1]), std::stoi(req.matches[2])), "image/png");
+        });
+        svr.Get(R"(/huge(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_content(hugePng(), "image/png");
+        });
+        svr.Get(R"(/loop(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_redirect(req.path);
+        });
+        svr.Get(R"(/endless(/.*)?)", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            res.set_chunked_content_provider("image/png", [this](std::size_t, httplib::DataSink& sink) {
+                // A PNG's start, then zeros in 64 KiB blocks until the client goes or the server stops.
+                static const std::string block(65536, '\0');
+                if (!sink.write(png_.data(), 16)) return false;
+                while (sink.write(block.data(), block.size())) {
+                    if (!server_.server().is_running()) return false;
+                }
+                return false;
+            });
+        });
         svr.Get(R"(/tile/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             count(req.path);
             res.set_content(png_, "image/png");

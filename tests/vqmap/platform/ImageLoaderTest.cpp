@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include "support/TempFolder.hpp"
 #include <QBuffer>
 #include <QImage>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
+#include "support/TempFolder.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
 
@@ -124,21 +128,27 @@ TEST_F(ImageLoaderTest, LoadsPngOverHttpAndFromFiles) {
 }
 
 TEST_F(ImageLoaderTest, FailuresAreReportedOnceAndNeverInsideLoad) {
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.png");
     struct Row {
         const char* name;
         std::string address;
         double timeoutMs;
         const char* message;
         int status;
+        bool refused;
     };
     const Row rows[] = {
-        {"404", server_.url("/missing.png"), 30000, "HTTP 404", 404},
-        {"bytes that are no image", server_.url("/text.png"), 30000, "not an image", 200},
-        {"reply slower than the time-out", server_.url("/slow.png"), 300, "timed out", 0},
-        {"missing file", (dir_ / "absent.png").string(), 30000, "file not found", 0},
-        {"folder", dir_.string(), 30000, "cannot read file", 0},
-        {"unsupported scheme", "ftp://127.0.0.1/tile.png", 30000, "unsupported address scheme \"ftp\"", 0},
-        {"empty address", "", 30000, "empty address", 0},
+        {"404", server_.url("/missing.png"), 30000, "HTTP 404", 404, false},
+        {"bytes that are no image", server_.url("/text.png"), 30000, "not an image", 200, false},
+        {"reply slower than the time-out", server_.url("/slow.png"), 300, "timed out", 0, false},
+        {"missing file", (dir_ / "absent.png").string(), 30000, "file not found", 0, false},
+        {"folder", dir_.string(), 30000, "not a regular file", 0, true},
+        // Opening the pipe blocked the UI thread for ever; reading the device ran out of memory.
+        {"named pipe", (dir_ / "pipe.png").string(), 30000, "not a regular file", 0, true},
+        {"link to /dev/zero", (dir_ / "zero.png").string(), 30000, "not a regular file", 0, true},
+        {"unsupported scheme", "ftp://127.0.0.1/tile.png", 30000, "unsupported address scheme \"ftp\"", 0, false},
+        {"empty address", "", 30000, "empty address", 0, false},
     };
     for (const Row& row : rows) {
         ImageLoader loader;
@@ -149,7 +159,88 @@ TEST_F(ImageLoaderTest, FailuresAreReportedOnceAndNeverInsideLoad) {
         ASSERT_EQ(outcome.errors, 1) << row.name;
         EXPECT_EQ(outcome.error->message, row.message) << row.name;
         EXPECT_EQ(outcome.error->httpStatus, row.status) << row.name;
+        EXPECT_EQ(outcome.error->refused, row.refused) << row.name;
         EXPECT_FALSE(loader.isLoading()) << row.name;
+        EXPECT_EQ(loader.getBitmapData(), nullptr) << row.name;
+    }
+}
+
+// The byte cap counts the bytes that arrive, not what the file system or the server claims.
+TEST_F(ImageLoaderTest, TheByteCapCountsTheBytesReadOrReceived) {
+    server_.server().Get("/double.png", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png_ + png_, "image/png");
+    });
+    server_.server().Get("/chunked.png", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("image/png", [this](std::size_t, httplib::DataSink& sink) {
+            sink.write(png_.data(), png_.size());  // no Content-Length: only the count can tell
+            sink.write(png_.data(), png_.size());
+            sink.done();
+            return true;
+        });
+    });
+    const std::size_t cap = png_.size() + 1;
+    const std::string capText = "larger than " + std::to_string(cap) + " bytes";
+    writeFile("two.png", png_ + png_);
+    struct Row {
+        const char* name;
+        std::string address;
+        std::string message;  // empty: loads
+    };
+    std::vector<Row> rows = {
+        {"file at the cap", writeFile("one.png", png_ + "x").string(), ""},
+        {"file over the cap", (dir_ / "two.png").string(), "file " + capText},
+        {"reply under the cap", server_.url("/tile.png"), ""},
+        {"reply with a Content-Length over the cap", server_.url("/double.png"), "reply " + capText},
+        {"chunked reply over the cap", server_.url("/chunked.png"), "reply " + capText},
+    };
+    if (std::filesystem::exists("/proc/self/maps")) {
+        rows.push_back({"file that reports size 0", "/proc/self/maps", "file " + capText});
+    }
+    for (const Row& row : rows) {
+        ImageLoader loader;
+        loader.setMaxBytes(cap);
+        const Outcome outcome = loadAndWait(loader, row.address);
+        if (row.message.empty()) {
+            EXPECT_EQ(outcome.completions, 1) << row.name << ": " << (outcome.error ? outcome.error->message : "");
+            continue;
+        }
+        ASSERT_EQ(outcome.errors, 1) << row.name;
+        EXPECT_EQ(outcome.error->message, row.message) << row.name;
+        EXPECT_TRUE(outcome.error->refused) << row.name;
+    }
+}
+
+// A 5000 x 5000 PNG is a few kilobytes on disk and 100 MB decoded: refused from its header.
+TEST_F(ImageLoaderTest, ImagesOverThePixelLimitAreRefusedFromTheirHeader) {
+    QImage huge(5000, 5000, QImage::Format_Mono);
+    huge.fill(0);
+    const std::filesystem::path hugePath = dir_ / "huge.png";
+    ASSERT_TRUE(huge.save(QString::fromStdString(hugePath.string()), "PNG"));
+    ASSERT_LT(std::filesystem::file_size(hugePath), 1u << 20);
+    struct Row {
+        const char* name;
+        std::string address;
+        std::size_t maxPixels;
+        std::string message;  // empty: loads
+    };
+    const Row rows[] = {
+        {"5000 x 5000 against the default limit", hugePath.string(), ImageLoader::kDefaultMaxPixels,
+         "image too large (5000 x 5000 pixels, limit 16777216)"},
+        {"3 x 2 at a limit of 6", server_.url("/tile.png"), 6, ""},
+        {"3 x 2 over a limit of 5", server_.url("/tile.png"), 5, "image too large (3 x 2 pixels, limit 5)"},
+    };
+    for (const Row& row : rows) {
+        ImageLoader loader;
+        EXPECT_EQ(loader.getMaxPixels(), ImageLoader::kDefaultMaxPixels);
+        loader.setMaxPixels(row.maxPixels);
+        const Outcome outcome = loadAndWait(loader, row.address);
+        if (row.message.empty()) {
+            expectTestImage(outcome, row.name);
+            continue;
+        }
+        ASSERT_EQ(outcome.errors, 1) << row.name;
+        EXPECT_EQ(outcome.error->message, row.message) << row.name;
+        EXPECT_TRUE(outcome.error->refused) << row.name;
         EXPECT_EQ(loader.getBitmapData(), nullptr) << row.name;
     }
 }
@@ -176,6 +267,77 @@ TEST_F(ImageLoaderTest, CloseOrDestructionBeforeCompletionSilencesTheLoad) {
     EXPECT_EQ(closed.completions, 1) << "only the second load of the closed loader completes";
     EXPECT_EQ(closed.errors, 0);
     EXPECT_FALSE(destroyed.done());
+}
+
+// Qt's warnings (and worse) while one is alive; the handler before it is back after it.
+class WarningCapture {
+public:
+    WarningCapture() : previous_(qInstallMessageHandler(&WarningCapture::handle)) { current() = this; }
+    ~WarningCapture() {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+private:
+    static WarningCapture*& current() {
+        static WarningCapture* capture = nullptr;
+        return capture;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (current() && type != QtDebugMsg && type != QtInfoMsg) current()->warnings_.push_back(text.toStdString());
+    }
+
+    QtMessageHandler previous_;
+    std::vector<std::string> warnings_;
+};
+
+// A reply aborted while its answer was already on its way heard that answer all the same: an
+// error status made a second error, which Qt warns of ("must only be called once"). Each round
+// parks a batch of loads at the server, lets it answer them all and closes them while the
+// answers are in transit (some of them, at least: the network thread's timing decides).
+TEST_F(ImageLoaderTest, ClosingLoadsWhoseAnswersAreOnTheirWayWarnsNothing) {
+    const WarningCapture capture;
+    constexpr int kLoads = 6;  // the connections the network stack opens to one host
+    for (int round = 0; round < 8 && capture.warnings().empty(); ++round) {
+        std::mutex mutex;  // before the server, which may still use them while it stops
+        std::condition_variable changed;
+        int written = 0;
+        test::LoopbackServer gated;
+        gated.server().Get("/gone.png", [&](const httplib::Request&, httplib::Response& res) {
+            gated.waitAtGate();
+            res.status = 404;
+        });
+        gated.server().set_logger([&](const httplib::Request&, const httplib::Response&) {  // after the write
+            std::lock_guard lock(mutex);
+            ++written;
+            changed.notify_all();
+        });
+        std::vector<std::unique_ptr<ImageLoader>> loaders;
+        for (int i = 0; i < kLoads; ++i) {
+            loaders.push_back(std::make_unique<ImageLoader>());
+            loaders.back()->load(gated.url("/gone.png"));
+        }
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return gated.parkedCount() == kLoads; }));
+        gated.openGate();
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return written == kLoads; }));
+        }
+        for (std::size_t i = 0; i < loaders.size(); ++i) {
+            if (i % 2 == 0) {
+                loaders[i]->close();
+            } else {
+                loaders[i].reset();
+            }
+        }
+        ImageLoader sentinel;
+        expectTestImage(loadAndWait(sentinel, server_.url("/tile.png")), "sentinel");
+    }
+    EXPECT_TRUE(capture.warnings().empty())
+        << capture.warnings().size() << " warnings, the first: " << capture.warnings().front();
 }
 
 TEST_F(ImageLoaderTest, ListenersAfterOneThatLoadsAgainStillGetTheImage) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.hpp"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
+#include "support/TempFolder.hpp"
 #include "vqmap/platform/XmlDocument.hpp"
 
 namespace vqmap {
@@ -41,6 +41,7 @@ TEST(XmlDocument, ParseErrorsCarryTheParserMessageAndOffset) {
         {"mismatched end tag", "<a>\n  <b></a>", "Start-end tags mismatch", 11, 2, 8},
         {"unclosed", "<a><b/>", "Start-end tags mismatch", 6, 1, 7},
         {"bad attribute", "<a x=1/>", "Error parsing element attribute", 5, 1, 6},
+        {"attribute cut short at the end", "<a b", "Error parsing element attribute", 4, 1, 5},
         {"plain-text reply", "Service unavailable", "No document element found", 19, 1, 20},
         {"text before the top element", "error: <a/>", "Text outside the document element", 0, 1, 1},
         {"second top element", "<a/>\n<b/>", "Multiple document elements", 5, 2, 1},
@@ -48,6 +49,59 @@ TEST(XmlDocument, ParseErrorsCarryTheParserMessageAndOffset) {
     for (const Row& row : rows) {
         try {
             XmlDocument::parse(row.text);
+            ADD_FAILURE() << row.name << " parsed";
+        } catch (const XmlParseError& e) {
+            EXPECT_EQ(e.getMessage(), row.message) << row.name;
+            EXPECT_EQ(e.getOffset(), row.offset) << row.name;
+            EXPECT_EQ(e.getLine(), row.line) << row.name;
+            EXPECT_EQ(e.getColumn(), row.column) << row.name;
+        }
+    }
+}
+
+// UTF-16 code units of `text` as bytes, little- or big-endian.
+std::string utf16(std::u16string_view text, bool little) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
+// pugixml parses such files from a UTF-8 copy; the positions must still be the file's own.
+// Expected values counted by hand on the bytes written: UTF-16 takes two bytes a character (four
+// for U+1F600), Latin-1 one.
+TEST(XmlDocument, ErrorPositionsInFilesOfOtherEncodingsAreTheFilesOwnBytes) {
+    const test::TempFolder temp;
+    const std::string latin1Declaration = "<?xml version='1.0' encoding='ISO-8859-1'?>\n";  // 44 bytes
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string message;
+        std::ptrdiff_t offset;
+        std::size_t line, column;
+    };
+    const Row rows[] = {
+        // The 'a' of "</a>" is character 12 after the mark; line 2 starts at character 5.
+        {"UTF-16LE with a byte-order mark", utf16(u"\uFEFF<a>\n  <b></a>", true), "Start-end tags mismatch", 24, 2, 15},
+        {"UTF-16BE with a byte-order mark", utf16(u"\uFEFF<a>\n  <b></a>", false), "Start-end tags mismatch", 24, 2,
+         15},
+        {"UTF-16LE without a mark", utf16(u"<a><b></a>", true), "Start-end tags mismatch", 16, 1, 17},
+        // Three characters, one surrogate pair (4 bytes, 4 in UTF-8 too), then "</": 'b' at 14.
+        {"UTF-16LE past a character outside the BMP", utf16(u"<a>\U0001F600</b>", true), "Start-end tags mismatch", 14,
+         1, 15},
+        {"second top element in UTF-16LE", utf16(u"\uFEFF<a/>\n<b/>", true), "Multiple document elements", 12, 2, 1},
+        // Two bytes of 0xE9 (two bytes each in UTF-8) before "</b>": its 'b' is byte 54.
+        {"Latin-1", latin1Declaration + "<a>caf\xE9\xE9</b>", "Start-end tags mismatch", 54, 2, 11},
+    };
+    for (const Row& row : rows) {
+        const std::string path = temp / "doc.xml";
+        test::TempFolder::writeText(path, row.bytes);
+        try {
+            XmlDocument::load(path);
             ADD_FAILURE() << row.name << " parsed";
         } catch (const XmlParseError& e) {
             EXPECT_EQ(e.getMessage(), row.message) << row.name;

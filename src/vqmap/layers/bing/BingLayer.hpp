@@ -22,8 +22,8 @@ class Timer;
 // failed or unusable reply is asked again after 1 s, 2 s, 4 s, 8 s (MAX_METADATA_TRIES tries in
 // all, through the scheduler); then the layer stays blank.
 //
-// The key (option "key") is a secret: it goes into the metadata address only, and appears as
-// "***" wherever an address is announced.
+// The key (option "key") is a secret: it goes into the metadata address only, and wherever an
+// address is announced the value of its "key" parameter reads "***" (BingMetadataRequest).
 class BingLayer : public TileLayer {
 public:
     static constexpr const char* CULTURE = "zh-tw";
