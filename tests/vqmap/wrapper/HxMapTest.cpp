@@ -7,7 +7,6 @@
 
 #include "FacadeFixture.hpp"
 #include "support/DisplayTestSupport.hpp"
-#include "vqmap/controls/MapOperation.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/Style.hpp"
@@ -96,7 +95,7 @@ TEST_F(Facade, ARemarkIsAPointWithEmptyAttributesAndAStyleOfOnlyTheIcon) {
     EXPECT_TRUE(pin->getAttributes()->getKeys().empty());
     const Style& style = *pin->getStyle();
     EXPECT_NE(style.symbol, nullptr);
-    EXPECT_EQ(style.symbol->getLoader() != nullptr, true);  // the path is loaded as given
+    EXPECT_NE(style.symbol->getLoader(), nullptr);  // the path is loaded as given
     EXPECT_EQ(style.lineColor, 0);
     EXPECT_EQ(style.lineWidth, 0);
     EXPECT_EQ(style.fillColor, 0);
