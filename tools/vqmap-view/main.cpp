@@ -2,7 +2,7 @@
 // with a map over a local z/x/y tile folder, panned and zoomed by touch, mouse and wheel, printing
 // taps, double taps and long taps with their coordinates. With --screenshot it renders without a
 // screen (QT_QPA_PLATFORM=offscreen works) once the visible tiles have loaded, writes a PNG and
-// exits.
+// exits. The map is driven through the facade, hosted by the view component sized to the window.
 #include <QApplication>
 #include <charconv>
 #include <cmath>
@@ -14,22 +14,19 @@
 #include <string_view>
 #include <system_error>
 
-#include "vqmap/controls/MapNavigation.hpp"
-#include "vqmap/controls/MapOperation.hpp"
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/space/Settings.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/layers/TileGrid.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/host/HeadlessRenderer.hpp"
-#include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
-#include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
+#include "vqmap/wrapper/FxMap.hpp"
+#include "vqmap/wrapper/HxMap.hpp"
 
 namespace {
 
@@ -145,34 +142,48 @@ vqmap::Settings viewerSettings() {
                            g.maxY, g.maxResolution);
 }
 
-// A map coordinate as WGS 84 degrees, for the printed reports.
-std::string lonLatText(const vqmap::Map& map, vqmap::Coord coord) {
-    if (vqmap::ProjHx::transformCoord(map.getSrsCode(), vqmap::ProjHx::WGS84, coord) != vqmap::TransformStatus::Ok)
-        return "lon/lat unknown";
-    // Micro-degrees: about 0.1 m, finer than a pixel at any level shown.
-    const auto micro = [](double v) { return vqmap::formatNumber(std::round(v * 1e6) / 1e6); };
-    return "lon " + micro(coord.x) + " lat " + micro(coord.y);
-}
+// Prints taps, double taps and long taps with the map coordinate and its WGS 84 degrees.
+class Reports {
+public:
+    explicit Reports(vqmap::HxMap& hx) : hx_(hx) {
+        hx.addMapTapListener(this, &Reports::onTap);
+        hx.addMapDoubleTapListener(this, &Reports::onDoubleTap);
+        hx.addMapLongTapListener(this, &Reports::onLongTap);
+    }
+    ~Reports() {
+        hx_.removeMapTapListener(this, &Reports::onTap);
+        hx_.removeMapDoubleTapListener(this, &Reports::onDoubleTap);
+        hx_.removeMapLongTapListener(this, &Reports::onLongTap);
+    }
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
 
-void printReports(vqmap::Map& map) {
-    const auto printer = [&map](const char* kind) {
-        return [&map, kind](vqmap::Point p, vqmap::Coord c) {
-            std::cout << kind << " at " << vqmap::formatNumber(p.x) << "," << vqmap::formatNumber(p.y)
-                      << " px: " << lonLatText(map, c) << " (" << map.getSrsCode() << " " << vqmap::formatNumber(c.x)
-                      << " " << vqmap::formatNumber(c.y) << ")" << std::endl;
-        };
-    };
-    map.onTap.add(printer("tap"));
-    map.onDoubleTap.add(printer("double tap"));
-    map.onLongTap.add(printer("long tap"));
-}
+private:
+    void onTap(vqmap::Point p, vqmap::Coord c) { print("tap", p, c); }
+    void onDoubleTap(vqmap::Point p, vqmap::Coord c) { print("double tap", p, c); }
+    void onLongTap(vqmap::Point p, vqmap::Coord c) { print("long tap", p, c); }
 
-// Nothing is moving and no tile of the shown level is still queued, loading or fading in (a
-// tile whose image failed counts as done: it stays blank).
-int writeScreenshot(const vqmap::Stage& stage, const vqmap::Map& map, const vqmap::OpenStreetLocalLayer& layer,
+    void print(const char* kind, vqmap::Point p, vqmap::Coord c) const {
+        const vqmap::Coord lonLat = hx_.toWGS84Coord(c.x, c.y);
+        // Micro-degrees: about 0.1 m, finer than a pixel at any level shown.
+        const auto micro = [](double v) { return vqmap::formatNumber(std::round(v * 1e6) / 1e6); };
+        std::cout << kind << " at " << vqmap::formatNumber(p.x) << "," << vqmap::formatNumber(p.y) << " px: lon "
+                  << micro(lonLat.x) << " lat " << micro(lonLat.y) << " (" << hx_.getSrsCode() << " "
+                  << vqmap::formatNumber(c.x) << " " << vqmap::formatNumber(c.y) << ")" << std::endl;
+    }
+
+    vqmap::HxMap& hx_;
+};
+
+// The first layout pass has applied the centre, nothing is moving and no tile of the shown
+// level is still queued, loading or fading in (a tile whose image failed counts as done: it
+// stays blank).
+int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const vqmap::OpenStreetLocalLayer& layer,
                     const std::string& file) {
-    const bool settled = vqmap::HeadlessRenderer::runFramesUntil([&] { return map.isAtRest() && layer.isSettled(); },
-                                                                 static_cast<int>(kScreenshotWaitMs));
+    const vqmap::Map& map = view.hxmap()->getMap();
+    const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
+        [&] { return !view.isExtentDirty() && map.isAtRest() && layer.isSettled(); },
+        static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';
@@ -196,24 +207,25 @@ int main(int argc, char** argv) {
     widget.setWindowTitle("vqmap-view");
     widget.resize(options->width, options->height);
 
-    auto map = std::make_shared<vqmap::Map>(viewerSettings());
-    map->setScreen(options->width, options->height);
-    auto layer = map->addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", options->tiles));
-    map->addControl(std::make_shared<vqmap::MapNavigation>());
-    map->addControl(std::make_shared<vqmap::MapOperation>());
-    printReports(*map);
-    stage->addEventListener(vqmap::EventType::Resize, [&stage, &map](vqmap::Event&) {
-        map->setScreen(stage->getStageWidth(), stage->getStageHeight());
+    auto view = std::make_shared<vqmap::FxMap>();
+    view->initMap(viewerSettings());
+    vqmap::HxMap& hx = *view->hxmap();
+    auto layer = hx.addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", options->tiles));
+    hx.addMapNavigation();
+    hx.addMapOperation();
+    const Reports reports(hx);
+    // The component follows the window; its layout pass gives the map the size.
+    stage->addEventListener(vqmap::EventType::Resize, [&stage, &view](vqmap::Event&) {
+        view->setLayoutSize(stage->getStageWidth(), stage->getStageHeight());
     });
-    stage->addChild(map);
+    view->setLayoutSize(options->width, options->height);
+    stage->addChild(view);
     const std::string credit = vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
-
-    vqmap::Coord centre{options->lon, options->lat};
-    vqmap::ProjHx::transformCoord(vqmap::ProjHx::WGS84, map->getSrsCode(), centre);
-    map->setCenter(centre.x, centre.y, options->level);
+    // WGS 84 degrees, applied by the first layout pass once the map has its size.
+    view->setCenter(options->lon, options->lat, options->level);
 
     widget.show();
-    if (options->screenshot) return writeScreenshot(*stage, *map, *layer, *options->screenshot);
+    if (options->screenshot) return writeScreenshot(*stage, *view, *layer, *options->screenshot);
     return QApplication::exec();
 }

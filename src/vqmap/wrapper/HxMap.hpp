@@ -1,0 +1,350 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vqmap/core/Coord.hpp"
+#include "vqmap/core/Extent.hpp"
+#include "vqmap/datas/Symbol.hpp"
+#include "vqmap/layers/FeatureLayer.hpp"
+#include "vqmap/layers/GroupLayer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/utils/Signal.hpp"
+
+namespace vqmap {
+
+class BingAerialLayer;
+class BingHybridLayer;
+class BingRoadLayer;
+class BitmapData;
+class Control;
+class GeoWebCacheLayer;
+class GeoforceLayer;
+class GoogleAerialLayer;
+class GoogleRoadLayer;
+class GridLayer;
+class MapNavigation;
+class MapOperation;
+class OpenStreetLayer;
+class OpenStreetLocalLayer;
+class OptionRecord;
+class Settings;
+class Style;
+class TileCacheLayer;
+class TmsLayer;
+class YahooAerialLayer;
+class YahooRoadLayer;
+
+// The one object through which an application drives the engine: a display node whose only
+// child is its Map, with a fixed layer stack on the map's root, bottom to top:
+//   "__raster__"  every layer the application adds (tile, service and data layers alike)
+//   "__vector__"  "__remark__" (pins), "__select__" (query results), "__scrawl__" (sketches),
+//                 then the grid of addGridLayer
+// so every application layer lies below every pin, selection and sketch.
+//
+// Coordinates given with a reference-system code are converted through WGS 84 (Wgs84Route); an
+// empty code means "EPSG:4326". Reading the view is in map coordinates or pixels. Nothing is
+// thrown: unknown identifiers are ignored, an unknown code leaves the numbers as given.
+//
+// Listeners are held by identity (a ListenerKey, or an object and member function): adding one
+// again keeps it once, removing takes it off. Message listeners added here sit on the
+// process-wide channel and are taken off it when the facade is destroyed.
+class HxMap : public DisplayNode {
+public:
+    using ZoomListener = Signal<Point, double, bool, bool>::Function;   // stage point, levels, first, last
+    using MoveListener = Signal<double, double, bool, bool>::Function;  // pixels, first, last
+    using TapListener = Signal<Point, Coord>::Function;                 // stage point, map units
+    using ViewListener = Signal<>::Function;
+    using FeatureListener = FeatureSignal::Function;                                   // id, feature
+    using MessageListener = Signal<const std::string&, const std::string&>::Function;  // kind, text
+
+    static constexpr const char* RASTER_ID = "__raster__";
+    static constexpr const char* VECTOR_ID = "__vector__";
+    static constexpr const char* REMARK_ID = "__remark__";
+    static constexpr const char* SELECT_ID = "__select__";
+    static constexpr const char* SCRAWL_ID = "__scrawl__";
+    static constexpr const char* GRID_ID = "GRID";
+
+    explicit HxMap(const Settings& settings);
+    ~HxMap() override;
+
+    // View. setCenter and setExtent convert from srsCode to WGS 84 and on to the map's code
+    // (both steps, even for the map's own code); the level is clamped by the map.
+    void setScreen(double w, double h);
+    void setScale(double s);
+    void setCenter(double x, double y, double level, std::string_view srsCode = {});
+    void setExtent(double minX, double minY, double maxX, double maxY, std::string_view srsCode = {});
+    // Animated, in map coordinates; points in stage coordinates.
+    void zoomTo(Point point, double level);
+    void zoomBy(Point point, double delta);
+    void moveTo(double x, double y);
+    void moveBy(double dx, double dy);
+    void animateZoom(Point point, double delta, bool first, bool last);
+    void animateMove(double dx, double dy, bool first, bool last);
+    void animateToExtent(const Extent& extent);
+    void animateToCenter(double x, double y, double level);
+    // Process-wide: affects every map.
+    static void setGlobalParams(double zoomOffset, bool tileSmoothing);
+
+    // Reading the view.
+    double getCenterX() const;
+    double getCenterY() const;
+    double getCurrentLevel() const;
+    double getMinLevel() const;
+    double getMaxLevel() const;
+    double getCurrentPixelScale() const;
+    double getCurrentPixelResolution() const;
+    double getCurrentPaperScale() const;
+    double getCurrentPaperResolution() const;
+    double getSpanX() const;
+    double getSpanY() const;
+    Point getScreenCenter() const;
+    const std::string& getSrsCode() const;
+    const std::optional<std::string>& getSrsUnit() const;
+    Coord inverse(double sx, double sy) const;
+    Point forward(double x, double y) const;
+    // A new bitmap of int(spanX) x int(spanY) (at least 1 x 1) with the facade drawn untransformed
+    // and smoothed, controls and sketches included.
+    std::shared_ptr<BitmapData> getBitmapData();
+
+    // Conversions: new values, through WGS 84; equal codes give the input unchanged.
+    Coord transformCoord(std::string_view from, std::string_view to, double x, double y) const;
+    Extent transformExtent(std::string_view from, std::string_view to, double minX, double minY, double maxX,
+                           double maxY) const;
+    Coord toWGS84Coord(double x, double y) const;
+    Extent toWGS84Extent(double minX, double minY, double maxX, double maxY) const;
+    Coord toTWD97Coord(double x, double y) const;
+    Extent toTWD97Extent(double minX, double minY, double maxX, double maxY) const;
+    Coord toTWD67Coord(double x, double y) const;
+    Extent toTWD67Extent(double minX, double minY, double maxX, double maxY) const;
+    Coord fromWGS84Coord(double x, double y) const;
+    Extent fromWGS84Extent(double minX, double minY, double maxX, double maxY) const;
+    Coord fromTWD97Coord(double x, double y) const;
+    Extent fromTWD97Extent(double minX, double minY, double maxX, double maxY) const;
+    Coord fromTWD67Coord(double x, double y) const;
+    Extent fromTWD67Extent(double minX, double minY, double maxX, double maxY) const;
+
+    // Remarks: point features on "__remark__" with empty attributes and a style holding only the
+    // icon. An id already in use keeps its old pin (move a pin by removing it first).
+    void addRemark(const std::string& id, double x, double y, const SymbolIcon& icon, std::string_view srsCode = {});
+    // For an existing id only: the pin moves to the point (converted as addRemark converts, so
+    // the same point gives the same place), takes a new style with the icon and new empty
+    // attributes.
+    void updateRemart(const std::string& id, double x, double y, const SymbolIcon& icon, std::string_view srsCode = {});
+    void removeRemark(const std::string& id);
+
+    // The default style of the layer becomes a new style with these settings (no symbol);
+    // features already there keep theirs.
+    void setSelectionStyle(std::int32_t lineColor, double lineWidth, std::int32_t fillColor, double fillAlpha);
+    void setScrawlStyle(std::int32_t lineColor, double lineWidth, std::int32_t fillColor, double fillAlpha);
+    void clearSelectionLayer();
+    void clearScrawlLayer();
+
+    // Listeners.
+    void addMapZoomListener(ListenerKey key, ZoomListener f, int priority = 0);
+    bool removeMapZoomListener(const ListenerKey& key);
+    void addMapMoveListener(ListenerKey key, MoveListener f, int priority = 0);
+    bool removeMapMoveListener(const ListenerKey& key);
+    void addMapTapListener(ListenerKey key, TapListener f, int priority = 0);
+    bool removeMapTapListener(const ListenerKey& key);
+    void addMapDoubleTapListener(ListenerKey key, TapListener f, int priority = 0);
+    bool removeMapDoubleTapListener(const ListenerKey& key);
+    void addMapLongTapListener(ListenerKey key, TapListener f, int priority = 0);
+    bool removeMapLongTapListener(const ListenerKey& key);
+    void addMapResizeListener(ListenerKey key, ViewListener f, int priority = 0);
+    bool removeMapResizeListener(const ListenerKey& key);
+    void addMapRedrawListener(ListenerKey key, ViewListener f, int priority = 0);
+    bool removeMapRedrawListener(const ListenerKey& key);
+    // Called at once when the map is already on screen, else once when it first is.
+    void addMapReadyListener(ViewListener f);
+    void addRemarkClickListener(ListenerKey key, FeatureListener f, int priority = 0);
+    bool removeRemarkClickListener(const ListenerKey& key);
+    void addRemarkCreateListener(ListenerKey key, FeatureListener f, int priority = 0);
+    bool removeRemarkCreateListener(const ListenerKey& key);
+    void addRemarkRemoveListener(ListenerKey key, FeatureListener f, int priority = 0);
+    bool removeRemarkRemoveListener(const ListenerKey& key);
+    // A feature added to the selection layer (how the query commands report what they found).
+    void addFeatureSelectedListener(ListenerKey key, FeatureListener f, int priority = 0);
+    bool removeFeatureSelectedListener(const ListenerKey& key);
+    void addMessageListener(ListenerKey key, MessageListener f);
+    bool removeMessageListener(const ListenerKey& key);
+
+    // The same with object->member as the identity.
+    template <typename T, typename M>
+    void addMapZoomListener(T* o, M m) {
+        mMap->onZoom.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapZoomListener(T* o, M m) {
+        return removeMapZoomListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapMoveListener(T* o, M m) {
+        mMap->onMove.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapMoveListener(T* o, M m) {
+        return removeMapMoveListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapTapListener(T* o, M m) {
+        mMap->onTap.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapTapListener(T* o, M m) {
+        return removeMapTapListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapDoubleTapListener(T* o, M m) {
+        mMap->onDoubleTap.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapDoubleTapListener(T* o, M m) {
+        return removeMapDoubleTapListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapLongTapListener(T* o, M m) {
+        mMap->onLongTap.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapLongTapListener(T* o, M m) {
+        return removeMapLongTapListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapResizeListener(T* o, M m) {
+        mMap->onResize.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapResizeListener(T* o, M m) {
+        return removeMapResizeListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMapRedrawListener(T* o, M m) {
+        mMap->onRedraw.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeMapRedrawListener(T* o, M m) {
+        return removeMapRedrawListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addRemarkClickListener(T* o, M m) {
+        mRemarkLayer->onFeatureClick.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeRemarkClickListener(T* o, M m) {
+        return removeRemarkClickListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addRemarkCreateListener(T* o, M m) {
+        mRemarkLayer->onFeatureCreate.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeRemarkCreateListener(T* o, M m) {
+        return removeRemarkCreateListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addRemarkRemoveListener(T* o, M m) {
+        mRemarkLayer->onFeatureRemove.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeRemarkRemoveListener(T* o, M m) {
+        return removeRemarkRemoveListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addFeatureSelectedListener(T* o, M m) {
+        mSelectLayer->onFeatureCreate.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeFeatureSelectedListener(T* o, M m) {
+        return removeFeatureSelectedListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addMessageListener(T* o, M m) {
+        addMessageListener(ListenerKey::of(o, m),
+                           [o, m](const std::string& kind, const std::string& text) { (o->*m)(kind, text); });
+    }
+    template <typename T, typename M>
+    bool removeMessageListener(T* o, M m) {
+        return removeMessageListener(ListenerKey::of(o, m));
+    }
+
+    // Tile-layer shortcuts: the layer goes on top of "__raster__". An id the group already holds
+    // adds nothing: the new layer comes back off the map, destroyed before it could load. An
+    // extension left out takes the default named; an empty one stays empty.
+    std::shared_ptr<OpenStreetLocalLayer> addOpenStreetLocalLayer(std::string id, std::string url, std::string layers,
+                                                                  std::optional<std::string> extension = {});  // "jpg"
+    std::shared_ptr<OpenStreetLayer> addOpenStreetLayer(std::string id);
+    std::shared_ptr<GoogleRoadLayer> addGoogleRoadLayer(std::string id);
+    std::shared_ptr<GoogleAerialLayer> addGoogleAerialLayer(std::string id);
+    std::shared_ptr<BingRoadLayer> addBingRoadLayer(std::string id, std::string key);
+    std::shared_ptr<BingAerialLayer> addBingAerialLayer(std::string id, std::string key);
+    std::shared_ptr<BingHybridLayer> addBingHybridLayer(std::string id, std::string key);
+    std::shared_ptr<YahooRoadLayer> addYahooRoadLayer(std::string id);
+    std::shared_ptr<YahooAerialLayer> addYahooAerialLayer(std::string id);
+    std::shared_ptr<TmsLayer> addTmsLayer(std::string id, std::string url, std::string layers,
+                                          std::optional<std::string> extension = {});  // "png"
+    std::shared_ptr<TileCacheLayer> addTileCacheLayer(std::string id, std::string url, std::string layers,
+                                                      std::optional<std::string> extension = {});  // "png"
+    std::shared_ptr<GeoWebCacheLayer> addGeoWebCacheLayer(std::string id, std::string url, std::string layers,
+                                                          std::optional<std::string> extension = {});  // "png"
+    std::shared_ptr<GeoforceLayer> addGeoforceLayer(std::string id, std::string url, std::string layers,
+                                                    std::optional<std::string> extension = {});  // "jpg"
+    // A GridLayer "GRID" on top of "__vector__", above the sketches.
+    std::shared_ptr<GridLayer> addGridLayer();
+    // A layer the caller made, on top of "__raster__"; refused (not attached, left as it is) when
+    // the group already holds its id.
+    template <typename T>
+    std::shared_ptr<T> addLayer(std::shared_ptr<T> layer) {
+        return mRasterLayers->add(std::move(layer));
+    }
+
+    // Layer access: direct members of "__raster__" only.
+    std::shared_ptr<Layer> getLayerById(std::string_view id) const;
+    // Removing destroys the layer. A layer that is not a member is left alone.
+    void removeLayerById(std::string_view id);
+    void removeLayer(const std::shared_ptr<Layer>& layer);
+    // To position order (0 the bottom; clamped into the group), the others shifting.
+    void setLayerOrderById(std::string_view id, std::int32_t order);
+
+    // Control shortcuts: made, added to the map's control manager and returned.
+    std::shared_ptr<MapNavigation> addMapNavigation();
+    std::shared_ptr<MapOperation> addMapOperation();
+    std::shared_ptr<Control> addControl(std::shared_ptr<Control> control);
+    // The map's removeControl: the control leaves the control manager's canvas.
+    void removeControl(const std::shared_ptr<Control>& control);
+
+    // The engine objects, for the parts that take them (controls and commands take the Map).
+    Map& getMap() const { return *mMap; }
+    const std::shared_ptr<Map>& getMapPtr() const { return mMap; }
+    GroupLayer& getRasterLayers() const { return *mRasterLayers; }
+    GroupLayer& getVectorLayers() const { return *mVectorLayers; }
+    FeatureLayer& getRemarkLayer() const { return *mRemarkLayer; }
+    FeatureLayer& getSelectLayer() const { return *mSelectLayer; }
+    FeatureLayer& getScrawlLayer() const { return *mScrawlLayer; }
+
+private:
+    // Through WGS 84, or the input unchanged between equal codes.
+    Coord convert(std::string_view from, std::string_view to, double x, double y) const;
+    Extent convert(std::string_view from, std::string_view to, const Extent& extent) const;
+    // Puts a layer this facade made on top of "__raster__"; a refused one is destroyed.
+    template <typename L>
+    std::shared_ptr<L> addRaster(std::string id, OptionRecord options);
+    static std::shared_ptr<Style> iconStyle(const SymbolIcon& icon);
+
+    std::shared_ptr<Map> mMap;
+    std::shared_ptr<GroupLayer> mRasterLayers;
+    std::shared_ptr<GroupLayer> mVectorLayers;
+    std::shared_ptr<FeatureLayer> mRemarkLayer;
+    std::shared_ptr<FeatureLayer> mSelectLayer;
+    std::shared_ptr<FeatureLayer> mScrawlLayer;
+    // Keys of the message listeners added through this facade, taken off the channel at the end.
+    std::vector<ListenerKey> mMessageKeys;
+};
+
+}  // namespace vqmap
