@@ -35,6 +35,23 @@ void MapNavigation::onIniitalize() {
     }
 }
 
+void MapNavigation::onRemove() {
+    // A gesture under way ends for the map as a finished one would: its move or zoom is closed.
+    if (status_ == TouchStatus::TouchStatusZoom) {
+        stopZoom();
+    } else if (status_ != TouchStatus::TouchStatusNone || mouseDragging_) {
+        map_->animateMove(0, 0, false, true);
+    }
+    mouseDragging_ = false;
+    listeners_.removeAll();  // the per-frame handlers of a pan, pinch or glide too
+    status_ = TouchStatus::TouchStatusNone;
+    touchesCount_ = 0;
+    touches_.clear();
+    firstTouch_.reset();
+    secondTouch_.reset();
+    speedX_ = speedY_ = 0;
+}
+
 // ---- fingers ----
 
 void MapNavigation::onTouchBegin(TouchEvent& event) {
@@ -233,6 +250,7 @@ void MapNavigation::onMouseDown(MouseEvent& event) {
     newX_ = getMouseX();
     newY_ = getMouseY();
     map_->animateMove(0, 0, true, false);
+    mouseDragging_ = true;
     map_->getMapSprite().setMouseChildren(true);
     listeners_.add(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
     listeners_.add(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);
@@ -241,6 +259,7 @@ void MapNavigation::onMouseDown(MouseEvent& event) {
 void MapNavigation::onFrameToMove(Event&) { panStep(Point{getMouseX(), getMouseY()}, newX_, newY_); }
 
 void MapNavigation::onMouseUp(MouseEvent&) {
+    mouseDragging_ = false;
     startInertia();
     if (Stage* stage = map_->getStage()) listeners_.remove(*stage, EventType::MouseUp, this, &MapNavigation::onMouseUp);
     listeners_.remove(*this, EventType::EnterFrame, this, &MapNavigation::onFrameToMove);

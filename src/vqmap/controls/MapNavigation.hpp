@@ -53,6 +53,7 @@ protected:
     // Touch screens: touch begin on the map, move and end on the stage; otherwise mouse button
     // and wheel on the map.
     void onIniitalize() override;
+    void onRemove() override;
 
     void onTouchBegin(TouchEvent& event);
     void onTouchMove(TouchEvent& event);
@@ -104,6 +105,7 @@ private:
     void repairPinchPair();
     std::shared_ptr<Touch> anotherTouch(const std::shared_ptr<Touch>& besides) const;
 
+    bool mouseDragging_ = false;  // between a press that began a drag and its release
     NodeListeners listeners_;
 };
 

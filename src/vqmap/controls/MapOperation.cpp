@@ -12,6 +12,14 @@ namespace vqmap {
 
 MapOperation::~MapOperation() = default;
 
+void MapOperation::onRemove() {
+    stopLongTapTimer();
+    listeners_.removeAll();
+    touchesListening_ = false;
+    touchesCount_ = 0;
+    touches_.clear();
+}
+
 void MapOperation::onIniitalize() {
     Stage* stage = map_->getStage();
     if (!stage) return;

@@ -46,6 +46,7 @@ protected:
     // Touch screens: touch begin on the map and touch end on the stage; otherwise mouse button
     // down on the map and up on the stage.
     void onIniitalize() override;
+    void onRemove() override;
 
     void onTouchBegin(TouchEvent& event);
     void onTouchMove(TouchEvent& event);

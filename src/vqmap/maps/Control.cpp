@@ -7,4 +7,10 @@ void Control::initialize(Map* owner) {
     onIniitalize();
 }
 
+void Control::release() {
+    if (!map_) return;
+    onRemove();
+    map_ = nullptr;
+}
+
 }  // namespace vqmap

@@ -15,12 +15,17 @@ public:
 
     // Stores the map, then calls the hook.
     void initialize(Map* map);
+    // Undoes initialize when the control is removed: calls onRemove, then forgets the map. A
+    // removed control hears no more input, even while the application still holds it.
+    void release();
     // Null until initialized.
     Map* getMap() const { return map_; }
 
 protected:
     // Where a control registers its listeners (the name is spelled so); the base does nothing.
     virtual void onIniitalize() {}
+    // Where a control removes every listener onIniitalize added and drops a gesture under way.
+    virtual void onRemove() {}
 
     Map* map_ = nullptr;  // not owned: the map owns the control manager that holds this control
 };

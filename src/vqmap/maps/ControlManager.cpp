@@ -27,7 +27,9 @@ std::shared_ptr<Control> ControlManager::add(std::shared_ptr<Control> control) {
 }
 
 void ControlManager::remove(const std::shared_ptr<Control>& control) {
-    if (control) canvas_->removeChild(control.get());
+    if (!control || control->getParent() != canvas_.get()) return;
+    canvas_->removeChild(control.get());
+    control->release();
 }
 
 void ControlManager::onAddedToStage(Event&) {

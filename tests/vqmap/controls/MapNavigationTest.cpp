@@ -306,6 +306,36 @@ TEST_F(Navigation, DestroyedControlLeavesNoListenerOnTheMapOrTheStage) {
     frames(2);
 }
 
+class RemovedControls : public Navigation, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(RemovedControls, StillHeldHearNoInputAndCloseTheMoveUnderWay) {
+    start(GetParam(), true, true);
+    fling(240, 400, 30, 0);  // a glide is under way
+    map_->removeControl(navigation);
+    map_->removeControl(operation);
+    frames(2);
+    ASSERT_FALSE(moves_.empty());
+    EXPECT_TRUE(moves_.back().last) << "the removal ends the move";
+    const double x = map_->getCenterX();
+    const std::size_t taps = reports.size();
+    fling(240, 400, 200, 0);
+    press(100, 100);
+    release(100, 100);
+    frames(20);
+    EXPECT_EQ(map_->getCenterX(), x);
+    EXPECT_EQ(reports.size(), taps);
+    // Added again, it works again.
+    map_->addControl(navigation);
+    fling(240, 400, 100, 0);
+    frames(2);
+    EXPECT_NE(map_->getCenterX(), x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RemovedControls, ::testing::Values(Input::Touch, Input::Mouse),
+                         [](const ::testing::TestParamInfo<Input>& row) {
+                             return std::string(row.param == Input::Touch ? "Touch" : "Mouse");
+                         });
+
 struct WheelRow {
     const char* name;
     int delta;
