@@ -62,18 +62,17 @@ TEST_P(ZoomToBox, ZoomsToTheBoxAndRemovesItWhileTheZoomRuns) {
     EXPECT_NEAR(map_->getCenterY(), centre.y, tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ZoomToBox,
-    ::testing::Values(
-        // Half the view each way: one level in, the box's centre in the middle.
-        ZoomRow{"HalfTheViewOffCentre", {40, 100}, {280, 500}, 15, 16, 0.01},
-        // 100 x 150 pixels from level 13 fits best at 15.26; the map then snaps to 15 about the
-        // zoom's point, which moves the centre off the box's but keeps the box in view.
-        ZoomRow{"SmallBoxSnapsToTheWholeLevelBelow", {300, 150}, {200, 300}, 13, 15, -1},
-        // A press without a drag has no size: the level stays and the map pans there (moves are
-        // whole pixels, each step's remainder dropped, so the centre comes within a few).
-        ZoomRow{"PressWithoutDragPansThere", {300, 500}, {300, 500}, 15, 15, 5}),
-    rowName<ZoomRow>);
+INSTANTIATE_TEST_SUITE_P(Rows, ZoomToBox,
+                         ::testing::Values(
+                             // Half the view each way: one level in, the box's centre in the middle.
+                             ZoomRow{"HalfTheViewOffCentre", {40, 100}, {280, 500}, 15, 16, 0.01},
+                             // 100 x 150 pixels from level 13 fits best at 15.26; the map then snaps to 15 about the
+                             // zoom's point, which moves the centre off the box's but keeps the box in view.
+                             ZoomRow{"SmallBoxSnapsToTheWholeLevelBelow", {300, 150}, {200, 300}, 13, 15, -1},
+                             // A press without a drag has no size: the level stays and the map pans there (moves are
+                             // whole pixels, each step's remainder dropped, so the centre comes within a few).
+                             ZoomRow{"PressWithoutDragPansThere", {300, 500}, {300, 500}, 15, 15, 5}),
+                         rowName<ZoomRow>);
 
 TEST_F(CommandsFixture, ZoomToBoxCancelledBeforeThePressLeavesTheMapFreeAndUnzoomed) {
     startMercator(Input::Mouse);
