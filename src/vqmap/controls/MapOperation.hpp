@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "vqmap/controls/NodeListeners.hpp"
+#include "vqmap/platform/NodeListeners.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/platform/Matrix.hpp"

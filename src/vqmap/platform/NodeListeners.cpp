@@ -1,4 +1,4 @@
-#include "vqmap/controls/NodeListeners.hpp"
+#include "vqmap/platform/NodeListeners.hpp"
 
 #include <algorithm>
 #include <utility>
