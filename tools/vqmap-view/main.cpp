@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
@@ -42,6 +44,8 @@ struct Options {
     int width = 800;
     int height = 600;
     std::optional<std::string> screenshot;
+    std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
+    bool measureArea = false;
 };
 
 vqmap::ArgParser makeParser() {
@@ -49,12 +53,16 @@ vqmap::ArgParser makeParser() {
         "vqmap-view",
         "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
-    parser.setForms({"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]"});
+    parser.setForms({"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]",
+                     "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR", "the tile folder");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
+    parser.addOption("measure-area", "POINTS",
+                     "print the area of the ring through the points in square metres, and exit");
     return parser;
 }
 
@@ -76,6 +84,22 @@ bool readPair(std::string_view text, char separator, double& a, double& b) {
     a = *first;
     b = *second;
     return true;
+}
+
+// "lon lat, lon lat, ...": WGS 84 degrees, at least one point.
+bool readPoints(std::string_view text, std::vector<vqmap::Coord>& points) {
+    while (true) {
+        const auto cut = text.find(',');
+        const std::string_view point = vqmap::trimBlanks(text.substr(0, cut));
+        const auto blank = point.find_first_of(" \t");
+        if (blank == std::string_view::npos) return false;
+        const auto lon = readNumber(point.substr(0, blank));
+        const auto lat = readNumber(vqmap::trimBlanks(point.substr(blank)));
+        if (!lon || !lat || std::abs(*lon) > 180 || std::abs(*lat) > 85.05) return false;
+        points.push_back(vqmap::Coord{*lon, *lat});
+        if (cut == std::string_view::npos) return true;
+        text.remove_prefix(cut + 1);
+    }
 }
 
 // Values out of range are refused, never clamped or truncated: the user sees what was wrong.
@@ -108,6 +132,17 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         options.height = static_cast<int>(h);
     }
     options.screenshot = parser.value("screenshot");
+    for (const char* name : {"measure-line", "measure-area"}) {
+        const auto points = parser.value(name);
+        if (!points) continue;
+        if (!options.measured.empty() || !readPoints(*points, options.measured)) {
+            problem = std::string("--") + name +
+                      " wants \"LON LAT, LON LAT, ...\" in degrees (one of the two options), not " +
+                      vqmap::quoteForMessage(*points);
+            return false;
+        }
+        options.measureArea = std::string_view(name) == "measure-area";
+    }
     return true;
 }
 
@@ -123,6 +158,8 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         std::cout << parser.usage();
         status = 0;
         return std::nullopt;
+    } else if (parser.value("measure-line") || parser.value("measure-area")) {
+        if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
         problem = "--tiles DIR is required";
     } else if (!std::filesystem::is_directory(*parser.value("tiles"))) {
@@ -200,6 +237,14 @@ int main(int argc, char** argv) {
     int status = 0;
     const auto options = parseArguments(argc, argv, status);
     if (!options) return status;
+    if (!options->measured.empty()) {
+        // Headless: the sketch's label needs fonts, not a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea);
+        std::cout << vqmap::formatNumber(value) << '\n';
+        return std::isfinite(value) ? 0 : 1;
+    }
     QApplication app(argc, argv);
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);

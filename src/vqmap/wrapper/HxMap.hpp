@@ -327,6 +327,7 @@ public:
     FeatureLayer& getRemarkLayer() const { return *mRemarkLayer; }
     FeatureLayer& getSelectLayer() const { return *mSelectLayer; }
     FeatureLayer& getScrawlLayer() const { return *mScrawlLayer; }
+    const std::shared_ptr<FeatureLayer>& getScrawlLayerPtr() const { return mScrawlLayer; }
 
 private:
     // Through WGS 84, or the input unchanged between equal codes.
