@@ -1,13 +1,14 @@
 // The byte reader as binary parsers use it. The input is a program and the bytes it reads: the
 // first byte gives the program's length n, the next n bytes are the program, the rest is the
-// data. Each program byte picks a read (or a seek or skip, whose amount is the next program
-// byte). Every read must either give exactly the bytes at the position, composed in the order
-// its name says, and move past them, or throw ByteReaderError and leave the position alone.
+// data. Each program byte picks one of the reader's operations; seek, skip, readUtf8 and
+// readBytes take the next program byte as their amount. Every read must either give exactly the bytes at the position,
+// composed in the order its name says, and move past them, or throw ByteReaderError and leave the position alone.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,77 +57,66 @@ std::size_t amount(std::uint8_t arg, std::size_t length) {
     return arg;
 }
 
-// Runs one step; false when the reader threw.
-bool step(ByteReader& reader, const std::vector<std::uint8_t>& data, std::uint8_t op, std::uint8_t arg) {
-    const std::size_t at = reader.getPosition();
+// Every fixed-width read, with the bytes it takes and their order.
+struct FixedRead {
+    std::size_t width;
+    bool bigEndian;
+    std::uint64_t (*read)(ByteReader&);
+};
+const FixedRead kFixedReads[] = {
+    {1, true, [](ByteReader& r) -> std::uint64_t { return r.readUint8(); }},
+    {2, true, [](ByteReader& r) -> std::uint64_t { return r.readUint16BE(); }},
+    {2, false, [](ByteReader& r) -> std::uint64_t { return r.readUint16LE(); }},
+    {4, true, [](ByteReader& r) -> std::uint64_t { return static_cast<std::uint32_t>(r.readInt32BE()); }},
+    {4, false, [](ByteReader& r) -> std::uint64_t { return static_cast<std::uint32_t>(r.readInt32LE()); }},
+    {4, true, [](ByteReader& r) -> std::uint64_t { return r.readUint32BE(); }},
+    {4, false, [](ByteReader& r) -> std::uint64_t { return r.readUint32LE(); }},
+    {8, true, [](ByteReader& r) { return std::bit_cast<std::uint64_t>(r.readDoubleBE()); }},
+    {8, false, [](ByteReader& r) { return std::bit_cast<std::uint64_t>(r.readDoubleLE()); }},
+};
+constexpr std::size_t kFixedCount = std::size(kFixedReads);
+constexpr std::size_t kOpCount = kFixedCount + 4;  // then seek, skip, readUtf8, readBytes
+
+// The seek, skip or counted read `kind` (0 to 3) with its amount; the position was `at`.
+void countedStep(ByteReader& reader, const std::vector<std::uint8_t>& data, std::size_t kind, std::size_t count,
+                 std::size_t at) {
     const std::size_t left = data.size() - at;
-    const auto fixed = [&](std::size_t width, bool bigEndian, std::uint64_t got) {
-        require(width <= left && got == compose(data, at, width, bigEndian) && reader.getPosition() == at + width);
+    const auto slice = [&] {
+        return std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                         data.begin() + static_cast<std::ptrdiff_t>(at + count));
     };
+    if (kind == 0) {
+        reader.seek(count);
+        require(count <= data.size() && reader.getPosition() == count);
+    } else if (kind == 1) {
+        reader.skip(count);
+        require(count <= left && reader.getPosition() == at + count);
+    } else if (kind == 2) {
+        const std::string text = reader.readUtf8(count);
+        require(count <= left && reader.getPosition() == at + count && isValidUtf8(text));
+        const std::vector<std::uint8_t> raw = slice();
+        const std::string rawText(raw.begin(), raw.end());
+        if (isValidUtf8(rawText)) require(text == rawText);  // valid text passes unchanged, NULs kept
+    } else {
+        const ByteReader::Bytes bytes = reader.readBytes(count);
+        require(count <= left && reader.getPosition() == at + count && bytes == slice());
+    }
+}
+
+void step(ByteReader& reader, const std::vector<std::uint8_t>& data, std::uint8_t op, std::uint8_t arg) {
+    const std::size_t at = reader.getPosition();
     try {
-        switch (op % 13) {
-            case 0:
-                fixed(1, true, reader.readUint8());
-                break;
-            case 1:
-                fixed(2, true, reader.readUint16BE());
-                break;
-            case 2:
-                fixed(2, false, reader.readUint16LE());
-                break;
-            case 3:
-                fixed(4, true, static_cast<std::uint32_t>(reader.readInt32BE()));
-                break;
-            case 4:
-                fixed(4, false, static_cast<std::uint32_t>(reader.readInt32LE()));
-                break;
-            case 5:
-                fixed(4, true, reader.readUint32BE());
-                break;
-            case 6:
-                fixed(4, false, reader.readUint32LE());
-                break;
-            case 7:
-                fixed(8, true, std::bit_cast<std::uint64_t>(reader.readDoubleBE()));
-                break;
-            case 8:
-                fixed(8, false, std::bit_cast<std::uint64_t>(reader.readDoubleLE()));
-                break;
-            case 9: {
-                const std::size_t offset = amount(arg, data.size());
-                reader.seek(offset);
-                require(offset <= data.size() && reader.getPosition() == offset);
-                break;
-            }
-            case 10: {
-                const std::size_t count = amount(arg, data.size());
-                reader.skip(count);
-                require(count <= left && reader.getPosition() == at + count);
-                break;
-            }
-            case 11: {
-                const std::size_t count = amount(arg, data.size());
-                const std::string text = reader.readUtf8(count);
-                require(count <= left && reader.getPosition() == at + count && isValidUtf8(text));
-                const std::string raw(data.begin() + static_cast<std::ptrdiff_t>(at),
-                                      data.begin() + static_cast<std::ptrdiff_t>(at + count));
-                if (isValidUtf8(raw)) require(text == raw);  // valid text passes unchanged, NULs kept
-                break;
-            }
-            default: {
-                const std::size_t count = amount(arg, data.size());
-                const ByteReader::Bytes bytes = reader.readBytes(count);
-                require(count <= left && reader.getPosition() == at + count);
-                require(bytes == ByteReader::Bytes(data.begin() + static_cast<std::ptrdiff_t>(at),
-                                                   data.begin() + static_cast<std::ptrdiff_t>(at + count)));
-                break;
-            }
+        if (op % kOpCount < kFixedCount) {
+            const FixedRead& r = kFixedReads[op % kOpCount];
+            const std::uint64_t got = r.read(reader);
+            require(r.width <= data.size() - at && got == compose(data, at, r.width, r.bigEndian) &&
+                    reader.getPosition() == at + r.width);
+        } else {
+            countedStep(reader, data, op % kOpCount - kFixedCount, amount(arg, data.size()), at);
         }
     } catch (const vqmap::ByteReaderError&) {
         require(reader.getPosition() == at);
-        return false;
     }
-    return true;
 }
 
 }  // namespace
@@ -140,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reader.getLength() == bytes.size());
     for (std::size_t i = 0; i < programLength; ++i) {
         const std::uint8_t op = program[i];
-        const bool takesAmount = op % 13 >= 9;
+        const bool takesAmount = op % kOpCount >= kFixedCount;
         const std::uint8_t arg = takesAmount && i + 1 < programLength ? program[++i] : 0;
         step(reader, bytes, op, arg);
         require(reader.getPosition() <= reader.getLength() &&
