@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vqmap/drawing/VQBPoint.hpp"
@@ -155,6 +156,63 @@ TEST(QuadTree, MatchesAFullScanWithoutDuplicates) {
         std::sort(found.begin(), found.end());
         EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "query " << query;
         EXPECT_EQ(found, expected) << "query " << query;
+    }
+}
+
+// The search as the tree's rules state it, node by node from the root: the ids and their order.
+void searchByTheRules(const QuadTree& tree, const IndexNode& node, const std::vector<IndexBox>& boxes, const Extent& e,
+                      Ids& found) {
+    if (!node.meets(e.minX, e.minY, e.maxX, e.maxY)) return;
+    if (node.isLeaf) {
+        for (const int32_t id : tree.getBucket(node)) {
+            if (boxes[static_cast<std::size_t>(id)].meets(e.minX, e.minY, e.maxX, e.maxY)) found.push_back(id);
+        }
+        return;
+    }
+    for (const IndexNode* child :
+         {tree.getSWNode(node), tree.getSENode(node), tree.getNWNode(node), tree.getNENode(node)}) {
+        if (child) searchByTheRules(tree, *child, boxes, e, found);
+    }
+}
+
+TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
+    // A 200 x 200 grid of points and some long boxes across it (which widen the bounds of the
+    // nodes holding them): a query over most of the grid or along a strip meets thousands of
+    // nodes on one level, and every id must still come in leaf order.
+    std::vector<IndexBox> boxes;
+    for (int32_t i = 0; i < 40000; ++i) {
+        const double x = i % 200, y = i / 200;
+        boxes.emplace_back(i, x, y, x, y);
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> position(0, 199), length(20, 120);
+    for (int32_t i = 0; i < 400; ++i) {
+        const double x = position(random), y = position(random), l = length(random);
+        boxes.emplace_back(40000 + i, x, y, x + (i % 2 ? l : 0.5), y + (i % 2 ? 0.5 : l));
+    }
+    const QuadTree tree(boxes);
+    struct Row {
+        std::string name;
+        Extent extent;
+    };
+    const std::vector<Row> rows{
+        {"all but a margin", Extent{0.5, 0.5, 198.5, 198.5}},
+        {"a strip across", Extent{-1, 99.5, 300, 100.5}},
+        {"a strip up", Extent{57.25, -1, 58.75, 300}},
+        {"a quarter", Extent{100, 100, 199, 199}},
+        {"everything", Extent{-1, -1, 400, 400}},
+        {"a point on a grid point", Extent{120, 77, 120, 77}},
+        {"nothing", Extent{500, 500, 600, 600}},
+    };
+    for (const auto& row : rows) {
+        Ids expected;
+        searchByTheRules(tree, tree.getRoot(), boxes, row.extent, expected);
+        EXPECT_EQ(tree.search(row.extent), expected) << row.name;
+        // Appended after what the list held.
+        Ids appended{-7, -8};
+        tree.search(row.extent, appended);
+        expected.insert(expected.begin(), {-7, -8});
+        EXPECT_EQ(appended, expected) << row.name << ", appended";
     }
 }
 
