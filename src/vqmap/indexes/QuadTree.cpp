@@ -154,13 +154,14 @@ int32_t QuadTree::depthFor(std::size_t count) {
 namespace {
 
 // One entry of a level of a search, in search order: a quad record whose children are to be
-// tested, or (record NONE) the boxes of a node found inside the query, to be handed over whole.
+// tested (end RECORD, first the record), or the boxes [first, end) of a node found inside the
+// query, to be handed over whole. Box counts stay below 2^32 - 1, so no run ends at RECORD.
 struct Task {
-    static constexpr uint32_t NONE = IndexNode::NO_CHILDREN;
-    uint32_t record;
-    uint32_t first;  // the node's boxes: [first, end) of the tree's lists
+    static constexpr uint32_t RECORD = 0xFFFFFFFF;
+    uint32_t first;
     uint32_t end;
 };
+static_assert(sizeof(Task) == 8, "two entries in a vector register");
 
 // Entries a level holds in place: a street-level view of 100 000 boxes needs up to about 400,
 // one of a million boxes up to about 1000.
@@ -177,6 +178,14 @@ inline void prefetch(const void* p) {
     (void)p;
 #endif
 }
+
+#if defined(__SSE2__)
+// Lane I of four 32-bit lanes, as unsigned.
+template <int I>
+uint32_t lane32(__m128i v) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, I)));
+}
+#endif
 
 // The entries of one level, in place up to LEVEL_CAPACITY and on the heap beyond.
 class Level {
@@ -212,9 +221,10 @@ private:
 }  // namespace
 
 // One search, breadth first: each level's entries are tested in order and replaced by the
-// children that meet the query, so that the result keeps leaf order. A level's records were
-// prefetched when they were written and are independent of one another, so their fetches
-// overlap; a depth-first walk would wait for each child's record in turn.
+// children that meet the query, so that the result keeps leaf order. A child's record is
+// prefetched when its entry is written, a level before it is read, and the records of a level
+// are independent of one another, so their fetches overlap; a depth-first walk would wait for
+// each child's record in turn.
 //
 // Ids are written straight into the caller's list, which is grown ahead of the writes and cut to
 // what was found when the search ends (by an exception too), so that a box test stores its id
@@ -238,7 +248,7 @@ public:
         std::array<Level, 2> levels;
         Level* current = &levels[0];
         Level* next = &levels[1];
-        current->data()[0] = Task{root.children, root.boxBegin, root.boxEnd};
+        current->data()[0] = Task{root.children, Task::RECORD};
         current->size = 1;
         // Leaves all sit at the tree's depth, so the records of level d (those of nodes at depth
         // d, the root's at 0) have leaves for children exactly when d + 1 is the depth.
@@ -257,13 +267,13 @@ private:
         for (std::size_t i = 0; i < in.size; ++i) {
             const Task& task = in.data()[i];
             out.roomForFour();
-            if (task.record == Task::NONE) {
+            if (task.end != Task::RECORD) {
                 out.data()[out.size++] = task;
                 continue;
             }
-            const IndexQuad& quad = tree_.probes_[task.record];
-            const auto [meets, inside] = settle(task.record, quad);
-            out.size += push(quad, task.record, meets & quad.filled, inside, out.data() + out.size);
+            const IndexQuad& quad = tree_.probes_[task.first];
+            const auto [meets, inside] = settle(task.first, quad);
+            out.size += push(quad, task.first, meets & quad.filled, inside, out.data() + out.size);
         }
     }
 
@@ -271,12 +281,12 @@ private:
     void finish(const Level& in) {
         for (std::size_t i = 0; i < in.size; ++i) {
             const Task& task = in.data()[i];
-            if (task.record == Task::NONE) {
+            if (task.end != Task::RECORD) {
                 copy(task.first, task.end);
                 continue;
             }
-            const IndexQuad& quad = tree_.probes_[task.record];
-            const auto [meets, inside] = settle(task.record, quad);
+            const IndexQuad& quad = tree_.probes_[task.first];
+            const auto [meets, inside] = settle(task.first, quad);
             scanLeaves(quad, meets, inside);
         }
     }
@@ -302,23 +312,49 @@ private:
     }
 
     // Writes the entries of the children in meets (runs for those inside) into slot, in order,
-    // prefetches the records of the others for the next level, and returns the count. All four
-    // slots are written and nothing branches on the masks: which children a query meets is as
-    // good as random.
+    // prefetches the records of the others, and returns the count. All four slots are written and
+    // nothing branches on the masks: which children a query meets is as good as random.
     std::size_t push(const IndexQuad& quad, uint32_t record, unsigned meets, unsigned inside, Task* slot) const {
+        const IndexQuad* probes = tree_.probes_.data();
+#if defined(__SSE2__)
+        // Per child: a run (its boxes) where inside, else a record entry (its record, RECORD).
+        const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
+        const __m128i whole = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(inside)), bit), bit);
+        const __m128i met = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(meets)), bit), bit);
+        const __m128i children = _mm_load_si128(reinterpret_cast<const __m128i*>(quad.children));
+        const __m128i starts = _mm_load_si128(reinterpret_cast<const __m128i*>(quad.boxStart));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad.boxStart + 1));
+        const __m128i first = _mm_or_si128(_mm_and_si128(whole, starts), _mm_andnot_si128(whole, children));
+        const __m128i end = _mm_or_si128(ends, _mm_andnot_si128(whole, _mm_set1_epi32(-1)));
+        // The records to fetch: each child to descend into, and this record (at hand) for the rest.
+        const __m128i descend = _mm_andnot_si128(whole, met);
+        const __m128i fetch = _mm_or_si128(_mm_and_si128(descend, children),
+                                           _mm_andnot_si128(descend, _mm_set1_epi32(static_cast<int>(record))));
+        prefetch(probes + lane32<0>(fetch));
+        prefetch(probes + lane32<1>(fetch));
+        prefetch(probes + lane32<2>(fetch));
+        prefetch(probes + lane32<3>(fetch));
+        const __m128i low = _mm_unpacklo_epi32(first, end), high = _mm_unpackhi_epi32(first, end);
         std::size_t n = 0;
-        const auto one = [&](unsigned c) {
-            // Task::NONE has every bit set, so a run's record is its child's record with all bits set.
-            const uint32_t whole = 0u - (inside >> c & 1u), descend = 0u - ((meets & ~inside) >> c & 1u);
-            slot[n] = Task{quad.children[c] | whole, quad.boxStart[c], quad.boxStart[c + 1]};
-            prefetch(&tree_.probes_[(quad.children[c] & descend) | (record & ~descend)]);
-            n += meets >> c & 1u;
-        };
-        one(0);
-        one(1);
-        one(2);
-        one(3);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(slot + n), low);
+        n += meets & 1u;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(slot + n), _mm_srli_si128(low, 8));
+        n += meets >> 1 & 1u;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(slot + n), high);
+        n += meets >> 2 & 1u;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(slot + n), _mm_srli_si128(high, 8));
+        n += meets >> 3 & 1u;
         return n;
+#else
+        std::size_t n = 0;
+        for (unsigned c = 0; c < 4; ++c) {
+            const bool whole = inside >> c & 1u, descend = (meets & ~inside) >> c & 1u;
+            slot[n] = whole ? Task{quad.boxStart[c], quad.boxStart[c + 1]} : Task{quad.children[c], Task::RECORD};
+            prefetch(probes + (descend ? quad.children[c] : record));
+            n += meets >> c & 1u;
+        }
+        return n;
+#endif
     }
 
     // The leaves of a record that meet the query: all boxes of those inside, the boxes meeting
