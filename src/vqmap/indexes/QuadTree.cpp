@@ -155,20 +155,20 @@ namespace {
 
 // One entry of a level of a search, in search order: a quad record whose children are to be
 // tested (end RECORD, first the record), or the boxes [first, end) of a node found inside the
-// query, to be handed over whole. Box counts stay below 2^32 - 1, so no run ends at RECORD.
-struct Task {
+// query, to be handed over whole. Ids are 32-bit signed, so no run ends at RECORD.
+struct Entry {
     static constexpr uint32_t RECORD = 0xFFFFFFFF;
     uint32_t first;
     uint32_t end;
 };
-static_assert(sizeof(Task) == 8, "two entries in a vector register");
+static_assert(sizeof(Entry) == 8, "two entries in a vector register");
 
-// Entries a level holds in place: a street-level view of 100 000 boxes needs up to about 400,
-// one of a million boxes up to about 1000.
-constexpr std::size_t LEVEL_CAPACITY = 512;
+// Entries a level holds in place (8 KiB): a street-level view of 100 000 boxes needs up to about
+// 400, one of a million boxes up to about 1000.
+constexpr std::size_t LEVEL_CAPACITY = 1024;
 
 // The list grows by at least this many ids, or by as many as the search has found so far.
-constexpr std::size_t MIN_GROWTH = 64;
+constexpr std::size_t MIN_GROWTH = 32;
 
 inline void prefetch(const void* p) {
 #if defined(__GNUC__)
@@ -194,8 +194,8 @@ public:
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    Task* data() { return items_; }
-    const Task* data() const { return items_; }
+    Entry* data() { return items_; }
+    const Entry* data() const { return items_; }
     // Makes room for four more entries after the first size ones, which are kept.
     void roomForFour() {
         if (size + 4 > capacity_) grow();
@@ -205,16 +205,16 @@ public:
 
 private:
     void grow() {
-        auto bigger = std::make_unique_for_overwrite<Task[]>(2 * capacity_);
+        auto bigger = std::make_unique_for_overwrite<Entry[]>(2 * capacity_);
         std::copy(items_, items_ + size, bigger.get());
         heap_ = std::move(bigger);
         items_ = heap_.get();
         capacity_ *= 2;
     }
 
-    std::array<Task, LEVEL_CAPACITY> local_;
-    std::unique_ptr<Task[]> heap_;
-    Task* items_ = local_.data();
+    std::array<Entry, LEVEL_CAPACITY> local_;
+    std::unique_ptr<Entry[]> heap_;
+    Entry* items_ = local_.data();
     std::size_t capacity_ = LEVEL_CAPACITY;
 };
 
@@ -248,7 +248,7 @@ public:
         std::array<Level, 2> levels;
         Level* current = &levels[0];
         Level* next = &levels[1];
-        current->data()[0] = Task{root.children, Task::RECORD};
+        current->data()[0] = Entry{root.children, Entry::RECORD};
         current->size = 1;
         // Leaves all sit at the tree's depth, so the records of level d (those of nodes at depth
         // d, the root's at 0) have leaves for children exactly when d + 1 is the depth.
@@ -265,28 +265,28 @@ private:
     // The next level: runs carried over, each record replaced by its children that meet the query.
     void expand(const Level& in, Level& out) const {
         for (std::size_t i = 0; i < in.size; ++i) {
-            const Task& task = in.data()[i];
+            const Entry& entry = in.data()[i];
             out.roomForFour();
-            if (task.end != Task::RECORD) {
-                out.data()[out.size++] = task;
+            if (entry.end != Entry::RECORD) {
+                out.data()[out.size++] = entry;
                 continue;
             }
-            const IndexQuad& quad = tree_.probes_[task.first];
-            const auto [meets, inside] = settle(task.first, quad);
-            out.size += push(quad, task.first, meets & quad.filled, inside, out.data() + out.size);
+            const IndexQuad& quad = tree_.probes_[entry.first];
+            const auto [meets, inside] = settle(entry.first, quad);
+            out.size += push(quad, entry.first, meets & quad.filled, inside, out.data() + out.size);
         }
     }
 
     // The last level: runs handed over, the leaves of each record scanned.
     void finish(const Level& in) {
         for (std::size_t i = 0; i < in.size; ++i) {
-            const Task& task = in.data()[i];
-            if (task.end != Task::RECORD) {
-                copy(task.first, task.end);
+            const Entry& entry = in.data()[i];
+            if (entry.end != Entry::RECORD) {
+                copy(entry.first, entry.end);
                 continue;
             }
-            const IndexQuad& quad = tree_.probes_[task.first];
-            const auto [meets, inside] = settle(task.first, quad);
+            const IndexQuad& quad = tree_.probes_[entry.first];
+            const auto [meets, inside] = settle(entry.first, quad);
             scanLeaves(quad, meets, inside);
         }
     }
@@ -314,7 +314,7 @@ private:
     // Writes the entries of the children in meets (runs for those inside) into slot, in order,
     // prefetches the records of the others, and returns the count. All four slots are written and
     // nothing branches on the masks: which children a query meets is as good as random.
-    std::size_t push(const IndexQuad& quad, uint32_t record, unsigned meets, unsigned inside, Task* slot) const {
+    std::size_t push(const IndexQuad& quad, uint32_t record, unsigned meets, unsigned inside, Entry* slot) const {
         const IndexQuad* probes = tree_.probes_.data();
 #if defined(__SSE2__)
         // Per child: a run (its boxes) where inside, else a record entry (its record, RECORD).
@@ -349,7 +349,7 @@ private:
         std::size_t n = 0;
         for (unsigned c = 0; c < 4; ++c) {
             const bool whole = inside >> c & 1u, descend = (meets & ~inside) >> c & 1u;
-            slot[n] = whole ? Task{quad.boxStart[c], quad.boxStart[c + 1]} : Task{quad.children[c], Task::RECORD};
+            slot[n] = whole ? Entry{quad.boxStart[c], quad.boxStart[c + 1]} : Entry{quad.children[c], Entry::RECORD};
             prefetch(probes + (descend ? quad.children[c] : record));
             n += meets >> c & 1u;
         }

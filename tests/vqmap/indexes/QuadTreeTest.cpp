@@ -176,19 +176,21 @@ void searchByTheRules(const QuadTree& tree, const IndexNode& node, const std::ve
 }
 
 TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
-    // A 200 x 200 grid of points and some long boxes across it (which widen the bounds of the
+    // A 300 x 300 grid of points and some long boxes across it (which widen the bounds of the
     // nodes holding them): a query over most of the grid or along a strip meets thousands of
-    // nodes on one level, and every id must still come in leaf order.
+    // nodes on one level (more than a search keeps in place), and every id must still come in
+    // leaf order.
+    constexpr int32_t side = 300;
     std::vector<IndexBox> boxes;
-    for (int32_t i = 0; i < 40000; ++i) {
-        const double x = i % 200, y = i / 200;
+    for (int32_t i = 0; i < side * side; ++i) {
+        const double x = i % side, y = i / side;
         boxes.emplace_back(i, x, y, x, y);
     }
     std::mt19937 random(11);
-    std::uniform_real_distribution<double> position(0, 199), length(20, 120);
-    for (int32_t i = 0; i < 400; ++i) {
+    std::uniform_real_distribution<double> position(0, side - 1), length(20, 180);
+    for (int32_t i = 0; i < 900; ++i) {
         const double x = position(random), y = position(random), l = length(random);
-        boxes.emplace_back(40000 + i, x, y, x + (i % 2 ? l : 0.5), y + (i % 2 ? 0.5 : l));
+        boxes.emplace_back(side * side + i, x, y, x + (i % 2 ? l : 0.5), y + (i % 2 ? 0.5 : l));
     }
     const QuadTree tree(boxes);
     struct Row {
@@ -196,13 +198,13 @@ TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
         Extent extent;
     };
     const std::vector<Row> rows{
-        {"all but a margin", Extent{0.5, 0.5, 198.5, 198.5}},
-        {"a strip across", Extent{-1, 99.5, 300, 100.5}},
-        {"a strip up", Extent{57.25, -1, 58.75, 300}},
-        {"a quarter", Extent{100, 100, 199, 199}},
-        {"everything", Extent{-1, -1, 400, 400}},
+        {"all but a margin", Extent{0.5, 0.5, 298.5, 298.5}},
+        {"a strip across", Extent{-1, 149.5, 500, 150.5}},
+        {"a strip up", Extent{57.25, -1, 58.75, 500}},
+        {"a quarter", Extent{150, 150, 299, 299}},
+        {"everything", Extent{-1, -1, 600, 600}},
         {"a point on a grid point", Extent{120, 77, 120, 77}},
-        {"nothing", Extent{500, 500, 600, 600}},
+        {"nothing", Extent{700, 700, 800, 800}},
     };
     for (const auto& row : rows) {
         Ids expected;
