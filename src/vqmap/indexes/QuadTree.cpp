@@ -348,9 +348,10 @@ private:
 #else
         std::size_t n = 0;
         for (unsigned c = 0; c < 4; ++c) {
-            const bool whole = inside >> c & 1u, descend = (meets & ~inside) >> c & 1u;
-            slot[n] = whole ? Entry{quad.boxStart[c], quad.boxStart[c + 1]} : Entry{quad.children[c], Entry::RECORD};
-            prefetch(probes + (descend ? quad.children[c] : record));
+            // The same selections as above, lane by lane, by masks.
+            const uint32_t whole = 0u - (inside >> c & 1u), descend = 0u - ((meets & ~inside) >> c & 1u);
+            slot[n] = Entry{(quad.boxStart[c] & whole) | (quad.children[c] & ~whole), quad.boxStart[c + 1] | ~whole};
+            prefetch(probes + ((quad.children[c] & descend) | (record & ~descend)));
             n += meets >> c & 1u;
         }
         return n;
