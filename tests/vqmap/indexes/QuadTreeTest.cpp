@@ -176,10 +176,10 @@ void searchByTheRules(const QuadTree& tree, const IndexNode& node, const std::ve
 }
 
 TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
-    // A 300 x 300 grid of points and some long boxes across it (which widen the bounds of the
-    // nodes holding them): a query over most of the grid or along a strip meets thousands of
-    // nodes on one level (more than a search keeps in place), and every id must still come in
-    // leaf order.
+    // A 300 x 300 grid of points, some long boxes across it (which widen the bounds of the nodes
+    // holding them) and an empty geometry: a query over most of the grid or along a strip meets
+    // thousands of nodes on one level (more than a search keeps in place), and every id must
+    // still come in leaf order.
     constexpr int32_t side = 300;
     std::vector<IndexBox> boxes;
     for (int32_t i = 0; i < side * side; ++i) {
@@ -192,6 +192,8 @@ TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
         const double x = position(random), y = position(random), l = length(random);
         boxes.emplace_back(side * side + i, x, y, x + (i % 2 ? l : 0.5), y + (i % 2 ? 0.5 : l));
     }
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    boxes.emplace_back(static_cast<int32_t>(boxes.size()), inf, inf, -inf, -inf);  // an empty geometry
     const QuadTree tree(boxes);
     struct Row {
         std::string name;
@@ -205,6 +207,12 @@ TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
         {"everything", Extent{-1, -1, 600, 600}},
         {"a point on a grid point", Extent{120, 77, 120, 77}},
         {"nothing", Extent{700, 700, 800, 800}},
+        // Odd extents get what the comparisons of the rules give them.
+        {"inverted", Extent{200, 200, 100, 100}},
+        {"a NaN edge", Extent{nan, 100, 200, 200}},
+        {"all NaN", Extent{nan, nan, nan, nan}},
+        {"infinite", Extent{-inf, -inf, inf, inf}},
+        {"infinite on one side", Extent{100, -inf, 120, 40}},
     };
     for (const auto& row : rows) {
         Ids expected;
