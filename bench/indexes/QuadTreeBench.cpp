@@ -1,16 +1,21 @@
 // Building and querying the quad tree over 100 000 and 1 000 000 geometry boxes, against
 // Boost.Geometry's R*-tree on the same boxes when Boost is installed. The boxes mimic a city's
 // vector data in metres: mostly small (buildings, points of interest), some medium (blocks,
-// parks) and a few long ones (roads, rivers, boundaries). Queries are viewport-sized (a phone
-// screen at street level) and point queries (taps). Ends with a table of build times, queries
-// per second, the quad tree / R-tree ratio and heap bytes per box.
+// parks) and a few long ones (roads, rivers, boundaries). Each benchmark iteration runs one whole
+// query cycle: a pan across the city at street level on a phone screen (one viewport query per
+// frame), or the taps (point queries) a user makes along that pan. Before an R-tree is timed,
+// both indexes answer every query of every cycle and must return the same ids; the program
+// stops with an error otherwise. Ends with a table of build times, queries per second, the
+// quad tree / R-tree ratio and heap bytes per box.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -21,6 +26,7 @@
 #if __has_include(<boost/geometry/index/rtree.hpp>)
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 #define VQMAP_HAVE_BOOST_RTREE 1
 #endif
 
@@ -68,15 +74,39 @@ using vqmap::Extent;
 using vqmap::IndexBox;
 using vqmap::QuadTree;
 
-constexpr double AREA_MIN_X = 280000, AREA_MIN_Y = 2750000, AREA_SIZE = 60000;  // a 60 km square (TWD97)
-constexpr double VIEW_W = 1080 * 2.39, VIEW_H = 1920 * 2.39;                    // 1080 x 1920 px at 2.39 m/px
-constexpr int QUERY_COUNT = 4096;
+constexpr double AREA_MIN_X = 280000, AREA_MIN_Y = 2750000, AREA_SIZE = 60000;        // a 60 km square (TWD97)
+constexpr double METRES_PER_PIXEL = 2.39;                                             // street level
+constexpr double VIEW_W = 1080 * METRES_PER_PIXEL, VIEW_H = 1920 * METRES_PER_PIXEL;  // a phone screen
+constexpr double PAN_STEP = 48 * METRES_PER_PIXEL;                                    // a brisk drag: 48 px per frame
+constexpr int PAN_PASSES = 5;  // rows of the pan, one screen height apart
 
 struct Dataset {
     std::vector<IndexBox> boxes;
-    std::vector<Extent> viewports;
-    std::vector<Extent> points;
+    std::vector<Extent> viewports;  // the pan, frame by frame
+    std::vector<Extent> taps;       // one point query per frame, somewhere on the screen
 };
+
+// A serpentine pan over the middle of the city: east along a row, one screen north, west along
+// the next row, and so on, a viewport query per frame (the moves north included).
+std::vector<Extent> panCycle() {
+    std::vector<Extent> frames;
+    const auto frame = [&](double x, double y) {
+        frames.push_back(Extent{x - VIEW_W / 2, y - VIEW_H / 2, x + VIEW_W / 2, y + VIEW_H / 2});
+    };
+    const double west = AREA_MIN_X + VIEW_W / 2, east = AREA_MIN_X + AREA_SIZE - VIEW_W / 2;
+    const double south = AREA_MIN_Y + AREA_SIZE / 2 - (PAN_PASSES - 1) * VIEW_H / 2;
+    double x = west;
+    for (int pass = 0; pass < PAN_PASSES; ++pass) {
+        const double y = south + pass * VIEW_H;
+        const double step = pass % 2 == 0 ? PAN_STEP : -PAN_STEP, end = pass % 2 == 0 ? east : west;
+        for (; step > 0 ? x <= end : x >= end; x += step) frame(x, y);
+        x -= step;
+        if (pass + 1 < PAN_PASSES) {
+            for (double up = y + PAN_STEP; up < y + VIEW_H; up += PAN_STEP) frame(x, up);
+        }
+    }
+    return frames;
+}
 
 Dataset makeDataset(std::size_t count) {
     std::mt19937_64 random(20240611 + count);
@@ -103,14 +133,13 @@ Dataset makeDataset(std::size_t count) {
         const double x = AREA_MIN_X + position(), y = AREA_MIN_Y + position();
         data.boxes.emplace_back(static_cast<int32_t>(i), x, y, x + w, y + h);
     }
-    for (int q = 0; q < QUERY_COUNT; ++q) {
-        const double x = AREA_MIN_X + position(), y = AREA_MIN_Y + position();
-        data.viewports.push_back(Extent{x - VIEW_W / 2, y - VIEW_H / 2, x + VIEW_W / 2, y + VIEW_H / 2});
-        data.points.push_back(Extent{x, y, x, y});
+    data.viewports = panCycle();
+    for (const Extent& v : data.viewports) {
+        const double x = v.minX + unit(random) * VIEW_W, y = v.minY + unit(random) * VIEW_H;
+        data.taps.push_back(Extent{x, y, x, y});
     }
     return data;
 }
-
 const Dataset& dataset(std::size_t count) {
     static std::map<std::size_t, Dataset> cache;
     auto it = cache.find(count);
@@ -134,21 +163,76 @@ void BM_QuadTreeBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// One whole cycle per iteration; an item is one query. search(extent) returns the hit count.
+template <typename Search>
+void runCycles(benchmark::State& state, const std::vector<Extent>& cycle, Search search) {
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        for (const Extent& extent : cycle) hits += search(extent);
+    }
+    const auto queries = static_cast<double>(state.iterations()) * static_cast<double>(cycle.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cycle.size()));
+    state.counters["queries/cycle"] = static_cast<double>(cycle.size());
+    state.counters["hits/query"] = static_cast<double>(hits) / queries;
+}
+
+const std::vector<Extent>& cycleOf(std::size_t count, bool viewport) {
+    return viewport ? dataset(count).viewports : dataset(count).taps;
+}
+
+void checkAgainstRTree(std::size_t count);
+
 template <bool Viewport>
 void BM_QuadTreeQuery(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto& queries = Viewport ? dataset(count).viewports : dataset(count).points;
     const QuadTree& tree = quadTree(count);
+    checkAgainstRTree(count);
     std::vector<int32_t> result;
-    std::size_t q = 0, hits = 0;
-    for (auto _ : state) {
+    runCycles(state, cycleOf(count, Viewport), [&](const Extent& extent) {
         result.clear();
-        tree.search(queries[q++ % queries.size()], result);
-        hits += result.size();
+        tree.search(extent, result);
         benchmark::DoNotOptimize(result.data());
+        return result.size();
+    });
+}
+
+// The sorted ids a search returned; stops the program if one comes twice.
+std::vector<int32_t> idSet(std::vector<int32_t> ids, const char* index, std::size_t query) {
+    std::sort(ids.begin(), ids.end());
+    const auto twice = std::adjacent_find(ids.begin(), ids.end());
+    if (twice != ids.end()) {
+        std::fprintf(stderr, "FAILED: %s returned id %d twice for query %zu\n", index, *twice, query);
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    return ids;
+}
+
+// Stops the program unless the quad tree and the other index return the same ids for every
+// query of both cycles. otherSearch(extent, ids) appends the other index's ids.
+template <typename OtherSearch>
+void compareIndexes(std::size_t count, const char* other, OtherSearch otherSearch) {
+    const QuadTree& tree = quadTree(count);
+    for (const bool viewport : {true, false}) {
+        const auto& cycle = cycleOf(count, viewport);
+        for (std::size_t q = 0; q < cycle.size(); ++q) {
+            std::vector<int32_t> theirs;
+            otherSearch(cycle[q], theirs);
+            const auto mine = idSet(tree.search(cycle[q]), "the quad tree", q);
+            theirs = idSet(std::move(theirs), other, q);
+            if (mine == theirs) continue;
+            const auto [a, b] = std::mismatch(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+            const std::string difference = a == mine.end() ? "id " + std::to_string(*b) + " only in the other"
+                                           : b == theirs.end()
+                                               ? "id " + std::to_string(*a) + " only in the quad tree"
+                                               : "ids " + std::to_string(*a) + " / " + std::to_string(*b);
+            std::fprintf(stderr,
+                         "FAILED: over %zu boxes, %s query %zu (%s) gives %zu ids in the quad tree and %zu in %s; "
+                         "first difference: %s\n",
+                         count, viewport ? "viewport" : "point", q, cycle[q].toString().c_str(), mine.size(),
+                         theirs.size(), other, difference.c_str());
+            std::exit(1);
+        }
+    }
 }
 
 #ifdef VQMAP_HAVE_BOOST_RTREE
@@ -178,13 +262,26 @@ std::unique_ptr<RTree> buildRTree(const std::vector<Value>& values) {
     }
 }
 
+// Appends the ids of the values meeting extent (edges included, as in the quad tree).
+void searchRTree(const RTree& tree, const Extent& e, std::vector<int32_t>& ids) {
+    tree.query(bgi::intersects(BBox(BPoint(e.minX, e.minY), BPoint(e.maxX, e.maxY))),
+               boost::make_function_output_iterator([&ids](const Value& v) { ids.push_back(v.second); }));
+}
+
+// Built on first use, and checked against the quad tree then.
 template <bool Packed>
 const RTree& rtree(std::size_t count) {
     static std::map<std::size_t, std::unique_ptr<RTree>> cache;
     auto& tree = cache[count];
-    if (!tree) tree = buildRTree<Packed>(rtreeValues(dataset(count).boxes));
+    if (!tree) {
+        tree = buildRTree<Packed>(rtreeValues(dataset(count).boxes));
+        compareIndexes(count, Packed ? "the bulk-loaded R-tree" : "the inserted R-tree",
+                       [&](const Extent& e, std::vector<int32_t>& ids) { searchRTree(*tree, e, ids); });
+    }
     return *tree;
 }
+
+void checkAgainstRTree(std::size_t count) { rtree<true>(count); }
 
 template <bool Packed>
 void BM_RTreeBuild(benchmark::State& state) {
@@ -196,26 +293,24 @@ void BM_RTreeBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The R-tree hands back its values (box and id) as a caller of its query would keep them.
 template <bool Packed, bool Viewport>
 void BM_RTreeQuery(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
-    const auto& queries = Viewport ? dataset(count).viewports : dataset(count).points;
     const RTree& tree = rtree<Packed>(count);
     std::vector<Value> result;
-    std::size_t q = 0, hits = 0;
-    for (auto _ : state) {
+    runCycles(state, cycleOf(count, Viewport), [&](const Extent& e) {
         result.clear();
-        const Extent& e = queries[q++ % queries.size()];
         tree.query(bgi::intersects(BBox(BPoint(e.minX, e.minY), BPoint(e.maxX, e.maxY))), std::back_inserter(result));
-        hits += result.size();
         benchmark::DoNotOptimize(result.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+        return result.size();
+    });
 }
+#else
+void checkAgainstRTree(std::size_t) {}
 #endif
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond); }
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond); }
 
 BENCHMARK(BM_QuadTreeBuild)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuadTreeQuery<true>)->Name("BM_QuadTreeViewport")->Apply(sizes);
@@ -266,6 +361,11 @@ void printSummary(const SummaryReporter& r) {
                 "qt/rt (v,p)", "bytes/box");
     for (const std::size_t n : {std::size_t{100000}, std::size_t{1000000}}) {
         const std::string s = "/" + std::to_string(n);
+        // Sizes left out by a filter are not built for the memory column either.
+        const bool ran = std::any_of(r.seconds.begin(), r.seconds.end(), [&](const auto& run) {
+            return run.first.size() > s.size() && run.first.compare(run.first.size() - s.size(), s.size(), s) == 0;
+        });
+        if (!ran) continue;
         const double qtView = get(r.rate, "BM_QuadTreeViewport" + s), qtPoint = get(r.rate, "BM_QuadTreePoint" + s);
         const double qtBytes = heapBytesPerBox(n, [&] { return std::make_unique<QuadTree>(dataset(n).boxes); });
         std::printf("%-9zu %-26s %10.1f %14.0f %14.0f %12s %10.1f\n", n, "QuadTree",

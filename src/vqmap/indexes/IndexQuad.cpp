@@ -1,6 +1,8 @@
 #include "vqmap/indexes/IndexQuad.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vqmap {
@@ -16,7 +18,12 @@ float floatDown(double v) {
     if (v > top) return std::numeric_limits<float>::max();
     if (v < -top) return -std::numeric_limits<float>::infinity();
     const float f = static_cast<float>(v);
-    return static_cast<double>(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+    if (static_cast<double>(f) <= v) return f;
+    // The float below f, by its bits (a probe is made per search, and the library call is slow
+    // next to the rest of a point query): one step towards zero above it, away from it below.
+    if (f == 0) return -std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<uint32_t>(f);
+    return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
 }
 
 float floatUp(double v) { return -floatDown(-v); }
@@ -31,7 +38,18 @@ IndexQuad::Probe::Probe(const Extent& e)
       x2Down(floatDown(e.maxX)),
       x2Up(floatUp(e.maxX)),
       y2Down(floatDown(e.maxY)),
-      y2Up(floatUp(e.maxY)) {}
+      y2Up(floatUp(e.maxY)) {
+#if defined(__SSE2__)
+    x1d = _mm_set1_ps(x1Down);
+    x1u = _mm_set1_ps(x1Up);
+    y1d = _mm_set1_ps(y1Down);
+    y1u = _mm_set1_ps(y1Up);
+    x2d = _mm_set1_ps(x2Down);
+    x2u = _mm_set1_ps(x2Up);
+    y2d = _mm_set1_ps(y2Down);
+    y2u = _mm_set1_ps(y2Up);
+#endif
+}
 
 void IndexQuad::set(int c, const IndexNode& node) {
     minX[c] = floatDown(node.minX);
@@ -42,7 +60,7 @@ void IndexQuad::set(int c, const IndexNode& node) {
     boxStart[c] = node.boxBegin;
     boxStart[c + 1] = node.boxEnd;
     if (node.regular) regular = static_cast<uint8_t>(regular | (1u << c));
-    leaves = node.isLeaf;
+    if (node.boxBegin < node.boxEnd) filled = static_cast<uint8_t>(filled | (1u << c));
 }
 
 }  // namespace vqmap

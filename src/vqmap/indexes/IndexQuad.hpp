@@ -19,25 +19,29 @@ namespace vqmap {
 struct alignas(64) IndexQuad {
     static constexpr uint32_t NO_CHILDREN = IndexNode::NO_CHILDREN;
 
-    // A query extent rounded to the floats on either side of each edge.
+    // A query extent rounded to the floats on either side of each edge, and where SSE is there,
+    // each of them spread over four lanes once per search rather than once per record.
     struct Probe {
         float x1Down, x1Up, y1Down, y1Up, x2Down, x2Up, y2Down, y2Up;
+#if defined(__SSE2__)
+        __m128 x1d, x1u, y1d, y1u, x2d, x2u, y2d, y2u;
+#endif
         explicit Probe(const Extent& extent);
     };
 
     // Per child, as a bit of a 4-bit mask (bit c for child c): settled in floats or not.
     struct Verdict {
-        unsigned meetsSurely;     // certainly meets the query
-        unsigned missesSurely;    // certainly does not
-        unsigned insideSurely;    // certainly lies inside the query
-        unsigned outsideSurely;   // certainly does not lie inside it
+        unsigned meetsSurely;    // certainly meets the query
+        unsigned missesSurely;   // certainly does not
+        unsigned insideSurely;   // certainly lies inside the query
+        unsigned outsideSurely;  // certainly does not lie inside it
     };
 
     float minX[4], minY[4], maxX[4], maxY[4];
     uint32_t children[4];  // the record of each child's own children, or NO_CHILDREN
     uint32_t boxStart[5];  // child c holds the boxes [boxStart[c], boxStart[c + 1]) of the tree
     uint8_t regular = 0;   // bit c: every box below child c is a proper box (see IndexNode)
-    bool leaves = false;   // the children sit at the leaf depth
+    uint8_t filled = 0;    // bit c: child c holds boxes
 
     // Copies child c's bounds (rounded outwards) and links.
     void set(int c, const IndexNode& node);
@@ -47,9 +51,8 @@ struct alignas(64) IndexQuad {
     Verdict classify(const Probe& q) const {
 #if defined(__SSE2__)
         const __m128 lx = _mm_load_ps(minX), ly = _mm_load_ps(minY), hx = _mm_load_ps(maxX), hy = _mm_load_ps(maxY);
-        const __m128 x1d = _mm_set1_ps(q.x1Down), x1u = _mm_set1_ps(q.x1Up), y1d = _mm_set1_ps(q.y1Down),
-                     y1u = _mm_set1_ps(q.y1Up), x2d = _mm_set1_ps(q.x2Down), x2u = _mm_set1_ps(q.x2Up),
-                     y2d = _mm_set1_ps(q.y2Down), y2u = _mm_set1_ps(q.y2Up);
+        const __m128 x1d = q.x1d, x1u = q.x1u, y1d = q.y1d, y1u = q.y1u, x2d = q.x2d, x2u = q.x2u, y2d = q.y2d,
+                     y2u = q.y2u;
         const __m128 meets = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(x1u, hx), _mm_cmpgt_ps(x2d, lx)),
                                         _mm_and_ps(_mm_cmplt_ps(y1u, hy), _mm_cmpgt_ps(y2d, ly)));
         const __m128 misses = _mm_or_ps(_mm_or_ps(_mm_cmpgt_ps(x1d, hx), _mm_cmplt_ps(x2u, lx)),

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "vqmap/core/Extent.hpp"
@@ -21,9 +20,10 @@ class VQB;
 // the mean y goes south, at or left of the mean x west, in list order.
 //
 // Boxes are held in flat lists in search order, so a subtree lying wholly inside a query hands
-// over its ids as one run; the four children of a node lie together in one record. The search
-// reads a compact copy of each record (IndexQuad: float bounds, links) and turns to the exact
-// nodes only where the floats cannot settle a test, so it enters exactly the same nodes.
+// over its ids as one run, and a search's result is its hits in list order; the four children
+// of a node lie together in one record. The search goes level by level, reads a compact copy of
+// each record (IndexQuad: float bounds, links) and turns to the exact nodes only where the
+// floats cannot settle a test, so it enters exactly the same nodes.
 class QuadTree {
 public:
     int32_t depth = 0;
@@ -61,21 +61,15 @@ private:
         IndexNode child[4];  // south-west, south-east, north-west, north-east
     };
     class Builder;
-    class Output;
+    class Search;
 
     IndexNode root_;
-    std::vector<Quad> quads_;     // exact nodes, for inspection and undecided tests
+    std::vector<Quad> quads_;        // exact nodes, for inspection and undecided tests
     std::vector<IndexQuad> probes_;  // the same records, as the search reads them
-    std::vector<Bounds> bounds_;  // leaf by leaf, parallel to ids_
+    std::vector<Bounds> bounds_;     // leaf by leaf, parallel to ids_
     std::vector<int32_t> ids_;
 
     const IndexNode* child(const IndexNode& node, int quadrant) const;
-    void search(const Extent& extent, Output& output) const;
-    // The children of a record that meet the extent and that lie inside it, as 4-bit masks.
-    std::pair<unsigned, unsigned> settle(uint32_t record, const IndexQuad& quad, const IndexQuad::Probe& probe,
-                                         const Extent& extent) const;
-    // The ids of those boxes among [first, end) that meet the extent.
-    void scan(uint32_t first, uint32_t end, const Extent& extent, Output& output) const;
 };
 
 }  // namespace vqmap

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vqmap/drawing/VQBPoint.hpp"
@@ -155,6 +156,73 @@ TEST(QuadTree, MatchesAFullScanWithoutDuplicates) {
         std::sort(found.begin(), found.end());
         EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "query " << query;
         EXPECT_EQ(found, expected) << "query " << query;
+    }
+}
+
+// The search as the tree's rules state it, node by node from the root: the ids and their order.
+void searchByTheRules(const QuadTree& tree, const IndexNode& node, const std::vector<IndexBox>& boxes, const Extent& e,
+                      Ids& found) {
+    if (!node.meets(e.minX, e.minY, e.maxX, e.maxY)) return;
+    if (node.isLeaf) {
+        for (const int32_t id : tree.getBucket(node)) {
+            if (boxes[static_cast<std::size_t>(id)].meets(e.minX, e.minY, e.maxX, e.maxY)) found.push_back(id);
+        }
+        return;
+    }
+    for (const IndexNode* child :
+         {tree.getSWNode(node), tree.getSENode(node), tree.getNWNode(node), tree.getNENode(node)}) {
+        if (child) searchByTheRules(tree, *child, boxes, e, found);
+    }
+}
+
+TEST(QuadTree, QueriesOverThousandsOfNodesKeepLeafOrder) {
+    // A 300 x 300 grid of points, some long boxes across it (which widen the bounds of the nodes
+    // holding them) and an empty geometry: a query over most of the grid or along a strip meets
+    // thousands of nodes on one level (more than a search keeps in place), and every id must
+    // still come in leaf order.
+    constexpr int32_t side = 300;
+    std::vector<IndexBox> boxes;
+    for (int32_t i = 0; i < side * side; ++i) {
+        const double x = i % side, y = i / side;
+        boxes.emplace_back(i, x, y, x, y);
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> position(0, side - 1), length(20, 180);
+    for (int32_t i = 0; i < 900; ++i) {
+        const double x = position(random), y = position(random), l = length(random);
+        boxes.emplace_back(side * side + i, x, y, x + (i % 2 ? l : 0.5), y + (i % 2 ? 0.5 : l));
+    }
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    boxes.emplace_back(static_cast<int32_t>(boxes.size()), inf, inf, -inf, -inf);  // an empty geometry
+    const QuadTree tree(boxes);
+    struct Row {
+        std::string name;
+        Extent extent;
+    };
+    const std::vector<Row> rows{
+        {"all but a margin", Extent{0.5, 0.5, 298.5, 298.5}},
+        {"a strip across", Extent{-1, 149.5, 500, 150.5}},
+        {"a strip up", Extent{57.25, -1, 58.75, 500}},
+        {"a quarter", Extent{150, 150, 299, 299}},
+        {"everything", Extent{-1, -1, 600, 600}},
+        {"a point on a grid point", Extent{120, 77, 120, 77}},
+        {"nothing", Extent{700, 700, 800, 800}},
+        // Odd extents get what the comparisons of the rules give them.
+        {"inverted", Extent{200, 200, 100, 100}},
+        {"a NaN edge", Extent{nan, 100, 200, 200}},
+        {"all NaN", Extent{nan, nan, nan, nan}},
+        {"infinite", Extent{-inf, -inf, inf, inf}},
+        {"infinite on one side", Extent{100, -inf, 120, 40}},
+    };
+    for (const auto& row : rows) {
+        Ids expected;
+        searchByTheRules(tree, tree.getRoot(), boxes, row.extent, expected);
+        EXPECT_EQ(tree.search(row.extent), expected) << row.name;
+        // Appended after what the list held.
+        Ids appended{-7, -8};
+        tree.search(row.extent, appended);
+        expected.insert(expected.begin(), {-7, -8});
+        EXPECT_EQ(appended, expected) << row.name << ", appended";
     }
 }
 
