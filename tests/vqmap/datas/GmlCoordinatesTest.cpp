@@ -33,18 +33,22 @@ TEST(GmlCoordinatesTest, EachCoordinateElementDecidesItsOwnDimension) {
     const Row rows[] = {
         {"2-D coordinates", lineMember("<gml:coordinates>1,2 3,4</gml:coordinates>"), {{1, 3}, {2, 4}}},
         {"3-D coordinates", lineMember("<gml:coordinates>1,2,9 3,4,9</gml:coordinates>"), {{1, 3}, {2, 4}}},
-        {"coordinates over lines and tabs", lineMember("<gml:coordinates>\n\t1,2\t3,4\n</gml:coordinates>"),
+        {"coordinates over lines and tabs",
+         lineMember("<gml:coordinates>\n\t1,2\t3,4\n</gml:coordinates>"),
          {{1, 3}, {2, 4}}},
         {"own separators", lineMember("<gml:coordinates cs=' ' ts=';'>1 2; 3 4</gml:coordinates>"), {{1, 3}, {2, 4}}},
         {"posList without srsDimension", lineMember("<gml:posList>1 2 3 4 5 6</gml:posList>"), {{1, 3, 5}, {2, 4, 6}}},
-        {"posList srsDimension 3", lineMember("<gml:posList srsDimension='3'>1 2 3 4 5 6</gml:posList>"),
+        {"posList srsDimension 3",
+         lineMember("<gml:posList srsDimension='3'>1 2 3 4 5 6</gml:posList>"),
          {{1, 4}, {2, 5}}},
-        {"srsDimension of the line", lineMember("<gml:posList>1 2 3 4 5 6</gml:posList>", " srsDimension='3'"),
+        {"srsDimension of the line",
+         lineMember("<gml:posList>1 2 3 4 5 6</gml:posList>", " srsDimension='3'"),
          {{1, 4}, {2, 5}}},
         {"posList with a true count", lineMember("<gml:posList count='2'>1 2 3 4</gml:posList>"), {{1, 3}, {2, 4}}},
         {"3-D pos without srsDimension", lineMember("<gml:pos>121 25 10</gml:pos>"), {{121}, {25}}},
         // Each member of a run of positions is one node (a ring given point by point).
-        {"a run of pos", lineMember("<gml:pos>1 2</gml:pos><gml:pos>3 4 0</gml:pos><gml:pos>5 6</gml:pos>"),
+        {"a run of pos",
+         lineMember("<gml:pos>1 2</gml:pos><gml:pos>3 4 0</gml:pos><gml:pos>5 6</gml:pos>"),
          {{1, 3, 5}, {2, 4, 6}}},
         {"exponents and signs", lineMember("<gml:posList>-1.5e2 +2 .5 3.</gml:posList>"), {{-150, 0.5}, {2, 3}}},
     };
@@ -70,8 +74,7 @@ TEST(GmlCoordinatesTest, ABadMemberIsSkippedWholeWithItsOffset) {
         {"posList of a broken position", lineMember("<gml:posList srsDimension='3'>1 2 3 4</gml:posList>"),
          "<gml:posList"},
         {"srsDimension 0", lineMember("<gml:posList srsDimension='0'>1 2</gml:posList>"), "<gml:posList"},
-        {"srsDimension huge", lineMember("<gml:posList srsDimension='1000000000'>1 2</gml:posList>"),
-         "<gml:posList"},
+        {"srsDimension huge", lineMember("<gml:posList srsDimension='1000000000'>1 2</gml:posList>"), "<gml:posList"},
         {"pos against its srsDimension", lineMember("<gml:pos srsDimension='3'>1 2</gml:pos>"), "<gml:pos"},
         {"pos of one value", lineMember("<gml:pos>1</gml:pos>"), "<gml:pos"},
         {"pos of five values", lineMember("<gml:pos>1 2 3 4 5</gml:pos>"), "5<"},
@@ -80,14 +83,13 @@ TEST(GmlCoordinatesTest, ABadMemberIsSkippedWholeWithItsOffset) {
         {"nan", lineMember("<gml:coordinates>1,2 nan,4</gml:coordinates>"), "nan,4"},
         {"tuple of one value", lineMember("<gml:coordinates>1,2 3</gml:coordinates>"), "3<"},
         {"decimal comma", lineMember("<gml:coordinates decimal=','>1,2</gml:coordinates>"), "<gml:coordinates"},
-        {"two-character separator", lineMember("<gml:coordinates cs=';;'>1;;2</gml:coordinates>"),
-         "<gml:coordinates"},
+        {"two-character separator", lineMember("<gml:coordinates cs=';;'>1;;2</gml:coordinates>"), "<gml:coordinates"},
         {"no coordinates", lineMember(""), "<gml:LineString"},
         {"polygon without exterior",
          "<gml:featureMember><topp:f><gml:Polygon><gml:interior/></gml:Polygon></topp:f></gml:featureMember>",
          "<gml:Polygon"},
-        {"multipolygon without polygon",
-         "<gml:featureMember><topp:f><gml:MultiPolygon/></topp:f></gml:featureMember>", "<gml:MultiPolygon"},
+        {"multipolygon without polygon", "<gml:featureMember><topp:f><gml:MultiPolygon/></topp:f></gml:featureMember>",
+         "<gml:MultiPolygon"},
         {"a bad second part",
          "<gml:featureMember><topp:f><gml:MultiLineString><gml:lineStringMember><gml:LineString><gml:posList>"
          "1 2 3 4</gml:posList></gml:LineString></gml:lineStringMember><gml:lineStringMember><gml:LineString>"
@@ -120,8 +122,8 @@ TEST(GmlCoordinatesTest, ABadMemberIsSkippedWholeWithItsOffset) {
 
 TEST(GmlCoordinatesTest, TextThatIsNotXmlFailsTheLoadWithoutThrowing) {
     const std::string whole = collection(lineMember("<gml:posList>1 2 3 4</gml:posList>"));
-    const std::string rows[] = {"", "<", "plain text", whole.substr(0, whole.size() / 2), whole + "<extra/>",
-                                std::string("<a>\0</a>", 8)};
+    const std::string rows[] = {
+        "", "<", "plain text", whole.substr(0, whole.size() / 2), whole + "<extra/>", std::string("<a>\0</a>", 8)};
     for (const std::string& text : rows) {
         SCOPED_TRACE(text);
         GmlResult result;

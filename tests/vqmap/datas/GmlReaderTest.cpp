@@ -101,12 +101,13 @@ TEST(GmlReaderTest, NestedLeavesEntitiesAndRepeatedNames) {
 TEST(GmlReaderTest, ThePreferredKindDecidesAndOnlyItsFirstElementIsRead) {
     const std::string ring = "<gml:LinearRing><gml:coordinates>0,0 1,0 1,1 0,0</gml:coordinates></gml:LinearRing>";
     const std::string polygon = "<gml:Polygon><gml:outerBoundaryIs>" + ring + "</gml:outerBoundaryIs></gml:Polygon>";
-    const std::string holed = "<gml:Polygon><gml:outerBoundaryIs>" + ring + "</gml:outerBoundaryIs><gml:innerBoundaryIs>" +
-                              ring + "</gml:innerBoundaryIs></gml:Polygon>";
+    const std::string holed = "<gml:Polygon><gml:outerBoundaryIs>" + ring +
+                              "</gml:outerBoundaryIs><gml:innerBoundaryIs>" + ring +
+                              "</gml:innerBoundaryIs></gml:Polygon>";
     const GmlResult result = GmlReader::read(collection(
         // A multipolygon of two polygons, one with a hole: one geometry of two faces.
-        member("<gml:MultiPolygon><gml:polygonMember>" + holed + "</gml:polygonMember><gml:polygonMember>" +
-               polygon + "</gml:polygonMember></gml:MultiPolygon>") +
+        member("<gml:MultiPolygon><gml:polygonMember>" + holed + "</gml:polygonMember><gml:polygonMember>" + polygon +
+               "</gml:polygonMember></gml:MultiPolygon>") +
         // A point and a line: the line wins; of two lines only the first is read.
         member("<gml:Point><gml:coordinates>9,9</gml:coordinates></gml:Point>"
                "<gml:LineString><gml:coordinates>1,2 3,4</gml:coordinates></gml:LineString>"

@@ -28,14 +28,18 @@ TEST(KmlPlacemarkTest, TuplesAreApartByAnyWhiteSpace) {
         const char* coordinates;
     };
     const Row rows[] = {
-        {"blank", "1,2 3,4"},           {"line feed", "1,2\n3,4"},          {"tab", "1,2\t3,4"},
-        {"carriage return", "1,2\r\n3,4"}, {"runs and ends", "\n\t 1,2,0  \t\n 3,4,0 \n"},
+        {"blank", "1,2 3,4"},
+        {"line feed", "1,2\n3,4"},
+        {"tab", "1,2\t3,4"},
+        {"carriage return", "1,2\r\n3,4"},
+        {"runs and ends", "\n\t 1,2,0  \t\n 3,4,0 \n"},
         {"blanks around commas", "1 , 2 3, 4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const KmlResult result = KmlReader::read(kml("<Placemark><LineString><coordinates>" +
-                                                     std::string(row.coordinates) + "</coordinates></LineString></Placemark>"));
+        const KmlResult result =
+            KmlReader::read(kml("<Placemark><LineString><coordinates>" + std::string(row.coordinates) +
+                                "</coordinates></LineString></Placemark>"));
         ASSERT_TRUE(result.ok());
         EXPECT_TRUE(result.skipped.empty());
         EXPECT_EQ(result.vqbLine->srcXs.vector, (std::vector<double>{1, 3}));
@@ -44,14 +48,14 @@ TEST(KmlPlacemarkTest, TuplesAreApartByAnyWhiteSpace) {
 }
 
 TEST(KmlPlacemarkTest, GeometryKindsOfOnePlacemarkShareItsAttributes) {
-    const KmlResult result = KmlReader::read(kml(
-        "<Placemark><name>both</name><Point><coordinates>1,2</coordinates></Point>"
-        "<LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"
-        "<Placemark><description>multi</description><MultiGeometry><Point><coordinates>5,6</coordinates></Point>"
-        "<LineString><coordinates>1,2 3,4</coordinates></LineString><Point><coordinates>7,8</coordinates></Point>"
-        "</MultiGeometry></Placemark>"
-        "<Placemark><name>no geometry</name></Placemark>"
-        "<Placemark><Point/></Placemark>"));
+    const KmlResult result = KmlReader::read(
+        kml("<Placemark><name>both</name><Point><coordinates>1,2</coordinates></Point>"
+            "<LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"
+            "<Placemark><description>multi</description><MultiGeometry><Point><coordinates>5,6</coordinates></Point>"
+            "<LineString><coordinates>1,2 3,4</coordinates></LineString><Point><coordinates>7,8</coordinates></Point>"
+            "</MultiGeometry></Placemark>"
+            "<Placemark><name>no geometry</name></Placemark>"
+            "<Placemark><Point/></Placemark>"));
     ASSERT_TRUE(result.ok());
     // Points: "both" (1 node), the multi-geometry's two points as one geometry, and a point of no node.
     EXPECT_EQ(shapeOf(*result.vqbPoint), (Shape{3, 0, 0, 3}));
@@ -67,12 +71,16 @@ TEST(KmlPlacemarkTest, GeometryKindsOfOnePlacemarkShareItsAttributes) {
 
 TEST(KmlPlacemarkTest, EveryInnerBoundaryIsAHoleOfTheFace) {
     const std::string ring = "<LinearRing><coordinates>0,0 1,0 1,1 0,0</coordinates></LinearRing>";
-    const KmlResult result = KmlReader::read(kml(
-        "<Placemark><Polygon><outerBoundaryIs>" + ring + "</outerBoundaryIs><innerBoundaryIs>" + ring +
-        "</innerBoundaryIs><innerBoundaryIs>" + ring + ring + "</innerBoundaryIs></Polygon></Placemark>"
-        "<Placemark><MultiGeometry><Polygon><outerBoundaryIs>" + ring + "</outerBoundaryIs></Polygon>"
-        "<Polygon><outerBoundaryIs>" + ring + "</outerBoundaryIs><innerBoundaryIs>" + ring +
-        "</innerBoundaryIs></Polygon></MultiGeometry></Placemark>"));
+    const KmlResult result =
+        KmlReader::read(kml("<Placemark><Polygon><outerBoundaryIs>" + ring + "</outerBoundaryIs><innerBoundaryIs>" +
+                            ring + "</innerBoundaryIs><innerBoundaryIs>" + ring + ring +
+                            "</innerBoundaryIs></Polygon></Placemark>"
+                            "<Placemark><MultiGeometry><Polygon><outerBoundaryIs>" +
+                            ring +
+                            "</outerBoundaryIs></Polygon>"
+                            "<Polygon><outerBoundaryIs>" +
+                            ring + "</outerBoundaryIs><innerBoundaryIs>" + ring +
+                            "</innerBoundaryIs></Polygon></MultiGeometry></Placemark>"));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.vqbFace->lines.getCount(), 7u);
     EXPECT_EQ(result.vqbFace->faces.vector, (std::vector<int32_t>{4, 5, 7}));
@@ -80,9 +88,9 @@ TEST(KmlPlacemarkTest, EveryInnerBoundaryIsAHoleOfTheFace) {
 }
 
 TEST(KmlPlacemarkTest, EmptyTextElementsReadAsEmptyText) {
-    const KmlResult result = KmlReader::read(kml(
-        "<Placemark><name/><description></description><styleUrl/><Point><coordinates/></Point></Placemark>"
-        "<Placemark><name>next</name><LineString><coordinates> \n </coordinates></LineString></Placemark>"));
+    const KmlResult result = KmlReader::read(
+        kml("<Placemark><name/><description></description><styleUrl/><Point><coordinates/></Point></Placemark>"
+            "<Placemark><name>next</name><LineString><coordinates> \n </coordinates></LineString></Placemark>"));
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.skipped.empty());
     ASSERT_EQ(result.dataPoint.size(), 1u);
@@ -94,9 +102,9 @@ TEST(KmlPlacemarkTest, EmptyTextElementsReadAsEmptyText) {
 }
 
 TEST(KmlPlacemarkTest, DescriptionsKeepCdataAndJoinMixedText) {
-    const KmlResult result = KmlReader::read(kml(
-        "<Placemark><description><![CDATA[<b>臺北</b> & more]]></description><Point/></Placemark>"
-        "<Placemark><description>a &amp; <b>b</b> c</description><Point/></Placemark>"));
+    const KmlResult result =
+        KmlReader::read(kml("<Placemark><description><![CDATA[<b>臺北</b> & more]]></description><Point/></Placemark>"
+                            "<Placemark><description>a &amp; <b>b</b> c</description><Point/></Placemark>"));
     ASSERT_EQ(result.dataPoint.size(), 2u);
     EXPECT_EQ(textAt(result.dataPoint[0], "description"), "<b>臺北</b> & more");
     EXPECT_EQ(textAt(result.dataPoint[1], "description"), "a & b c");
@@ -126,8 +134,8 @@ TEST(KmlPlacemarkTest, ABadPlacemarkIsSkippedWholeWithItsOffset) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string text = kml(point("5,6") + "<Placemark><name>bad</name>" + row.bad + "</Placemark>" +
-                                     point("7,8"));
+        const std::string text =
+            kml(point("5,6") + "<Placemark><name>bad</name>" + row.bad + "</Placemark>" + point("7,8"));
         const KmlResult result = KmlReader::read(text);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.vqbPoint->srcXs.vector, (std::vector<double>{5, 7}));
@@ -144,8 +152,13 @@ TEST(KmlPlacemarkTest, ABadPlacemarkIsSkippedWholeWithItsOffset) {
 }
 
 TEST(KmlPlacemarkTest, TextThatIsNotXmlFailsTheLoadWithoutThrowing) {
-    const std::string rows[] = {"", "not xml", "<kml><Document><Placemark>", "<kml></kml><kml/>", "<a b",
-                                std::string("<kml>\0</kml>", 12), "\xEF\xBB\xBF<kml><Placemark>\xFF</kml>"};
+    const std::string rows[] = {"",
+                                "not xml",
+                                "<kml><Document><Placemark>",
+                                "<kml></kml><kml/>",
+                                "<a b",
+                                std::string("<kml>\0</kml>", 12),
+                                "\xEF\xBB\xBF<kml><Placemark>\xFF</kml>"};
     for (const std::string& text : rows) {
         SCOPED_TRACE(text);
         KmlResult result;

@@ -156,11 +156,13 @@ TEST(KmlReaderTest, ColourTextsToRgbAndAlpha) {
         double alpha;
     };
     const Row rows[] = {
-        {"7f0000ff", 0xFF0000, 127.0 / 255.0}, {"ff206ec7", 0xC76E20, 1.0},
+        {"7f0000ff", 0xFF0000, 127.0 / 255.0},
+        {"ff206ec7", 0xC76E20, 1.0},
         {"7f0000f", 0x0F0000, 127.0 / 255.0},  // a missing character shortens the number
         {"00ff", 0xFF, 0.0},                   // only characters 2-3 there
-        {"", 0, 1.0},                          {"zz0000ff", 0xFF0000, 1.0},
-        {"80zz00ff", 0xFF00, 128.0 / 255.0},   // reading stops at the first non-digit: "ff" "00" "zz"
+        {"", 0, 1.0},
+        {"zz0000ff", 0xFF0000, 1.0},
+        {"80zz00ff", 0xFF00, 128.0 / 255.0},  // reading stops at the first non-digit: "ff" "00" "zz"
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
