@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +139,49 @@ TEST(GmlCoordinatesTest, TextThatIsNotXmlFailsTheLoadWithoutThrowing) {
     }
     EXPECT_GT(GmlReader::read(whole.substr(0, whole.size() / 2)).error->offset, 0);
     EXPECT_FALSE(GmlReader::readFile(xmltest::fixture("no-such-file.gml")).ok());
+}
+
+}  // namespace
+}  // namespace vqmap
+
+namespace vqmap {
+namespace {
+
+// Coordinate values are read to the nearest double, as from_chars reads them, on the fast path
+// for plain decimals and off it.
+TEST(GmlCoordinatesTest, ValuesReadToTheNearestDouble) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> any(-1e7, 1e7);
+    std::uniform_int_distribution<int> decimals(0, 17);
+    std::string list;
+    std::vector<double> expected;
+    for (int i = 0; i < 20000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, i % 7 == 0 ? "%.*e" : "%.*f", decimals(random), any(random));
+        double value = 0;
+        std::from_chars(text, text + std::strlen(text), value);
+        expected.push_back(value);
+        (list += text) += ' ';
+    }
+    for (const char* text : {"0.1", "-0.0", "9007199254740993", "123456789012345.6", ".5", "3.", "1E3", "+2.5",
+                             "0.000000000000000000001", "1234567890123456789012"}) {
+        double value = 0;
+        std::from_chars(text + (text[0] == '+'), text + std::strlen(text), value);
+        expected.push_back(value);
+        (list += text) += ' ';
+    }
+    if (expected.size() % 2) {
+        expected.push_back(0);
+        list += "0";
+    }
+    const GmlResult result = GmlReader::read(collection(lineMember("<gml:posList>" + list + "</gml:posList>")));
+    ASSERT_TRUE(result.skipped.empty()) << result.skipped.list()[0].message;
+    ASSERT_EQ(result.vqbLine->srcXs.getCount(), expected.size() / 2);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const double read = i % 2 ? result.vqbLine->srcYs.get(i / 2) : result.vqbLine->srcXs.get(i / 2);
+        ASSERT_EQ(read, expected[i]) << i;
+        ASSERT_EQ(std::signbit(read), std::signbit(expected[i])) << i;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vqmap/datas/parsers/GmlCoordinates.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -72,7 +73,9 @@ bool separatorOf(pugi::xml_node element, const char* name, char fallback, char& 
 }  // namespace
 
 int GmlCoordinates::dimensionOf(pugi::xml_node element) {
-    for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
+    // Up through the GML geometry elements only: the property and feature elements above them
+    // carry no srsDimension of the geometry.
+    for (pugi::xml_node node = element; node && std::strncmp(node.name(), "gml:", 4) == 0; node = node.parent()) {
         const pugi::xml_attribute attribute = node.attribute("srsDimension");
         if (!attribute) continue;
         const std::string_view value = trimBlanks(attribute.value());
@@ -82,16 +85,24 @@ int GmlCoordinates::dimensionOf(pugi::xml_node element) {
 }
 
 Failure GmlCoordinates::read(pugi::xml_node element, VQB& vqb) {
-    if (pugi::xml_node coordinates = XmlSearch::searchNode(element, "gml:coordinates")) {
-        return readCoordinates(coordinates, vqb);
+    // One walk for the first of each of the three elements, in document order.
+    pugi::xml_node coordinates, pos, posList;
+    for (pugi::xml_node node = element.first_child(); node && !coordinates;) {
+        const char* name = node.name();
+        const bool gml = node.type() == pugi::node_element && std::strncmp(name, "gml:", 4) == 0;
+        if (gml && !coordinates && std::strcmp(name + 4, "coordinates") == 0) coordinates = node;
+        if (gml && !pos && std::strcmp(name + 4, "pos") == 0) pos = node;
+        if (gml && !posList && std::strcmp(name + 4, "posList") == 0) posList = node;
+        node = XmlSearch::nextInScope(node, element, false);
     }
-    if (pugi::xml_node pos = XmlSearch::searchNode(element, "gml:pos")) {
+    if (coordinates) return readCoordinates(coordinates, vqb);
+    if (pos) {
         for (; pos; pos = pos.next_sibling("gml:pos")) {
             if (Failure failure = readPos(pos, vqb)) return failure;
         }
         return {};
     }
-    if (pugi::xml_node posList = XmlSearch::searchNode(element, "gml:posList")) return readPosList(posList, vqb);
+    if (posList) return readPosList(posList, vqb);
     return failAt(element, "no gml:coordinates, gml:pos or gml:posList");
 }
 

@@ -15,7 +15,7 @@ class VQB;
 //   values apart by `cs` (default ","), white space allowed around separators that are not
 //   themselves white space; 2 to 4 values per tuple. A `decimal` other than "." is refused.
 // - gml:pos (GML 3): one position of 2 to 4 values, as many as its srsDimension when it has one.
-// - gml:posList (GML 3): values in groups of srsDimension (its own, else the nearest ancestor's,
+// - gml:posList (GML 3): values in groups of srsDimension (its own, else the nearest GML ancestor's,
 //   else 2); the count of values must be a whole number of groups, and the `count` attribute,
 //   when present, must match it (it is compared, never used to reserve memory).
 // srsDimension must be 2, 3 or 4. Values are apart by white space (commas also accepted) and
@@ -32,8 +32,9 @@ public:
     static std::optional<XmlIssue> readPos(pugi::xml_node pos, VQB& vqb);
     static std::optional<XmlIssue> readPosList(pugi::xml_node posList, VQB& vqb);
 
-    // The srsDimension of the element or of its nearest ancestor that has one: 0 when none has
-    // one, -1 when the one found is not 2, 3 or 4.
+    // The srsDimension of the element or of its nearest GML ancestor that has one (the walk stops
+    // at the first element not named "gml:..."): 0 when none has one, -1 when the one found is
+    // not 2, 3 or 4.
     static int dimensionOf(pugi::xml_node element);
 };
 

@@ -9,6 +9,7 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/GmlCoordinates.hpp"
 #include "vqmap/datas/parsers/GmlNames.hpp"
+#include "vqmap/datas/parsers/XmlFile.hpp"
 #include "vqmap/datas/parsers/XmlSearch.hpp"
 #include "vqmap/platform/XmlDocument.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -40,19 +41,39 @@ Failure readRing(pugi::xml_node ring, VQB& vqb) {
     return {};
 }
 
-// Elements inside the polygon named `gml3`, or if there are none, `gml2`.
-XmlSearch::NodeList boundaries(pugi::xml_node polygon, const char* gml3, const char* gml2) {
-    XmlSearch::NodeList found = XmlSearch::search(polygon, gml3);
-    return found.empty() ? XmlSearch::search(polygon, gml2) : found;
+// The boundary elements of a polygon, in one walk (a found boundary is not searched inside).
+struct Boundaries {
+    XmlSearch::NodeList exterior, outerBoundaryIs, interior, innerBoundaryIs;
+};
+
+Boundaries boundariesOf(pugi::xml_node polygon) {
+    Boundaries found;
+    for (pugi::xml_node node = polygon.first_child(); node;) {
+        const char* name = node.name();
+        XmlSearch::NodeList* list = nullptr;
+        if (node.type() == pugi::node_element && std::strncmp(name, "gml:", 4) == 0) {
+            name += 4;
+            list = std::strcmp(name, "exterior") == 0          ? &found.exterior
+                   : std::strcmp(name, "interior") == 0        ? &found.interior
+                   : std::strcmp(name, "outerBoundaryIs") == 0 ? &found.outerBoundaryIs
+                   : std::strcmp(name, "innerBoundaryIs") == 0 ? &found.innerBoundaryIs
+                                                               : nullptr;
+        }
+        if (list) list->push_back(node);
+        node = XmlSearch::nextInScope(node, polygon, list != nullptr);
+    }
+    return found;
 }
 
+// GML 3's boundary elements, or GML 2's when there are none.
 Failure readPolygon(pugi::xml_node polygon, VQB& face) {
+    const Boundaries found = boundariesOf(polygon);
     XmlSearch::NodeList outer, inner;
-    for (pugi::xml_node boundary : boundaries(polygon, "gml:exterior", "gml:outerBoundaryIs")) {
+    for (pugi::xml_node boundary : found.exterior.empty() ? found.outerBoundaryIs : found.exterior) {
         XmlSearch::searchNodes(outer, boundary, "gml:LinearRing");
     }
     if (outer.empty()) return failAt(polygon, "gml:Polygon without an exterior gml:LinearRing");
-    for (pugi::xml_node boundary : boundaries(polygon, "gml:interior", "gml:innerBoundaryIs")) {
+    for (pugi::xml_node boundary : found.interior.empty() ? found.innerBoundaryIs : found.interior) {
         XmlSearch::searchNodes(inner, boundary, "gml:LinearRing");
     }
     if (Failure failure = readRing(outer.front(), face)) return failure;
@@ -76,30 +97,33 @@ Failure readMembers(pugi::xml_node multi, const char* memberName, Read read) {
 
 Failure readLine(pugi::xml_node line, VQB& vqb) { return readRing(line, vqb); }
 
-// The attributes of a member: its leaf elements, as the class comment says.
-std::shared_ptr<Attributes> readAttributes(pugi::xml_node member) {
-    auto attributes = std::make_shared<Attributes>();
-    for (pugi::xml_node node = member.first_child(); node;) {
-        bool branch = false;
-        if (node.type() == pugi::node_element) {
-            for (pugi::xml_node child = node.first_child(); child && !branch; child = child.next_sibling()) {
-                branch = child.type() == pugi::node_element;
-            }
-            const std::string_view name = node.name();
-            if (!branch && !name.starts_with("gml:") && name != "velqo:dummyGeometry") {
-                std::string key = name.starts_with(OWN_PREFIX) ? GmlNames::fromXmlName(name.substr(OWN_PREFIX.size()))
-                                                               : std::string(name);
-                attributes->setValue(std::move(key), XmlSearch::textOf(node));
-            }
-        }
-        node = XmlSearch::nextInScope(node, member, !branch);
+bool hasElementChild(pugi::xml_node node) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) return true;
     }
-    return attributes;
+    return false;
 }
 
-// The srsName of the element or of its nearest ancestor that has one.
+// A leaf element as an attribute, unless it is GML's or the writer's placeholder.
+void readLeaf(pugi::xml_node leaf, Attributes& attributes, std::string& storage) {
+    const std::string_view name = leaf.name();
+    if (name == "velqo:dummyGeometry") return;
+    std::string key =
+        name.starts_with(OWN_PREFIX) ? GmlNames::fromXmlName(name.substr(OWN_PREFIX.size())) : std::string(name);
+    attributes.setValue(std::move(key), std::string(XmlSearch::textView(leaf, storage)));
+}
+
+// The geometry kind an element name stands for (after "gml:"); KINDS for none.
+Kind kindOf(const char* local) {
+    for (std::size_t kind = 0; kind < KINDS; ++kind) {
+        if (std::strcmp(local, KIND_NAMES[kind] + 4) == 0) return static_cast<Kind>(kind);
+    }
+    return KINDS;
+}
+
+// The srsName of the element or of its nearest GML ancestor that has one.
 std::string_view srsNameOf(pugi::xml_node element) {
-    for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent()) {
+    for (pugi::xml_node node = element; node && std::strncmp(node.name(), "gml:", 4) == 0; node = node.parent()) {
         if (const pugi::xml_attribute name = node.attribute("srsName")) return name.value();
     }
     return {};
@@ -129,12 +153,21 @@ private:
 };
 
 void MemberReader::read(pugi::xml_node member) {
+    // One walk: the first element of each geometry kind, and the leaf elements as attributes.
     std::array<pugi::xml_node, KINDS> first;
-    for (pugi::xml_node node = member.first_child(); node; node = XmlSearch::nextInScope(node, member, false)) {
-        if (node.type() != pugi::node_element || std::strncmp(node.name(), "gml:", 4) != 0) continue;
-        for (std::size_t kind = 0; kind < KINDS; ++kind) {
-            if (!first[kind] && std::strcmp(node.name(), KIND_NAMES[kind]) == 0) first[kind] = node;
+    auto attributes = std::make_shared<Attributes>();
+    std::string storage;
+    for (pugi::xml_node node = member.first_child(); node;) {
+        bool leaf = false;
+        if (node.type() == pugi::node_element) {
+            const char* name = node.name();
+            const bool gml = std::strncmp(name, "gml:", 4) == 0;
+            const Kind kind = gml && (name[4] == 'M' || name[4] == 'P' || name[4] == 'L') ? kindOf(name + 4) : KINDS;
+            if (kind != KINDS && !first[kind]) first[kind] = node;
+            leaf = !gml && !hasElementChild(node);
+            if (leaf) readLeaf(node, *attributes, storage);
         }
+        node = XmlSearch::nextInScope(node, member, leaf);
     }
     std::size_t chosen = 0;
     while (chosen < KINDS && !first[chosen]) ++chosen;
@@ -152,7 +185,7 @@ void MemberReader::read(pugi::xml_node member) {
         return;
     }
     vqb.endGeometry();
-    datasOf(kind).push_back(readAttributes(member));
+    datasOf(kind).push_back(std::move(attributes));
     noteSrsName(first[kind]);
 }
 
@@ -213,7 +246,7 @@ GmlResult GmlReader::read(std::string_view text) {
 }
 
 GmlResult GmlReader::readFile(const std::filesystem::path& path) {
-    return readParsed([&path] { return XmlDocument::load(path); });
+    return readParsed([&path] { return XmlFile::load(path); });
 }
 
 GmlResult GmlReader::readDocument(const XmlDocument& document) {
