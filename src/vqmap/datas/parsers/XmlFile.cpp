@@ -1,10 +1,12 @@
 #include "vqmap/datas/parsers/XmlFile.hpp"
 
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "vqmap/platform/XmlDocument.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -38,15 +40,26 @@ bool isPlainUtf8(std::string_view text) {
 }  // namespace
 
 XmlDocument XmlFile::load(const std::filesystem::path& path) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) fail("not a regular file", path);
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) fail("cannot read the size of", path);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) fail("cannot open", path);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), file.get()));
-    if (std::ferror(file.get())) fail("cannot read", path);
+    // Opened without blocking and checked on the open file itself, so a path that is swapped for
+    // a pipe after a check cannot hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail("cannot open", path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) fail("not a regular file", path);
+    std::string text(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {  // never more than the size it had: a growing file is cut there
+        const ::ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("cannot read", path);
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    text.resize(filled);
     return isPlainUtf8(text) ? XmlDocument::parse(text) : XmlDocument::load(path);
 }
 
