@@ -148,6 +148,20 @@ TEST(GmlReaderTest, TheDeclaredReferenceSystemIsReportedAndCoordinatesKeptAsThey
     EXPECT_NE(mixed.skipped.list()[0].message.find("EPSG:3828"), std::string::npos);
 }
 
+TEST(GmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {
+    for (const char* file : {"gml_admin_212.gml", "gml_multi_311.gml", "gml_lines3d_311.gml"}) {
+        const std::string text = xmltest::fixtureText(file);
+        for (unsigned seed = 0; seed < 700; ++seed) {
+            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
+            GmlResult result;
+            ASSERT_NO_THROW(result = GmlReader::read(xmltest::damaged(text, seed)));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbPoint, result.dataPoint.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbLine, result.dataLine.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbFace, result.dataFace.size()));
+        }
+    }
+}
+
 TEST(GmlReaderTest, SrsNamesToEngineCodes) {
     const std::pair<const char*, const char*> rows[] = {
         {"EPSG:3826", "EPSG:3826"},

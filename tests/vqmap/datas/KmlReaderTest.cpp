@@ -149,6 +149,22 @@ TEST(KmlReaderTest, StyleRulesOfColoursFillOutlineAndRepeatedIds) {
     EXPECT_NE(result.skipped.list()[0].message.find("\"wide\""), std::string::npos);
 }
 
+TEST(KmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {
+    for (const char* file : {"kml_admin.kml", "kml_multi.kml", "kml_styled.kml"}) {
+        const std::string text = xmltest::fixtureText(file);
+        for (unsigned seed = 0; seed < 700; ++seed) {
+            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
+            KmlResult result;
+            ASSERT_NO_THROW(result = KmlReader::read(xmltest::damaged(text, seed)));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbPoint, result.dataPoint.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbLine, result.dataLine.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbFace, result.dataFace.size()));
+            ASSERT_EQ(result.stylePoint.size(), result.dataPoint.size());
+            ASSERT_EQ(result.styleFace.size(), result.dataFace.size());
+        }
+    }
+}
+
 TEST(KmlReaderTest, ColourTextsToRgbAndAlpha) {
     struct Row {
         const char* text;
