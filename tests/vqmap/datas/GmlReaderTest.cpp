@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "XmlReaderTestSupport.hpp"
+#include "vqmap/datas/parsers/GmlReader.hpp"
+
+namespace vqmap {
+namespace {
+
+using xmltest::Shape;
+using xmltest::shapeOf;
+using xmltest::textAt;
+
+std::string collection(const std::string& members) {
+    return "<wfs:FeatureCollection xmlns:wfs='http://www.opengis.net/wfs' xmlns:gml='http://www.opengis.net/gml' "
+           "xmlns:topp='urn:topp'>" +
+           members + "</wfs:FeatureCollection>";
+}
+
+std::string member(const std::string& content) {
+    return "<gml:featureMember><topp:f>" + content + "</topp:f></gml:featureMember>";
+}
+
+// Expected figures from ogrinfo 3.6.2 on the same files:
+//   ogrinfo -ro -al -geom=SUMMARY tests/fixtures/datas/<file>   (feature count, extent, points per part)
+struct FixtureRow {
+    const char* file;
+    Shape points, lines, faces;
+    Extent extent;
+};
+
+TEST(GmlReaderTest, FixturesFromOgr2ogrReadAsOgrinfoReportsThem) {
+    const Extent admin{121.0, 24.6, 122.00538, 25.28742};
+    const Extent multi{121.0, 24.6, 122.00538, 25.29035};
+    const FixtureRow rows[] = {
+        {"gml_places_212.gml", {26, 0, 0, 26}, {}, {}, {121.00778, 24.68917, 121.84424, 25.29035}},
+        // Eight polygons, New Taipei City's with one hole: 151 nodes in 9 rings.
+        {"gml_admin_212.gml", {}, {}, {8, 8, 9, 151}, admin},
+        {"gml_admin_311.gml", {}, {}, {8, 8, 9, 151}, admin},
+        // Points by kind (1, 6 and 19), two multi-lines of three parts, one multi-polygon of three
+        // (GML 3: gml:MultiCurve and gml:MultiSurface).
+        {"gml_multi_212.gml", {3, 0, 0, 26}, {2, 0, 6, 52}, {1, 3, 4, 74}, multi},
+        {"gml_multi_311.gml", {3, 0, 0, 26}, {2, 0, 6, 52}, {1, 3, 4, 74}, multi},
+        // posList srsDimension="3": 63 nodes, not 63 * 3 / 2.
+        {"gml_lines3d_311.gml", {}, {8, 0, 8, 63}, {}, {121.0, 24.6, 121.97233, 25.20585}},
+    };
+    for (const FixtureRow& row : rows) {
+        SCOPED_TRACE(row.file);
+        const GmlResult result = GmlReader::readFile(xmltest::fixture(row.file));
+        ASSERT_TRUE(result.ok()) << result.error->message;
+        EXPECT_TRUE(result.skipped.empty()) << result.skipped.list()[0].message;
+        EXPECT_EQ(shapeOf(*result.vqbPoint), row.points);
+        EXPECT_EQ(shapeOf(*result.vqbLine), row.lines);
+        EXPECT_EQ(shapeOf(*result.vqbFace), row.faces);
+        EXPECT_EQ(result.dataPoint.size(), row.points.geoms);
+        EXPECT_EQ(result.dataLine.size(), row.lines.geoms);
+        EXPECT_EQ(result.dataFace.size(), row.faces.geoms);
+        EXPECT_EQ(xmltest::extentOf(result.vqbPoint, result.vqbLine, result.vqbFace), row.extent);
+        EXPECT_EQ(result.srsName, "EPSG:4326");
+        EXPECT_EQ(result.srsCode, "EPSG:4326");
+    }
+}
+
+TEST(GmlReaderTest, LeafElementsBecomeAttributesWithTheirPrefix) {
+    const GmlResult result = GmlReader::readFile(xmltest::fixture("gml_places_212.gml"));
+    ASSERT_EQ(result.dataPoint.size(), 26u);
+    // ogrinfo: name = Taipei, name_zh = 台北市, population = 7871900, kind = capital, geonames_id = 1668341
+    const auto& taipei = result.dataPoint[0];
+    EXPECT_EQ(textAt(taipei, "ogr:name"), "Taipei");
+    EXPECT_EQ(textAt(taipei, "ogr:name_zh"), "台北市");
+    EXPECT_EQ(textAt(taipei, "ogr:population"), "7871900");
+    EXPECT_EQ(textAt(taipei, "ogr:kind"), "capital");
+    EXPECT_EQ(textAt(taipei, "ogr:geonames_id"), "1668341");
+    EXPECT_EQ(taipei->hash.size(), 5u);  // no geometry property, no gml: element
+    EXPECT_EQ(textAt(result.dataPoint[25], "ogr:name_zh"), "竹東");
+
+    const GmlResult multi = GmlReader::readFile(xmltest::fixture("gml_multi_311.gml"));
+    ASSERT_EQ(multi.dataFace.size(), 1u);
+    EXPECT_EQ(textAt(multi.dataFace[0], "ogr:name"), "north");
+    EXPECT_EQ(multi.dataFace[0]->hash.size(), 2u);  // gml:boundedBy is not an attribute
+}
+
+TEST(GmlReaderTest, NestedLeavesEntitiesAndRepeatedNames) {
+    const GmlResult result = GmlReader::read(collection(member(
+        "<topp:the_geom><gml:Point><gml:coordinates>1,2</gml:coordinates></gml:Point></topp:the_geom>"
+        "<topp:address><topp:street>中山北路</topp:street><topp:no>1</topp:no></topp:address>"
+        "<topp:NAME>A &amp; B &lt;C&gt;</topp:NAME><topp:empty/><topp:no>2</topp:no><gml:name>skipped</gml:name>")));
+    ASSERT_EQ(result.dataPoint.size(), 1u);
+    const auto& data = result.dataPoint[0];
+    EXPECT_EQ(textAt(data, "topp:street"), "中山北路");
+    EXPECT_EQ(textAt(data, "topp:no"), "2");  // the later one
+    EXPECT_EQ(textAt(data, "topp:NAME"), "A & B <C>");
+    EXPECT_EQ(textAt(data, "topp:empty"), "");
+    EXPECT_EQ(data->exists("topp:address"), false);
+    EXPECT_EQ(data->exists("gml:name"), false);
+    EXPECT_EQ(data->hash.size(), 4u);
+}
+
+TEST(GmlReaderTest, ThePreferredKindDecidesAndOnlyItsFirstElementIsRead) {
+    const std::string ring = "<gml:LinearRing><gml:coordinates>0,0 1,0 1,1 0,0</gml:coordinates></gml:LinearRing>";
+    const std::string polygon = "<gml:Polygon><gml:outerBoundaryIs>" + ring + "</gml:outerBoundaryIs></gml:Polygon>";
+    const std::string holed = "<gml:Polygon><gml:outerBoundaryIs>" + ring +
+                              "</gml:outerBoundaryIs><gml:innerBoundaryIs>" + ring +
+                              "</gml:innerBoundaryIs></gml:Polygon>";
+    const GmlResult result = GmlReader::read(collection(
+        // A multipolygon of two polygons, one with a hole: one geometry of two faces.
+        member("<gml:MultiPolygon><gml:polygonMember>" + holed + "</gml:polygonMember><gml:polygonMember>" + polygon +
+               "</gml:polygonMember></gml:MultiPolygon>") +
+        // A point and a line: the line wins; of two lines only the first is read.
+        member("<gml:Point><gml:coordinates>9,9</gml:coordinates></gml:Point>"
+               "<gml:LineString><gml:coordinates>1,2 3,4</gml:coordinates></gml:LineString>"
+               "<gml:LineString><gml:coordinates>5,6 7,8</gml:coordinates></gml:LineString>") +
+        // GML 3: exterior and interior as posList.
+        member("<gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>0 0 4 0 4 4 0 0</gml:posList>"
+               "</gml:LinearRing></gml:exterior><gml:interior><gml:LinearRing><gml:posList>1 1 2 1 2 2 1 1"
+               "</gml:posList></gml:LinearRing></gml:interior></gml:Polygon>") +
+        "<gml:featureMembers><topp:a><gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point>"
+        "</gml:pointMember><gml:pointMember><gml:Point><gml:pos>3 4</gml:pos></gml:Point></gml:pointMember>"
+        "</gml:MultiPoint></topp:a><topp:b><gml:Point><gml:pos>5 6</gml:pos></gml:Point></topp:b>"
+        "</gml:featureMembers>"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(result.vqbFace->geoms.vector, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(result.vqbFace->faces.vector, (std::vector<int32_t>{2, 3, 5}));
+    EXPECT_EQ(result.vqbLine->srcXs.vector, (std::vector<double>{1, 3}));
+    EXPECT_EQ(result.vqbPoint->geoms.vector, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(result.vqbPoint->srcYs.vector, (std::vector<double>{2, 4, 6}));
+}
+
+TEST(GmlReaderTest, TheDeclaredReferenceSystemIsReportedAndCoordinatesKeptAsTheyStand) {
+    // GDAL's GML 3 writer with its default URN names writes EPSG:4326 latitude first.
+    const GmlResult urn = GmlReader::readFile(xmltest::fixture("gml_places_311_urn.gml"));
+    ASSERT_EQ(urn.vqbPoint->geomCount, 26);
+    EXPECT_EQ(urn.srsName, "urn:ogc:def:crs:EPSG::4326");
+    EXPECT_EQ(urn.srsCode, "EPSG:4326");
+    EXPECT_DOUBLE_EQ(urn.vqbPoint->srcXs.get(0), 25.05306);
+    EXPECT_DOUBLE_EQ(urn.vqbPoint->srcYs.get(0), 121.52639);
+
+    const GmlResult mixed = GmlReader::read(collection(
+        member("<gml:Point srsName='EPSG:3826'><gml:pos>1 2</gml:pos></gml:Point>") +
+        member("<gml:Point srsName='http://www.opengis.net/gml/srs/epsg.xml#3826'><gml:pos>1 2</gml:pos></gml:Point>") +
+        member("<gml:Point srsName='EPSG:3828'><gml:pos>1 2</gml:pos></gml:Point>")));
+    EXPECT_EQ(mixed.srsCode, "EPSG:3826");
+    EXPECT_EQ(mixed.vqbPoint->geomCount, 3);
+    ASSERT_EQ(mixed.skipped.count(), 1u);  // the third differs; the second is the same system
+    EXPECT_NE(mixed.skipped.list()[0].message.find("EPSG:3828"), std::string::npos);
+}
+
+TEST(GmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {
+    for (const char* file : {"gml_admin_212.gml", "gml_multi_311.gml", "gml_lines3d_311.gml"}) {
+        const std::string text = xmltest::fixtureText(file);
+        for (unsigned seed = 0; seed < 700; ++seed) {
+            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
+            GmlResult result;
+            ASSERT_NO_THROW(result = GmlReader::read(xmltest::damaged(text, seed)));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbPoint, result.dataPoint.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbLine, result.dataLine.size()));
+            ASSERT_TRUE(xmltest::isConsistent(*result.vqbFace, result.dataFace.size()));
+        }
+    }
+}
+
+TEST(GmlReaderTest, SrsNamesToEngineCodes) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"EPSG:3826", "EPSG:3826"},
+        {"epsg:4326", "EPSG:4326"},
+        {"urn:ogc:def:crs:EPSG::3826", "EPSG:3826"},
+        {"urn:ogc:def:crs:EPSG:6.6:3826", "EPSG:3826"},
+        {"urn:x-ogc:def:crs:EPSG:3826", "EPSG:3826"},
+        {"http://www.opengis.net/gml/srs/epsg.xml#900913", "EPSG:900913"},
+        {"http://www.opengis.net/def/crs/EPSG/0/3857", "EPSG:3857"},
+        {"urn:ogc:def:crs:OGC:1.3:CRS84", "EPSG:4326"},
+        {"CRS:84", "EPSG:4326"},
+        {"EPSG:", ""},
+        {"EPSG:12a", ""},
+        {"EPSG:99999999999", ""},
+        {"PLANE", ""},
+        {"", ""},
+    };
+    for (const auto& [name, code] : rows) EXPECT_EQ(GmlReader::srsCodeOf(name), code) << name;
+}
+
+}  // namespace
+}  // namespace vqmap
