@@ -9,7 +9,6 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/GmlCoordinates.hpp"
 #include "vqmap/datas/parsers/GmlNames.hpp"
-#include "vqmap/datas/parsers/XmlFile.hpp"
 #include "vqmap/datas/parsers/XmlSearch.hpp"
 #include "vqmap/platform/XmlDocument.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -246,7 +245,7 @@ GmlResult GmlReader::read(std::string_view text) {
 }
 
 GmlResult GmlReader::readFile(const std::filesystem::path& path) {
-    return readParsed([&path] { return XmlFile::load(path); });
+    return readParsed([&path] { return XmlDocument::load(path); });
 }
 
 GmlResult GmlReader::readDocument(const XmlDocument& document) {

@@ -42,7 +42,7 @@ public:
 
     // UTF-8 text (a fuzz target or a reply body: any bytes).
     static GmlResult read(std::string_view text);
-    // A regular file only (XmlFile); its encoding is taken from its byte-order mark or declaration.
+    // A regular file only (XmlDocument::load); its encoding is taken from its byte-order mark or declaration.
     static GmlResult readFile(const std::filesystem::path& path);
     static GmlResult readDocument(const XmlDocument& document);
 

@@ -10,7 +10,6 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/CoordinateScan.hpp"
 #include "vqmap/datas/parsers/KmlStyleReader.hpp"
-#include "vqmap/datas/parsers/XmlFile.hpp"
 #include "vqmap/datas/parsers/XmlSearch.hpp"
 #include "vqmap/platform/XmlDocument.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -211,7 +210,7 @@ KmlResult KmlReader::read(std::string_view text) {
 }
 
 KmlResult KmlReader::readFile(const std::filesystem::path& path) {
-    return readParsed([&path] { return XmlFile::load(path); });
+    return readParsed([&path] { return XmlDocument::load(path); });
 }
 
 KmlResult KmlReader::readDocument(const XmlDocument& document) {

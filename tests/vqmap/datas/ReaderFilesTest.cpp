@@ -17,7 +17,7 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 // The same one-point KML document in UTF-8 and converted forms (name "臺北" or "Café").
-TEST(XmlFileTest, FilesInEveryEncodingReadTheSame) {
+TEST(ReaderFiles, FilesInEveryEncodingReadTheSame) {
     test::TempFolder folder;
     const std::string body =
         "<kml><Placemark><name>臺北</name><Point><coordinates>1,2</coordinates></Point></Placemark></kml>";
@@ -52,7 +52,7 @@ TEST(XmlFileTest, FilesInEveryEncodingReadTheSame) {
     }
 }
 
-TEST(XmlFileTest, OnlyRegularFilesAreOpened) {
+TEST(ReaderFiles, OnlyRegularFilesAreOpened) {
     test::TempFolder folder;
     const std::filesystem::path pipe = folder.path() / "pipe.gml";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
