@@ -35,6 +35,8 @@ std::string whyNotQuotable(std::string_view name) {
 
 bool FusionSql::isTableId(std::string_view id) {
     if (id.empty() || id.size() > MAX_TABLE_ID) return false;
+    // SQL reads two hyphens as the start of a comment: the rest of the statement would go.
+    if (id.find("--") != std::string_view::npos) return false;
     for (const char c : id) {
         if (!isIdCharacter(c)) return false;
     }
@@ -44,7 +46,7 @@ bool FusionSql::isTableId(std::string_view id) {
 std::string FusionSql::checkTableId(std::string_view id) {
     if (!isTableId(id)) {
         throw std::invalid_argument("Fusion table id " + quoteForMessage(id) + " refused: an id is 1 to " +
-                                    std::to_string(MAX_TABLE_ID) + " letters, digits, '-' or '_'");
+                                    std::to_string(MAX_TABLE_ID) + " letters, digits, '-' or '_', without \"--\"");
     }
     return std::string(id);
 }

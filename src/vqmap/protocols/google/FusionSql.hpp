@@ -18,7 +18,7 @@ public:
 
     // Ids as the service issues them: the numeric ones ("123") and the encrypted ones ("1e7y6mtq
     // v89_aaaaaaaaa_CvWhg9gc" without the blank): 1 to MAX_TABLE_ID letters A-Z a-z, digits, "-"
-    // and "_".
+    // and "_", without two hyphens in a row (which SQL reads as the start of a comment).
     static bool isTableId(std::string_view id);
     // The id itself; throws std::invalid_argument when it is not one.
     static std::string checkTableId(std::string_view id);
