@@ -40,6 +40,7 @@ void GoogleFusionLayer::destroy() {
 }
 
 void GoogleFusionLayer::onDescribeLoaded(Protocol&) {
+    described_ = true;
     columns_ = describe_->getColumns();
     locationColumnName_.reset();
     for (const FusionColumn& column : columns_) {
@@ -48,6 +49,7 @@ void GoogleFusionLayer::onDescribeLoaded(Protocol&) {
 }
 
 void GoogleFusionLayer::onDescribeFailed(Protocol&) {
+    describeFailed_ = true;
     DebugSignal::dispatchMessage("TileLayer", "Fusion layer " + getId() + ": the table's description failed");
 }
 
@@ -64,8 +66,9 @@ std::unique_ptr<FusionSelect> GoogleFusionLayer::createCoordQuery(const Coord& c
     if (!space) throw std::invalid_argument(refused + "the layer is on no map");
     if (!error_.empty()) throw std::invalid_argument(refused + error_);
     if (!locationColumnName_) {
-        throw std::invalid_argument(refused + (columns_.empty() ? "the table's description has not arrived"
-                                                                : "the table has no location column"));
+        throw std::invalid_argument(refused + (described_        ? "the table has no location column"
+                                               : describeFailed_ ? "the table's description failed"
+                                                                 : "the table's description has not arrived"));
     }
     if (!std::isfinite(coord.x) || !std::isfinite(coord.y)) throw std::invalid_argument(refused + "no position");
     const std::string column = FusionSql::quoteIdentifier(*locationColumnName_);
@@ -81,7 +84,9 @@ std::unique_ptr<FusionSelect> GoogleFusionLayer::createCoordQuery(const Coord& c
 double GoogleFusionLayer::pixelRadius(const Coord& coord) const {
     const Space& space = *getSpace();
     const double resolution = space.getCurrentPixelResolution();
-    if (space.getSrsUnit() == "m") return resolution;
+    // Metres already, or a plane of no unit: nothing to measure the pixel with.
+    const std::optional<std::string>& unit = space.getSrsUnit();
+    if (!unit || *unit == "m") return resolution;
     const auto xs = TypedArray<double>::ofArray({coord.x, coord.x});
     const auto ys = TypedArray<double>::ofArray({coord.y, coord.y + resolution});
     const double metres = ProjHx::getGeodesicDistance(space.getSrsCode(), xs, ys);

@@ -39,15 +39,15 @@ public:
     // code; the caller's coordinate is not changed): SELECT * FROM {tableId} WHERE
     // ST_INTERSECTS("{location column}", CIRCLE(LATLNG({latitude}, {longitude}), {radius})),
     // numbers in their shortest round-trip text. The radius is one screen pixel: the map's
-    // current pixel resolution on a map in metres; on a map in any other unit that pixel's length
-    // in metres, measured on the ellipsoid northwards from the position (the value itself when it
-    // cannot be measured, as on a "PLANE" map). Not started: the caller adds listeners and calls
-    // startQuery(); its features are in the map's code.
+    // current pixel resolution on a map in metres or of no unit ("PLANE"); on a map in any other
+    // unit (degrees) that pixel's length in metres, measured on the ellipsoid northwards from the
+    // position (the resolution itself when it cannot be measured). Not started: the caller adds
+    // listeners and calls startQuery(); its features are in the map's code.
     //
     // Throws std::invalid_argument, saying why, when no safe query can be built: before
-    // initialize, a refused table id, no location column (the description has not arrived, has
-    // failed or lists none), a location column name without a quoted form
-    // (FusionSql::quoteIdentifier), or a position that is not a number.
+    // initialize, a refused table id, no location column yet (the description has not arrived
+    // or has failed: the query is refused, not delayed) or none in the table, a location column
+    // name without a quoted form (FusionSql::quoteIdentifier), or a position that is not a number.
     std::unique_ptr<FusionSelect> createCoordQuery(const Coord& coord) const;
 
     // Also abandons a description still under way.
@@ -73,6 +73,8 @@ private:
     std::string error_;
     std::vector<FusionColumn> columns_;
     std::optional<std::string> locationColumnName_;
+    bool described_ = false;
+    bool describeFailed_ = false;
     std::unique_ptr<FusionDescribe> describe_;
 };
 
