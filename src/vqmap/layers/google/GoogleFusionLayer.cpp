@@ -71,7 +71,12 @@ std::unique_ptr<FusionSelect> GoogleFusionLayer::createCoordQuery(const Coord& c
                                                                  : "the table's description has not arrived"));
     }
     if (!std::isfinite(coord.x) || !std::isfinite(coord.y)) throw std::invalid_argument(refused + "no position");
-    const std::string column = FusionSql::quoteIdentifier(*locationColumnName_);
+    std::string column;
+    try {
+        column = FusionSql::quoteIdentifier(*locationColumnName_);
+    } catch (const std::invalid_argument& unquotable) {
+        throw std::invalid_argument(refused + unquotable.what());
+    }
 
     Coord degrees = coord;
     ProjHx::transformCoord(space->getSrsCode(), ProjHx::WGS84, degrees);
