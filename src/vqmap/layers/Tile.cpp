@@ -113,9 +113,11 @@ void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
 }
 
 void Tile::handleError(const LoadError& error) {
-    if (status_ == LOADING) status_ = PENDING;
+    const bool waited = status_ == LOADING;
+    if (waited) status_ = PENDING;
     // The cell id, not the address: an address may carry a key that only the layer can hide.
     if (error.refused) DebugSignal::dispatchMessage("TileLayer", "tile " + getName() + " refused: " + error.message);
+    if (waited) onFailed.dispatch(*this, error);
 }
 
 void Tile::handleTick() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vqmap/platform/Bitmap.hpp"
+#include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {
 
@@ -71,6 +72,11 @@ public:
     double getIncrement() const { return increment_; }
     // The address of the last request made (empty before the first).
     const std::string& getRequestedUrl() const { return requestedUrl_; }
+
+    // Each failed load the tile was waiting for (never one abandoned by cancel), once the tile is
+    // back to PENDING: lets the tile's layer say why, e.g. a WMS server that answered with an
+    // exception report. Listeners stay through the tile's reuse by its pool.
+    Signal<Tile&, const LoadError&> onFailed;
 
 private:
     void handleLoaded(const std::shared_ptr<BitmapData>& data);
