@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -80,9 +79,10 @@ std::optional<std::string> DBF::readCodePageFile(const std::filesystem::path& pa
     std::error_code code;
     if (!std::filesystem::is_regular_file(path, code)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    std::string text;
     // A code page name is short; a large file here is not a .cpg.
-    std::copy_n(std::istreambuf_iterator<char>(in), 256, std::back_inserter(text));
+    std::string text(256, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     const std::string_view trimmed = trimBlanks(text);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
 #include "vqmap/utils/NumberText.hpp"
@@ -186,7 +185,9 @@ PRJ::PRJ(const std::filesystem::path& path) {
     std::error_code code;
     if (!std::filesystem::is_regular_file(path, code)) return;
     std::ifstream in(path, std::ios::binary);
-    std::copy_n(std::istreambuf_iterator<char>(in), kLargestText, std::back_inserter(text_));
+    text_.resize(kLargestText);
+    in.read(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.resize(static_cast<std::size_t>(in.gcount()));
     match();
 }
 
