@@ -27,7 +27,7 @@ std::string nameOfNumber(std::string_view number) {
     if (n == "874" || (n.size() == 4 && n.compare(0, 3, "125") == 0)) return "windows-" + n;
     if (n == "20127") return "US-ASCII";
     // ISO 8859 as Windows numbers them (28591 to 28605) and as ESRI writes them (88591 to 885915).
-    if (n.size() == 5 && n.compare(0, 3, "285") == 0) return "ISO-8859-" + std::to_string(std::stoi(n.substr(3)));
+    if (n.size() == 5 && n >= "28591" && n <= "28605") return "ISO-8859-" + std::to_string(std::stoi(n) - 28590);
     if (n.size() >= 5 && n.compare(0, 4, "8859") == 0) return "ISO-8859-" + n.substr(4);
     return "IBM" + n;  // DOS code pages: 437, 850, 852, 866
 }
