@@ -25,7 +25,8 @@ bool ShapefileSummary::describe(const std::string& path, const InfoOptions& opti
     report.geometryType = vqmap::SHP::shapeTypeName(shp.getShapeType());
     report.bounds = shp.getExtent();
     const vqmap::PRJ& prj = provider.getPrjFile();
-    report.srsName = prj.getTitle();
+    // A system given on the command line stands alone: the .prj's name would belie it.
+    report.srsName = options.srs ? "" : prj.getTitle();
     report.srs = options.srs ? options.srs : prj.getCode();
     if (report.srs && !vqmap::SpatialReference::get(*report.srs)) {
         report.warnings.push_back(*report.srs + " is not a reference system of the engine; bounds in WGS 84 unknown");
