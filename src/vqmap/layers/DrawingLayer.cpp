@@ -90,8 +90,7 @@ void DrawingLayer::redraw() {
         if (!provider->isOpen()) continue;
         found_.clear();
         provider->search(view, found_);
-        for (const std::int32_t index : found_)
-            renderer_->renderAt(*provider, graphics, index, centerX, centerY, scale);
+        renderer_->renderAll(*provider, graphics, found_, centerX, centerY, scale);
     }
     bitdata_->lock();
     bitdata_->fillRect(

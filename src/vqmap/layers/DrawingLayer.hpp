@@ -46,8 +46,9 @@ public:
 
     void refresh() override;
     // Draws what the providers have in the view into the image, from scratch, and shows it at
-    // scale 1 centred on the layer's origin; writes "drawCanvas: <seconds>" to the DevLog.
-    // Nothing before the first sized resize.
+    // scale 1 centred on the layer's origin: each provider's geometries in the order its quad
+    // tree finds them, through the renderer (Renderer::renderAll); writes "drawCanvas: <seconds>"
+    // to the DevLog. Nothing before the first sized resize.
     void redraw() override;
     // What lies under the point (map units) for each open provider in order, one pixel's worth of
     // map units serving as tolerance (DataProvider::query).

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vqmap {
 
@@ -46,6 +47,12 @@ public:
     // and scale (pixels per map unit) in the style getStyle chooses; nothing without a style.
     void renderAt(const DataProvider& provider, Graphics& graphics, std::int32_t index, double centerX, double centerY,
                   double scale) const;
+    // renderAt for each index in turn, as one picture: a run of polylines in one style shares one
+    // pen, so its lines go into one path instead of one each (the picture is the same, as line
+    // pens are opaque; many short lines draw several times faster). Polygons and points are
+    // drawn one by one: their fills must not merge.
+    void renderAll(const DataProvider& provider, Graphics& graphics, const std::vector<std::int32_t>& indexes,
+                   double centerX, double centerY, double scale) const;
 };
 
 }  // namespace vqmap

@@ -20,6 +20,7 @@
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/Matrix.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/renderers/Renderer.hpp"
@@ -240,6 +241,53 @@ TEST_F(DrawingLayerTest, ProvidersOpenInTheMapSystemAndRedrawsAreTimed) {
     EXPECT_EQ(layer->getBitmap(), nullptr);
     EXPECT_EQ(layer->getBitdata(), nullptr);
     layer->redraw();
+}
+
+// Alternates two styles, so runs of lines share a pen and others change it.
+class Alternating : public Renderer {
+public:
+    explicit Alternating(OptionRecord* options)
+        : Renderer(options), other(std::make_shared<Style>(nullptr, 0xCC2200, 3)) {}
+    std::shared_ptr<Style> getStyle(const DataProvider&, std::int32_t index) const override {
+        return index % 3 == 2 ? other : style;
+    }
+    std::shared_ptr<Style> other;
+};
+
+// The layer puts lines of one style on one pen; the picture is that of drawing them one by one.
+TEST_F(DrawingLayerTest, LinesDrawAsTheyDrawOneByOne) {
+    OptionRecord options{{"renderer", Renderer::classOf<Alternating>()}, {"lineColor", 0x0044AA}, {"lineWidth", 2}};
+    auto layer = root_->add(std::make_shared<DrawingLayer>("lines", &options));
+    Rings lines;
+    for (int i = 0; i < 12; ++i) lines.push_back({at(-90 + 15 * i, -80), at(80 - 10 * i, 85), at(90, -60 + 9 * i)});
+    auto provider = std::make_shared<ListProvider>(VQBType::POLYLINE, lines);
+    layer->addProvider(provider);
+    layer->refresh();
+
+    DisplayNode canvas;
+    for (const std::int32_t index : provider->search(space_->getViewport())) {
+        layer->getRenderer()->renderAt(*provider, canvas.graphics(), index, 0, 0, space_->getCurrentPixelScale());
+    }
+    BitmapData oneByOne(200, 200, true, 0);
+    Matrix shift;
+    shift.translate(100, 100);
+    oneByOne.draw(canvas, &shift);
+    int drawn = 0, differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const std::uint32_t a = layer->getBitdata()->getPixel32(x, y), b = oneByOne.getPixel32(x, y);
+            drawn += b != 0;
+            for (int shiftBits = 0; shiftBits < 32; shiftBits += 8) {
+                const int d = static_cast<int>((a >> shiftBits) & 0xFF) - static_cast<int>((b >> shiftBits) & 0xFF);
+                if (std::abs(d) > 24) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawn, 2000);
+    EXPECT_LT(differing, drawn / 100);  // only where antialiased edges of crossing lines meet
 }
 
 // New Taipei City holds Taipei City as a hole: each is filled once, so both show the fill's

@@ -104,5 +104,23 @@ TEST(Renderer, RenderAtDrawsEachGeometryInTheStyleChosenForIt) {
     EXPECT_TRUE(none.graphics().isEmpty());
 }
 
+// One call for a list: every index asked about in order, lines of one style on one pen, nothing
+// for indexes the buffer lacks or without a style.
+TEST(Renderer, RenderAllAsksForEveryIndexInOrder) {
+    TwoLines provider;
+    ASSERT_TRUE(provider.open("PLANE"));
+    ByIndex renderer(nullptr);
+    DisplayNode node;
+    renderer.renderAll(provider, node.graphics(), {1, 0, 7, -1, 1}, 0, 10, 1);
+    EXPECT_EQ(renderer.asked, (std::vector<std::int32_t>{1, 0, 1}));
+    // Both lines drawn: from y 0 (wide pen, 4 beyond) to y 10 (thin pen, 0.5 beyond).
+    EXPECT_DOUBLE_EQ(node.graphics().getBounds().y, -4);
+    EXPECT_DOUBLE_EQ(node.graphics().getBounds().height, 14.5);
+    DisplayNode closed;
+    TwoLines notOpen;
+    renderer.renderAll(notOpen, closed.graphics(), {0, 1}, 0, 0, 1);
+    EXPECT_TRUE(closed.graphics().isEmpty());
+}
+
 }  // namespace
 }  // namespace vqmap
