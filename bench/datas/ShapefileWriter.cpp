@@ -56,6 +56,31 @@ void header(Out& out, std::size_t length, std::int32_t type, const Box& box) {
     for (const double v : {box.minX, box.minY, box.maxX, box.maxY, 0.0, 0.0, 0.0, 0.0}) out.doubleLE(v);
 }
 
+void writeTable(const std::string& path, std::size_t records) {
+    Out dbf;
+    dbf.bytes = {3, 124, 1, 1};
+    dbf.int32LE(static_cast<std::int32_t>(records));
+    dbf.int16LE(32 + 32 + 1);
+    dbf.int16LE(1 + 10);
+    dbf.bytes.resize(32, 0);
+    const char name[11] = "id";
+    dbf.bytes.insert(dbf.bytes.end(), name, name + 11);
+    dbf.bytes.push_back('N');
+    dbf.bytes.resize(dbf.bytes.size() + 4, 0);
+    dbf.bytes.push_back(10);
+    dbf.bytes.push_back(0);
+    dbf.bytes.resize(dbf.bytes.size() + 14, 0);
+    dbf.bytes.push_back(0x0D);
+    for (std::size_t r = 0; r < records; ++r) {
+        std::string value = std::to_string(r);
+        value.insert(0, 10 - value.size(), ' ');
+        dbf.bytes.push_back(' ');
+        dbf.bytes.insert(dbf.bytes.end(), value.begin(), value.end());
+    }
+    dbf.bytes.push_back(0x1A);
+    dbf.save(path);
+}
+
 }  // namespace
 
 void ShapefileWriter::write(const std::string& base, std::int32_t type, const std::vector<std::vector<Ring>>& records) {
@@ -105,28 +130,7 @@ void ShapefileWriter::write(const std::string& base, std::int32_t type, const st
     }
     index.save(base + ".shx");
 
-    Out dbf;
-    dbf.bytes = {3, 124, 1, 1};
-    dbf.int32LE(static_cast<std::int32_t>(records.size()));
-    dbf.int16LE(32 + 32 + 1);
-    dbf.int16LE(1 + 10);
-    dbf.bytes.resize(32, 0);
-    const char name[11] = "id";
-    dbf.bytes.insert(dbf.bytes.end(), name, name + 11);
-    dbf.bytes.push_back('N');
-    dbf.bytes.resize(dbf.bytes.size() + 4, 0);
-    dbf.bytes.push_back(10);
-    dbf.bytes.push_back(0);
-    dbf.bytes.resize(dbf.bytes.size() + 14, 0);
-    dbf.bytes.push_back(0x0D);
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        std::string value = std::to_string(r);
-        value.insert(0, 10 - value.size(), ' ');
-        dbf.bytes.push_back(' ');
-        dbf.bytes.insert(dbf.bytes.end(), value.begin(), value.end());
-    }
-    dbf.bytes.push_back(0x1A);
-    dbf.save(base + ".dbf");
+    writeTable(base + ".dbf", records.size());
 }
 
 }  // namespace vqmap_bench
