@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "support/DisplayTestSupport.hpp"
 #include "vqmap/datas/DrawingUtils.hpp"
 #include "vqmap/platform/BitmapData.hpp"
-#include "support/DisplayTestSupport.hpp"
 
 namespace vqmap {
 namespace {

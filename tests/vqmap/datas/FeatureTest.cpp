@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "vqmap/datas/Style.hpp"
-#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/platform/BitmapData.hpp"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "support/PumpEvents.hpp"
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
-#include "support/PumpEvents.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -1,0 +1,62 @@
+#include "vqmap/renderers/Renderer.hpp"
+
+#include <algorithm>
+
+#include "vqmap/datas/DataProvider.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/drawing/VQBPolyline.hpp"
+#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/utils/InitObject.hpp"
+
+namespace vqmap {
+
+Renderer::Renderer(OptionRecord* options) : style(Style::create(options)) {}
+
+Renderer::~Renderer() = default;
+
+std::shared_ptr<Renderer> Renderer::create(OptionRecord* options) {
+    const auto kind = InitObject(options).getObject("renderer");
+    if (kind) {
+        if (const auto maker = kind->asObject<RendererClass>(); maker && *maker) {
+            if (auto renderer = (*maker)(options)) return renderer;
+        }
+    }
+    return std::make_shared<Renderer>(options);
+}
+
+std::shared_ptr<Style> Renderer::getStyle(const DataProvider&, std::int32_t) const { return style; }
+
+void Renderer::renderAt(const DataProvider& provider, Graphics& graphics, std::int32_t index, double centerX,
+                        double centerY, double scale) const {
+    const std::shared_ptr<Style> chosen = getStyle(provider, index);
+    if (chosen) provider.renderAt(graphics, index, centerX, centerY, scale, *chosen);
+}
+
+void Renderer::renderAll(const DataProvider& provider, Graphics& graphics, const std::vector<std::int32_t>& indexes,
+                         double centerX, double centerY, double scale) const {
+    const auto* lines = dynamic_cast<const VQBPolyline*>(provider.getBuffer().get());
+    if (!lines) {
+        for (const std::int32_t index : indexes) renderAt(provider, graphics, index, centerX, centerY, scale);
+        return;
+    }
+    const auto& ends = lines->geoms.vector;
+    const auto partCount = static_cast<std::int32_t>(lines->lines.vector.size());
+    std::shared_ptr<Style> pen;  // the style whose pen is set
+    for (const std::int32_t index : indexes) {
+        if (index < 0 || static_cast<std::size_t>(index) >= ends.size()) continue;
+        std::shared_ptr<Style> chosen = getStyle(provider, index);
+        if (!chosen) continue;
+        if (chosen != pen) {
+            graphics.lineStyle(chosen->getLineWidth(), static_cast<std::uint32_t>(chosen->getLineColor()));
+            pen = std::move(chosen);
+        }
+        // The geometry's parts, clamped as the buffer clamps them.
+        const std::int32_t last = std::clamp(ends[static_cast<std::size_t>(index)], 0, partCount);
+        const std::int32_t first = index == 0 ? 0 : std::clamp(ends[static_cast<std::size_t>(index) - 1], 0, last);
+        for (std::int32_t part = first; part < last; ++part) {
+            lines->renderPolyline(graphics, part, centerX, centerY, scale);
+        }
+    }
+}
+
+}  // namespace vqmap

@@ -1,0 +1,47 @@
+#include "ShapefileSummary.hpp"
+
+#include "ProviderSummary.hpp"
+#include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/referencing/SpatialReference.hpp"
+
+namespace vqmap_info {
+
+std::string ShapefileSummary::fieldTypeName(const std::string& letter, int decimals) {
+    if (letter == "C") return "String";
+    if (letter == "N") return decimals > 0 ? "Real" : "Integer";
+    if (letter == "F") return "Real";
+    if (letter == "D") return "Date";
+    if (letter == "L") return "Logical";
+    if (letter == "M") return "Memo";
+    return "Other (" + letter + ")";
+}
+
+bool ShapefileSummary::describe(const std::string& path, const InfoOptions& options, InfoReport& report,
+                                std::string& error) {
+    vqmap::ShpProvider provider(path);
+    const vqmap::SHP& shp = provider.getShpFile();
+    report.path = path;
+    report.kind = "ESRI Shapefile";
+    report.geometryType = vqmap::SHP::shapeTypeName(shp.getShapeType());
+    report.bounds = shp.getExtent();
+    const vqmap::PRJ& prj = provider.getPrjFile();
+    // A system given on the command line stands alone: the .prj's name would belie it.
+    report.srsName = options.srs ? "" : prj.getTitle();
+    report.srs = options.srs ? options.srs : prj.getCode();
+    if (report.srs && !vqmap::SpatialReference::get(*report.srs)) {
+        report.warnings.push_back(*report.srs + " is not a reference system of the engine; bounds in WGS 84 unknown");
+        report.srs.reset();
+    }
+    if (prj.exists() && !prj.getCode() && !options.srs) {
+        report.warnings.push_back(provider.getBase().string() + ".prj: no built-in reference system matches it");
+    }
+    const vqmap::DBF& dbf = provider.getDbfFile();
+    report.encoding = dbf.getCodePage().value_or("UTF-8");
+    for (const vqmap::DBF::Field& field : dbf.getFields()) {
+        report.fields.push_back(
+            FieldInfo{field.name, fieldTypeName(field.type, field.decimals), field.type, field.length, field.decimals});
+    }
+    return ProviderSummary::describe(provider, options, report, error);
+}
+
+}  // namespace vqmap_info
