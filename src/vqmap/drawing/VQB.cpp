@@ -23,6 +23,18 @@ std::shared_ptr<VQB> VQB::create(VQBType kind) {
     return nullptr;
 }
 
+std::shared_ptr<VQB> VQB::copy() const {
+    std::shared_ptr<VQB> twin = create(type);
+    twin->srcXs = srcXs;
+    twin->srcYs = srcYs;
+    twin->nodeCount = nodeCount;
+    twin->lines = lines;
+    twin->faces = faces;
+    twin->geoms = geoms;
+    twin->geomCount = geomCount;
+    return twin;
+}
+
 void VQB::addNewNode(double x, double y) {
     srcXs.push(x);
     srcYs.push(y);

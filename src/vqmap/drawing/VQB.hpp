@@ -44,6 +44,8 @@ public:
     VQB& operator=(const VQB&) = delete;
 
     static std::shared_ptr<VQB> create(VQBType kind);
+    // A buffer of the same kind with copies of every list.
+    std::shared_ptr<VQB> copy() const;
 
     void addNewNode(double x, double y);
     // Ends a part or ring at the current node count.
