@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "DocumentSummary.hpp"
 #include "ShapefileSummary.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -10,6 +11,8 @@ namespace vqmap_info {
 const std::vector<FileKind>& FileKinds::all() {
     static const std::vector<FileKind> kinds = {
         {"ESRI Shapefile", {".shp", ".shx", ".dbf"}, &ShapefileSummary::describe},
+        {"KML", {".kml"}, &DocumentSummary::describeKml},
+        {"GML", {".gml"}, &DocumentSummary::describeGml},
     };
     return kinds;
 }

@@ -48,7 +48,10 @@ bool ProviderSummary::describe(vqmap::DataProvider& provider, const InfoOptions&
         FeatureInfo feature;
         feature.index = i;
         const auto attributes = provider.getAttributeAt(i);
-        for (const std::string& name : names) {
+        // Documents have no field list: each feature shows the keys it has, in key order.
+        std::vector<std::string> keys = names.empty() ? attributes->getKeys() : names;
+        if (names.empty()) std::sort(keys.begin(), keys.end());
+        for (const std::string& name : keys) {
             const auto value = attributes->getValue(name);
             feature.values.emplace_back(name, value ? value->toText().value_or("") : "");
         }

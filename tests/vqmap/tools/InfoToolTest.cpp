@@ -61,6 +61,36 @@ TEST(InfoTool, JsonSummaries) {
     EXPECT_EQ(twd97.back(), '\n');
 }
 
+// KML and GML documents: counts and boxes as `ogrinfo -ro -al -so FILE` reports them; a document
+// of several kinds lists them polygons first.
+TEST(InfoTool, JsonSummariesOfDocuments) {
+    const struct {
+        const char* file;
+        const char* head;
+    } rows[] = {
+        {"gml_places_212.gml",
+         "\"kind\":\"GML\",\"geometryType\":\"Point\",\"featureCount\":26,"
+         "\"bounds\":[121.00778,24.68917,121.84424,25.29035]"},
+        {"kml_admin.kml",
+         "\"kind\":\"KML\",\"geometryType\":\"Polygon\",\"featureCount\":8,"
+         "\"bounds\":[121,24.6,122.00538,25.28742]"},
+        {"kml_multi.kml", "\"kind\":\"KML\",\"geometryType\":\"Polygon, LineString, Point\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const ProgramRun run = runProgram(VQMAP_INFO_EXE, {"--json", kFixtures + row.file});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(row.head), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"srs\":\"EPSG:4326\""), std::string::npos) << run.out;
+    }
+    test::TempFolder folder;
+    const std::string broken = folder / "broken.kml";
+    test::TempFolder::writeText(broken, "<kml><Placemark>");
+    const ProgramRun bad = runProgram(VQMAP_INFO_EXE, {broken});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("broken.kml"), std::string::npos) << bad.err;
+}
+
 TEST(InfoTool, FeaturesListCjkValuesAndTheWarningsGoToStandardError) {
     const TempFolder folder;
     for (const char* extension : {".shp", ".shx"}) {
@@ -87,7 +117,7 @@ TEST(InfoTool, FilesItCannotReadExitWithOne) {
                            ": byte 0: file code 2021161080 where a Shapefile has 9994\n"
                            "vqmap-info: \"" +
                            folder / "notes.txt" +
-                           "\": not a kind of file the engine reads (.shp, .shx, .dbf)\n"
+                           "\": not a kind of file the engine reads (.shp, .shx, .dbf, .kml, .gml)\n"
                            "vqmap-info: " +
                            folder / "gone.shp" + ": byte 0: no such file\n");
 }
