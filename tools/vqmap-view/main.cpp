@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DataLayers.hpp"
 #include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
@@ -46,6 +47,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
+    vqmap_view::DataFiles data;
 };
 
 vqmap::ArgParser makeParser() {
@@ -53,13 +55,19 @@ vqmap::ArgParser makeParser() {
         "vqmap-view",
         "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
-    parser.setForms({"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]",
-                     "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
+    parser.setForms(
+        {"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
+         "       [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...",
+         "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR", "the tile folder");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
+    parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
+    parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
+    parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
     parser.addOption("measure-area", "POINTS",
                      "print the area of the ring through the points in square metres, and exit");
@@ -132,6 +140,8 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         options.height = static_cast<int>(h);
     }
     options.screenshot = parser.value("screenshot");
+    options.data =
+        vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"), parser.values("wms")};
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;
@@ -256,6 +266,11 @@ int main(int argc, char** argv) {
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
     auto layer = hx.addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", options->tiles));
+    std::string problem;
+    if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
+        std::cerr << "vqmap-view: " << problem << '\n';
+        return 1;
+    }
     hx.addMapNavigation();
     hx.addMapOperation();
     const Reports reports(hx);

@@ -28,6 +28,12 @@ void ArgParser::addOption(std::string name, std::string valueName, std::string h
     add(Entry::Kind::Option, std::move(name), std::move(valueName), std::move(help), false);
 }
 
+void ArgParser::addRepeatedOption(std::string name, std::string valueName, std::string help, std::size_t arity) {
+    add(Entry::Kind::Option, std::move(name), std::move(valueName), std::move(help), false);
+    entries_.back().repeated = true;
+    entries_.back().arity = std::max<std::size_t>(arity, 1);
+}
+
 void ArgParser::addPositional(std::string name, std::string help, bool required) {
     add(Entry::Kind::Positional, std::move(name), {}, std::move(help), required);
 }
@@ -42,6 +48,7 @@ bool ArgParser::parse(const std::vector<std::string>& args) {
     for (Entry& entry : entries_) {
         entry.given = false;
         entry.value.clear();
+        entry.values.clear();
     }
     error_.clear();
     helpAsked_ = false;
@@ -80,7 +87,7 @@ bool ArgParser::takeNamed(std::string_view argument, const std::vector<std::stri
         return false;
     }
     const std::string shown = "--" + entry->name;
-    if (entry->given) {
+    if (entry->given && !entry->repeated) {
         error_ = shown + " is given twice";
         return false;
     }
@@ -89,14 +96,16 @@ bool ArgParser::takeNamed(std::string_view argument, const std::vector<std::stri
             error_ = shown + " takes no value";
             return false;
         }
-    } else if (equals != std::string_view::npos) {
+    } else if (equals != std::string_view::npos && entry->arity == 1) {
         entry->value = std::string(argument.substr(equals + 1));
-    } else if (i + 1 < args.size()) {
-        entry->value = args[++i];
+    } else if (equals == std::string_view::npos && i + entry->arity < args.size()) {
+        for (std::size_t k = 0; k < entry->arity; ++k) entry->values.push_back(args[++i]);
+        entry->value = entry->values.back();
     } else {
-        error_ = shown + " needs a value " + entry->valueName;
+        error_ = shown + " needs " + (entry->arity == 1 ? "a value " : "the values ") + entry->valueName;
         return false;
     }
+    if (equals != std::string_view::npos) entry->values.push_back(entry->value);
     entry->given = true;
     return true;
 }
@@ -130,6 +139,12 @@ const ArgParser::Entry* ArgParser::find(std::string_view name) const {
 bool ArgParser::has(std::string_view name) const {
     const Entry* entry = find(name);
     return entry != nullptr && entry->kind != Entry::Kind::Positional && entry->given;
+}
+
+std::vector<std::string> ArgParser::values(std::string_view name) const {
+    const Entry* entry = find(name);
+    if (entry == nullptr || entry->kind != Entry::Kind::Option) return {};
+    return entry->values;
 }
 
 std::optional<std::string> ArgParser::value(std::string_view name) const {

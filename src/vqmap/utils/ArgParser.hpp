@@ -16,8 +16,8 @@ namespace vqmap {
 //
 // Rules: -h and --help are always known; "--" makes every later argument a positional; a value is
 // taken as it is, even when it starts with '-' ("--center -73,40"); a lone "-" is a positional; a
-// flag or option given twice, an unknown name, a missing value, a value given to a flag, a missing
-// required positional and a surplus positional are errors.
+// flag or option given twice (unless declared repeated), an unknown name, a missing value, a value given to a flag, a
+// missing required positional and a surplus positional are errors.
 class ArgParser {
 public:
     // program: the name in messages and usage; summary: lines printed under the usage line.
@@ -26,6 +26,9 @@ public:
     // Declarations, in the order the usage text lists them. name is the long name without "--".
     void addFlag(std::string name, std::string help);
     void addOption(std::string name, std::string valueName, std::string help);
+    // An option that may be given any number of times, each time with `arity` values
+    // ("--wms URL LAYERS" has two); values() gives them all in order.
+    void addRepeatedOption(std::string name, std::string valueName, std::string help, std::size_t arity = 1);
     // Positionals are filled in declaration order; required ones must come before optional ones.
     void addPositional(std::string name, std::string help, bool required = true);
     // For a program with more than one form: the usage lines (each form after the program name,
@@ -44,6 +47,7 @@ public:
 
     bool has(std::string_view name) const;                          // a flag or option was given
     std::optional<std::string> value(std::string_view name) const;  // an option's value
+    std::vector<std::string> values(std::string_view name) const;   // a repeated option's values
     std::optional<std::string> positional(std::string_view name) const;
 
     // "usage: PROGRAM [--flag] [--option VALUE] POS [POS]" (or the forms set) then the summary,
@@ -59,8 +63,11 @@ private:
         std::string valueName;
         std::string help;
         bool required = false;
+        bool repeated = false;
+        std::size_t arity = 1;
         bool given = false;
         std::string value;
+        std::vector<std::string> values;  // of a repeated option
     };
 
     std::string synopsis() const;

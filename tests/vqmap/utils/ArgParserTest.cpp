@@ -78,6 +78,24 @@ TEST(ArgParser, RefusesWithAMessageThatNamesTheFault) {
     }
 }
 
+TEST(ArgParser, RepeatedOptionsCollectEveryValueInOrder) {
+    ArgParser parser("prog", "");
+    parser.addRepeatedOption("shp", "FILE", "");
+    parser.addRepeatedOption("wms", "URL LAYERS", "", 2);
+    ASSERT_TRUE(parser.parse({"--shp", "a.shp", "--wms", "http://x", "roads,rivers", "--shp=b.shp", "--wms", "u", "-"}))
+        << parser.error();
+    EXPECT_EQ(parser.values("shp"), (std::vector<std::string>{"a.shp", "b.shp"}));
+    EXPECT_EQ(parser.values("wms"), (std::vector<std::string>{"http://x", "roads,rivers", "u", "-"}));
+    EXPECT_TRUE(parser.values("none").empty());
+    // Two values or none: the second may not be missing, nor given after "=".
+    EXPECT_FALSE(parser.parse({"--wms", "http://x"}));
+    EXPECT_EQ(parser.error(), "--wms needs the values URL LAYERS");
+    EXPECT_FALSE(parser.parse({"--wms=http://x", "roads"}));
+    // A fresh parse forgets the values of the last one.
+    ASSERT_TRUE(parser.parse({}));
+    EXPECT_TRUE(parser.values("shp").empty());
+}
+
 TEST(ArgParser, UsageListsEveryDeclarationInOrder) {
     const ArgParser parser = viewLike();
     EXPECT_EQ(parser.usage(),

@@ -1,0 +1,54 @@
+// vqmap-view --shp / --kml / --gml: each file drawn in a layer of its own; a file it cannot read
+// ends the viewer with the reason before any window.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "RunProgram.hpp"
+#include "support/TempFolder.hpp"
+
+namespace vqmap {
+namespace {
+
+using test::runProgram;
+using test::TempFolder;
+
+const std::string kData = std::string(VQMAP_FIXTURES) + "/datas/";
+
+// A screenshot over an empty tile folder (a blank background), with the given data options.
+QImage shot(const TempFolder& folder, const std::string& name, const std::vector<std::string>& data) {
+    std::vector<std::string> args{"--tiles", folder.str(), "--center", "121.55,25.0",  "--level",
+                                  "10",      "--size",     "200x200",  "--screenshot", folder / name};
+    args.insert(args.end(), data.begin(), data.end());
+    const auto run = runProgram(VQMAP_VIEW_EXE, args, "", {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return QImage(QString::fromStdString(folder / name));
+}
+
+TEST(ViewData, EachReaderDrawsOverTheTiles) {
+    const TempFolder folder;
+    const QImage blank = shot(folder, "blank.png", {});
+    ASSERT_FALSE(blank.isNull());
+    for (const std::vector<std::string>& data : {std::vector<std::string>{"--shp", kData + "admin_twd97.shp"},
+                                                 {"--kml", kData + "kml_admin.kml"},
+                                                 {"--gml", kData + "gml_admin_311.gml"}}) {
+        SCOPED_TRACE(data[0]);
+        const QImage drawn = shot(folder, data[0].substr(2) + ".png", data);
+        ASSERT_EQ(drawn.size(), blank.size());
+        EXPECT_NE(drawn.pixel(100, 100), blank.pixel(100, 100)) << "the county under the centre is filled";
+    }
+}
+
+TEST(ViewData, AFileItCannotReadEndsTheViewerWithTheReason) {
+    const TempFolder folder;
+    TempFolder::writeText(folder / "broken.kml", "<kml><Placemark>");
+    const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), "--kml", folder / "broken.kml"}, "",
+                                {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("broken.kml"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace vqmap

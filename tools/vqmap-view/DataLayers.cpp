@@ -1,0 +1,76 @@
+#include "DataLayers.hpp"
+
+#include <memory>
+#include <optional>
+
+#include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/GmlProvider.hpp"
+#include "vqmap/datas/KmlProvider.hpp"
+#include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/datas/parsers/GmlReader.hpp"
+#include "vqmap/datas/parsers/KmlReader.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/opengis/WmsLayer.hpp"
+#include "vqmap/wrapper/HxMap.hpp"
+
+namespace vqmap_view {
+
+namespace {
+
+// A drawing layer over the providers, each opened in the map's system first so that a source
+// that cannot be read is told now, not found empty later.
+template <typename Provider>
+bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std::shared_ptr<Provider>>& providers,
+                std::string& error) {
+    auto layer = std::make_shared<vqmap::DrawingLayer>(file);
+    for (const auto& provider : providers) {
+        if (!provider->open(hx.getSrsCode())) {
+            error = file + ": " + provider->getError();
+            return false;
+        }
+        layer->addProvider(provider);
+    }
+    if (!hx.addLayer(layer)) {
+        error = file + ": given twice";
+        return false;
+    }
+    return true;
+}
+
+template <typename Result>
+bool readable(const Result& result, const std::string& file, std::string& error) {
+    if (!result.ok()) error = file + ": " + result.error->message;
+    return result.ok();
+}
+
+}  // namespace
+
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
+    for (const std::string& file : files.shapefiles) {
+        auto provider = std::make_shared<vqmap::ShpProvider>(file);
+        if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());
+        if (!addDrawing(hx, file, std::vector{provider}, error)) return false;
+    }
+    for (const std::string& file : files.kml) {
+        const vqmap::KmlResult result = vqmap::KmlReader::readFile(file);
+        if (!readable(result, file, error)) return false;
+        const auto providers = vqmap::BufferProvider::fromResult<vqmap::KmlProvider>(result, result.srsCode);
+        if (!addDrawing(hx, file, providers, error)) return false;
+    }
+    for (const std::string& file : files.gml) {
+        const vqmap::GmlResult result = vqmap::GmlReader::readFile(file);
+        if (!readable(result, file, error)) return false;
+        const auto providers = vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, result.srsCode);
+        if (!addDrawing(hx, file, providers, error)) return false;
+    }
+    for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {
+        const std::string id = "WMS " + files.wms[i] + " " + files.wms[i + 1];
+        if (!hx.addLayer(vqmap::WmsLayer::create(id, files.wms[i], files.wms[i + 1]))) {
+            error = files.wms[i] + ": given twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace vqmap_view

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vqmap {
+class HxMap;
+}
+
+namespace vqmap_view {
+
+// The data given on the command line, each shown in a layer of its own over the tiles, in this
+// order: Shapefiles, KML, GML (drawing layers), then WMS servers (tile layers).
+struct DataFiles {
+    std::vector<std::string> shapefiles;
+    std::vector<std::string> kml;
+    std::vector<std::string> gml;
+    std::vector<std::string> wms;  // URL, LAYERS, URL, LAYERS, ...
+};
+
+// Adds a layer for every file and server to the facade's map; false with the first file that
+// cannot be read, and why, in error. A Shapefile is read in the system its .prj names (the map's
+// own without one), KML in WGS 84, GML in the system it declares (the map's own without one).
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error);
+
+}  // namespace vqmap_view
