@@ -135,9 +135,11 @@ QRect MapView::mapArea() const { return QRect(stageWidget_->mapTo(window(), QPoi
 
 // The start sequence.
 void MapView::creationComplete() {
+    // The map can be ready, and the first-start set-up done, before initMap returns.
+    const bool firstScreen = !app_.firstLoad;
     initMapSetting();
     initMap();
-    startLocationService();
+    startLocationService(firstScreen);
     showTileNotes();
     layoutView();  // the density's sizes
 }
@@ -192,12 +194,12 @@ void MapView::initMap() {
     fxmap_->hxmap()->addMapReadyListener([this] { onMapReady(); });
 }
 
-void MapView::startLocationService() {
+void MapView::startLocationService(bool firstScreen) {
     if (devices_.geo) {
         devices_.geo->setRequestedUpdateInterval(kLocationIntervalMs);
         devices_.geo->onUpdate.add(vqmap::ListenerKey(this, 3), [this](double lon, double lat) { updateHandler(lon, lat); });
         devices_.geo->start();
-    } else if (!app_.firstLoad) {
+    } else if (firstScreen) {
         setPosition(cityCenterX, cityCenterY);
     }
 }

@@ -131,7 +131,7 @@ private:
     void onMapReady();
     void showBanner();
     void showTileNotes();
-    void startLocationService();
+    void startLocationService(bool firstScreen);
     void setPosition(double longitude, double latitude);
     void centreOnPosition();
     void placeMyLocationPin();
