@@ -70,14 +70,17 @@ protected:
 
     struct Options {
         int density = 160;
-        bool location = true;
+        bool location = true;  // a FakeLocation, unless geo is given
         vqmap::AdExtension* ads = nullptr;
+        std::unique_ptr<vqmap::LocationSource> geo = nullptr;
     };
     void open(Options options) {
         app_ = std::make_unique<Lorvane>(options.density);
         MapView::Devices devices;
         devices.tiles = tiles_.path();
-        if (options.location) {
+        if (options.geo) {
+            devices.geo = std::move(options.geo);
+        } else if (options.location) {
             auto geo = std::make_unique<FakeLocation>();
             geo_ = geo.get();
             devices.geo = std::move(geo);
