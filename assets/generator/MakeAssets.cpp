@@ -62,7 +62,8 @@ QImage drawGps(int density) {
     p.setBrush(Qt::NoBrush);
     const QPointF c(16 * s, 16 * s);
     p.drawEllipse(c, 9 * s, 9 * s);
-    for (const QLineF& tick : {QLineF(16, 2, 16, 8), QLineF(16, 24, 16, 30), QLineF(2, 16, 8, 16), QLineF(24, 16, 30, 16)})
+    for (const QLineF& tick :
+         {QLineF(16, 2, 16, 8), QLineF(16, 24, 16, 30), QLineF(2, 16, 8, 16), QLineF(24, 16, 30, 16)})
         p.drawLine(QLineF(tick.p1() * s, tick.p2() * s));
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
     for (const int d : kDensities) {
         const QString n = QString::number(d);
         for (const auto& pin : pins)
-            ok &= save(drawPin(d, QColor(pin.colour), false), out + "/icons/pins/" + n + "/pin-" + pin.name + ".png", "PNG");
+            ok &= save(drawPin(d, QColor(pin.colour), false), out + "/icons/pins/" + n + "/pin-" + pin.name + ".png",
+                       "PNG");
         ok &= save(drawPin(d, QColor(0xE53935), false), out + "/locationPin_" + n + ".png", "PNG");
         ok &= save(drawPin(d, QColor(0x1E88E5), true), out + "/MyLocationPin" + n + ".png", "PNG");
         ok &= save(drawPin(d, QColor(0x9E9E9E), true), out + "/MyLocationPin2_" + n + ".png", "PNG");

@@ -17,8 +17,7 @@ Lorvane* current = nullptr;
 
 }  // namespace
 
-Lorvane::Lorvane(int density)
-    : GPS_timer(vqmap::Scheduler::current().createTimer(3000, 0)), density_(density) {
+Lorvane::Lorvane(int density) : GPS_timer(vqmap::Scheduler::current().createTimer(3000, 0)), density_(density) {
     current = this;
 }
 

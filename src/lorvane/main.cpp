@@ -51,7 +51,8 @@ std::unique_ptr<vqmap::LocationSource> makeLocationSource(const lorvane::Command
     if (!commandLine.nmeaPath) return vqmap::LocationSource::createDefault();
     std::string error;
     auto replay = vqmap::LocationSource::createNmeaReplay(*commandLine.nmeaPath, error);
-    if (!replay) std::fprintf(stderr, "lorvane: cannot replay %s: %s\n", quoted(*commandLine.nmeaPath).c_str(), error.c_str());
+    if (!replay)
+        std::fprintf(stderr, "lorvane: cannot replay %s: %s\n", quoted(*commandLine.nmeaPath).c_str(), error.c_str());
     return replay;
 }
 
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
     devices.adstring = LORVANE_AD_UNIT;
     devices.placeNames = std::filesystem::path(LORVANE_INSTALL_DIR) / "data" / "places.geojson";
     lorvane::AppWindow window(app.density());
-    auto* view = new lorvane::MapView(app, std::move(devices),
-                                      [](const std::string& line) { std::fprintf(stderr, "lorvane: %s\n", line.c_str()); });
+    auto* view = new lorvane::MapView(
+        app, std::move(devices), [](const std::string& line) { std::fprintf(stderr, "lorvane: %s\n", line.c_str()); });
     window.setTitleContent(view->wrap);
     window.setView(view);
     window.resize(kWindowWidth, kWindowHeight);

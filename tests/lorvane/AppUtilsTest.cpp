@@ -39,9 +39,9 @@ TEST(DPITestClass, DensityClassByDotsPerInch) {
         double dpi;
         int density;
     };
-    const Row rows[] = {{"Linux", 96, 160},          {"Linux", 199, 160},         {"Linux", 199.9, 160},
-                        {"Linux", 200, 240},         {"Linux", 280, 240},         {"Linux", 280.5, 320},
-                        {"Linux", 281, 320},         {"Mac OS 10.6.5", 72, 320},  {"Mac OS 10.6.6", 72, 160},
+    const Row rows[] = {{"Linux", 96, 160},          {"Linux", 199, 160},        {"Linux", 199.9, 160},
+                        {"Linux", 200, 240},         {"Linux", 280, 240},        {"Linux", 280.5, 320},
+                        {"Linux", 281, 320},         {"Mac OS 10.6.5", 72, 320}, {"Mac OS 10.6.6", 72, 160},
                         {"Linux", std::nan(""), 160}};
     for (const Row& row : rows) EXPECT_EQ(DPITestClass::runtimeDPI(row.os, row.dpi), row.density) << row.dpi;
     // The offscreen screen of the tests reports the desktop's usual 96.

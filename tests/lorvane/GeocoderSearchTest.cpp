@@ -23,10 +23,12 @@ constexpr const char* kKey = "s3cret-K3y/+=";
 constexpr double kNear = 1e-9;
 
 std::string reply(const std::string& status, const std::string& lng, const std::string& lat) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>" + status + "</status>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n <status>" + status + "</status>\n";
     if (!lng.empty()) {
-        xml += " <result>\n  <formatted_address>Found Place</formatted_address>\n  <geometry>\n   <location>\n    <lat>" +
-               lat + "</lat>\n    <lng>" + lng + "</lng>\n   </location>\n  </geometry>\n </result>\n";
+        xml +=
+            " <result>\n  <formatted_address>Found Place</formatted_address>\n  <geometry>\n   <location>\n    <lat>" +
+            lat + "</lat>\n    <lng>" + lng + "</lng>\n   </location>\n  </geometry>\n </result>\n";
     }
     return xml + "</GeocodeResponse>\n";
 }
@@ -48,9 +50,9 @@ protected:
             answer(request, response);
             ++served_;
         });
-        vqmap::DebugSignal::addListener(vqmap::ListenerKey(this, 0), [this](const std::string& kind, const std::string& text) {
-            messages_.push_back(kind + " " + text);
-        });
+        vqmap::DebugSignal::addListener(
+            vqmap::ListenerKey(this, 0),
+            [this](const std::string& kind, const std::string& text) { messages_.push_back(kind + " " + text); });
     }
     void TearDown() override {
         vqmap::DebugSignal::removeListener(vqmap::ListenerKey(this, 0));
@@ -64,7 +66,8 @@ protected:
         answer_ = std::move(answer);
     }
     void answerXml(const std::string& xml) {
-        answerWith([xml](const httplib::Request&, httplib::Response& r) { r.set_content(xml, "text/xml; charset=UTF-8"); });
+        answerWith(
+            [xml](const httplib::Request&, httplib::Response& r) { r.set_content(xml, "text/xml; charset=UTF-8"); });
     }
     void openWithGeocoder(const std::string& service) {
         folders_.writeSettings(AppFolders::settingsWith("<geocoder>" + service + "</geocoder><geocoderKey>" +
@@ -145,12 +148,12 @@ TEST_F(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
         Answer answer;
     };
     const Row rows[] = {
-        {"error status", [](const httplib::Request&, httplib::Response& r) {
-             r.set_content(reply("REQUEST_DENIED", "", ""), "text/xml");
-         }},
+        {"error status", [](const httplib::Request&,
+                            httplib::Response& r) { r.set_content(reply("REQUEST_DENIED", "", ""), "text/xml"); }},
         {"HTTP error", [](const httplib::Request&, httplib::Response& r) { r.status = 503; }},
         {"garbage", [](const httplib::Request&, httplib::Response& r) { r.set_content("\x89PNG<<<&&", "text/xml"); }},
-        {"no answer", [this](const httplib::Request&, httplib::Response& r) {
+        {"no answer",
+         [this](const httplib::Request&, httplib::Response& r) {
              server_.waitAtGate();
              r.set_content(reply("OK", "121.5", "25.0"), "text/xml");
          }},

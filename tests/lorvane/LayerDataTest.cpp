@@ -12,9 +12,9 @@ namespace {
 TEST(LayerData, ObservedFieldsAnnounceChangesOnly) {
     LayerData entry;
     std::vector<std::string> heard;
-    for (const char* event : {LayerData::EVENT_ORDER_CHANGE, LayerData::EVENT_SELECTED_CHANGE,
-                              LayerData::EVENT_ACTIVE_CHANGE, LayerData::EVENT_GROUP_CHANGE,
-                              LayerData::EVENT_QUERYABLE_CHANGE}) {
+    for (const char* event :
+         {LayerData::EVENT_ORDER_CHANGE, LayerData::EVENT_SELECTED_CHANGE, LayerData::EVENT_ACTIVE_CHANGE,
+          LayerData::EVENT_GROUP_CHANGE, LayerData::EVENT_QUERYABLE_CHANGE}) {
         entry.addEventListener(event, vqmap::ListenerKey(&heard, 0), [&heard, event] { heard.push_back(event); });
     }
     // The values already held: nothing is said.

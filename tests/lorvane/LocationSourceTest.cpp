@@ -43,9 +43,9 @@ Heard replay(const std::string& log, double lastLongitude) {
 
 TEST(LocationSource, ReplaysALogThatLeavesTheCity) {
     NmeaLog log;
-    log.fix(121, 31.2000, 25, 3.0000);   // Taipei
+    log.fix(121, 31.2000, 25, 3.0000);  // Taipei
     log.fix(121, 33.6000, 25, 2.4000);
-    log.fix(121, 44.4000, 25, 7.8000);   // Keelung, outside the city box
+    log.fix(121, 44.4000, 25, 7.8000);  // Keelung, outside the city box
     log.fix(121, 45.0000, 25, 8.4000);
     const Heard heard = replay(log.text(), NmeaLog::degrees(121, 45));
     const std::vector<std::pair<double, double>> expected = {
@@ -91,7 +91,7 @@ TEST(LocationSource, BrokenSentencesAreSkipped) {
         for (const double heardLon : longitudes)
             if (std::abs(heardLon - good) < 1e-9) expected.push_back(heardLon);
     }
-    EXPECT_EQ(longitudes, expected);  // nothing but good fixes, in their order
+    EXPECT_EQ(longitudes, expected);   // nothing but good fixes, in their order
     ASSERT_GE(longitudes.size(), 3u);  // at most the first is lost
 }
 
@@ -119,7 +119,8 @@ TEST_F(ReplayedScreenTest, LeavingTheCityMovesThePositionToItsCentre) {
     const TempFolder folder;
     TempFolder::writeText(folder / "walk.nmea", log.text());
     std::string error;
-    std::unique_ptr<vqmap::LocationSource> source = vqmap::LocationSource::createNmeaReplay(folder / "walk.nmea", error);
+    std::unique_ptr<vqmap::LocationSource> source =
+        vqmap::LocationSource::createNmeaReplay(folder / "walk.nmea", error);
     ASSERT_NE(source, nullptr) << error;
     vqmap::LocationSource& replayed = *source;
     open({.geo = std::move(source)});

@@ -3,19 +3,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "WidgetInput.hpp"
 #include <QToolButton>
 #include <cmath>
 #include <string>
 
 #include "ScreenFixture.hpp"
+#include "WidgetInput.hpp"
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/AdExtension.hpp"
-#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Cell.hpp"
+#include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 
@@ -45,8 +45,7 @@ TEST_F(MapViewTest, StartsOnTheCityAtLevel16WithTheCitysLevels) {
     ASSERT_NE(layer, nullptr);
     vqmap::Cell cell;
     cell.setValue(nullptr, 54876, 28048, 16, 0, 0);
-    EXPECT_EQ(layer->getTileUrl(cell),
-              (tiles_.path() / "16" / "54876" / "28048.png").string());
+    EXPECT_EQ(layer->getTileUrl(cell), (tiles_.path() / "16" / "54876" / "28048.png").string());
     EXPECT_EQ(MapEvents::_hxmap.lock(), view_->hxmap());
     EXPECT_EQ(geo_->interval, 500);
     EXPECT_TRUE(geo_->started);
@@ -64,10 +63,10 @@ TEST_F(MapViewTest, PositionsOutsideTheCityBecomeItsCentre) {
         double lon, lat, x, y;
     };
     const Row rows[] = {
-        {121.52, 25.05, 121.52, 25.05},          // inside
-        {120, 23, kCentreX, kCentreY},           // far outside
-        {121.436, 25.05, kCentreX, kCentreY},    // on the west edge: not strictly inside
-        {NAN, NAN, kCentreX, kCentreY},          // a fix without a position
+        {121.52, 25.05, 121.52, 25.05},        // inside
+        {120, 23, kCentreX, kCentreY},         // far outside
+        {121.436, 25.05, kCentreX, kCentreY},  // on the west edge: not strictly inside
+        {NAN, NAN, kCentreX, kCentreY},        // a fix without a position
         {121.6, 25.1, 121.6, 25.1},
     };
     for (const Row& row : rows) {

@@ -15,20 +15,20 @@ TEST(PlaceNames, FindsShippedPlacesByEnglishOrChineseName) {
         const char* found;  // English name, or "" for none
     };
     const Row rows[] = {
-        {"Taipei", "Taipei"},                    // a whole name beats the longer "New Taipei City"
-        {"  taipei ", "Taipei"},                 // case and blanks around do not matter
-        {"台北市", "Taipei"},                    //
-        {"臺北市", "Taipei"},                    // 臺 and 台 alike
-        {"台北", "Taipei"},                      // a name that begins with the text
-        {"new   taipei", "New Taipei City"},     // runs of blanks count as one
-        {"板橋", "Banqiao"},                     // 板橋區
-        {"內湖", "Neihu"},                       //
-        {"Neihu District", "Neihu"},             // a text that begins with a name
-        {"Keelung", "Keelung"},                  // outside the city box: still found
-        {"Xindian", "Xindian"},                  //
-        {"Atlantis", ""},                        //
-        {"", ""},                                //
-        {"   ", ""},                             //
+        {"Taipei", "Taipei"},                 // a whole name beats the longer "New Taipei City"
+        {"  taipei ", "Taipei"},              // case and blanks around do not matter
+        {"台北市", "Taipei"},                 //
+        {"臺北市", "Taipei"},                 // 臺 and 台 alike
+        {"台北", "Taipei"},                   // a name that begins with the text
+        {"new   taipei", "New Taipei City"},  // runs of blanks count as one
+        {"板橋", "Banqiao"},                  // 板橋區
+        {"內湖", "Neihu"},                    //
+        {"Neihu District", "Neihu"},          // a text that begins with a name
+        {"Keelung", "Keelung"},               // outside the city box: still found
+        {"Xindian", "Xindian"},               //
+        {"Atlantis", ""},                     //
+        {"", ""},                             //
+        {"   ", ""},                          //
     };
     for (const Row& row : rows) {
         const PlaceNames::Place* place = names.find(row.text);

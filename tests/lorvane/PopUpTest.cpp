@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include "WidgetInput.hpp"
 #include <QWidget>
 #include <string>
 
+#include "WidgetInput.hpp"
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/customs/PopUp.hpp"
 #include "lorvane/customs/PopUpWithTitle.hpp"
@@ -32,7 +32,8 @@ TEST_F(PopUpTest, TheOutOfAreaMessageIsDrawnInTheCjkFont) {
     EXPECT_EQ(popUp->msg_txt->text().toStdString(), "你所在的位置不在地圖範圍內");
     EXPECT_EQ(QFontInfo(popUp->msg_txt->font()).family().toStdString(), PopUp::kCjkFont);
     const QFontMetrics metrics(popUp->msg_txt->font());
-    for (const char32_t c : popUp->msg_txt->text().toStdU32String()) EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
+    for (const char32_t c : popUp->msg_txt->text().toStdU32String())
+        EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
     // Glyphs, not boxes: many dark pixels in the message's area of the box.
     const QImage box = popUp->wrapBox->grab().toImage();
     const QRect text = popUp->msg_txt->geometry();
@@ -83,8 +84,8 @@ TEST_F(PopUpTest, TitledSizesByPlatformAndDensity) {
         std::optional<int> width, maxWidth, minHeight;
     };
     const Row rows[] = {
-        {"ANDROID", 320, 96, 16, 96, {}, 480, {}},    {"ANDROID", 240, 72, 12, 72, {}, 360, {}},
-        {"ANDROID", 160, 48, 8, 48, 245, {}, {}},     {"IOS", 320, 88, -1, 88, 581, {}, 293},
+        {"ANDROID", 320, 96, 16, 96, {}, 480, {}},     {"ANDROID", 240, 72, 12, 72, {}, 360, {}},
+        {"ANDROID", 160, 48, 8, 48, 245, {}, {}},      {"IOS", 320, 88, -1, 88, 581, {}, 293},
         {std::nullopt, 240, 88, -1, 88, 581, {}, 293}, {std::nullopt, 160, 44, -1, 44, 291, {}, 146},
     };
     for (const Row& row : rows) {

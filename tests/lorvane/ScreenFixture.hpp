@@ -15,9 +15,9 @@
 #include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/datas/Feature.hpp"
-#include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
+#include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/LocationSource.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -89,7 +89,8 @@ protected:
         devices.adstring = "abcdefghij12345";
         devices.placeNames = LORVANE_PLACES;
         window_ = std::make_unique<AppWindow>(options.density);
-        view_ = new MapView(*app_, std::move(devices), [this](const std::string& line) { diagnostics_.push_back(line); });
+        view_ =
+            new MapView(*app_, std::move(devices), [this](const std::string& line) { diagnostics_.push_back(line); });
         window_->setTitleContent(view_->wrap);
         window_->setView(view_);
         window_->resize(480, 800);
@@ -101,7 +102,9 @@ protected:
     vqmap::HxMap& map() const { return *view_->hxmap(); }
     // The map's centre in WGS 84 degrees.
     vqmap::Coord centre() const { return map().toWGS84Coord(map().getCenterX(), map().getCenterY()); }
-    std::shared_ptr<vqmap::Feature> remark(const std::string& id) const { return map().getRemarkLayer().getFeatureById(id); }
+    std::shared_ptr<vqmap::Feature> remark(const std::string& id) const {
+        return map().getRemarkLayer().getFeatureById(id);
+    }
     // Where a remark stands, in WGS 84 degrees.
     vqmap::Coord remarkAt(const std::string& id) const {
         const vqmap::Extent at = remark(id)->getGeometry()->getExtent();

@@ -15,10 +15,21 @@ TEST(ValueText, UnsignedReadsTheWholeTextOrGivesZero) {
         std::uint32_t value;
     };
     const Row rows[] = {
-        {"0xFFFFFF", 16777215}, {"0x6a94d4", 0x6A94D4}, {"  255  ", 255},   {"12.9", 12},
-        {"1e3", 1000},          {"-1", 4294967295u},    {"4294967296", 0},  {"4294967297", 1},
-        {"white", 0},           {"12px", 0},            {"0x", 0},          {"0xG1", 0},
-        {"", 0},                {"Infinity", 0},        {"0x1FFFFFFFF", 0xFFFFFFFFu},
+        {"0xFFFFFF", 16777215},
+        {"0x6a94d4", 0x6A94D4},
+        {"  255  ", 255},
+        {"12.9", 12},
+        {"1e3", 1000},
+        {"-1", 4294967295u},
+        {"4294967296", 0},
+        {"4294967297", 1},
+        {"white", 0},
+        {"12px", 0},
+        {"0x", 0},
+        {"0xG1", 0},
+        {"", 0},
+        {"Infinity", 0},
+        {"0x1FFFFFFFF", 0xFFFFFFFFu},
     };
     for (const Row& row : rows) EXPECT_EQ(ValueText::readUnsigned(row.text), row.value) << '"' << row.text << '"';
 }
@@ -29,9 +40,9 @@ TEST(ValueText, IntegerReadsTheLeadingIntegerOnly) {
         std::int32_t value;
     };
     const Row rows[] = {
-        {"12.7", 12},   {"256", 256},   {"  -3 levels", -3}, {"+7", 7},           {"0x10", 16},
-        {"0x1F.5", 31}, {"abc", 0},     {"", 0},             {".5", 0},           {"-", 0},
-        {"1e3", 1},     {"2147483648", -2147483647 - 1},     {"4294967296", 0},
+        {"12.7", 12},      {"256", 256}, {"  -3 levels", -3}, {"+7", 7}, {"0x10", 16}, {"0x1F.5", 31},
+        {"abc", 0},        {"", 0},      {".5", 0},           {"-", 0},  {"1e3", 1},   {"2147483648", -2147483647 - 1},
+        {"4294967296", 0},
     };
     for (const Row& row : rows) EXPECT_EQ(ValueText::readInteger(row.text), row.value) << '"' << row.text << '"';
 }

@@ -5,8 +5,8 @@
 
 namespace lorvane {
 
-PopUpWithTitle* PopUpWithTitle::open(QWidget* host, const std::string& title, const std::string& message,
-                                     int density, const std::optional<std::string>& platform) {
+PopUpWithTitle* PopUpWithTitle::open(QWidget* host, const std::string& title, const std::string& message, int density,
+                                     const std::optional<std::string>& platform) {
     auto* popUp = new PopUpWithTitle(host->window(), title, message, PopUpSizes::titled(platform, density), density);
     popUp->present();
     return popUp;

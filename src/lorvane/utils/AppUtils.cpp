@@ -36,8 +36,7 @@ void AppUtils::setDocumentsRoot(std::filesystem::path root) { documentsRootSetti
 
 std::filesystem::path AppUtils::documentsRoot() {
     if (!documentsRootSetting().empty()) return documentsRootSetting();
-    return std::filesystem::path(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
 }
 
 std::filesystem::path AppUtils::made(std::filesystem::path folder) {

@@ -13,8 +13,6 @@ int DPITestClass::runtimeDPI(std::string_view osText, double dpi) {
     return 320;
 }
 
-int DPITestClass::runtimeDPI() {
-    return runtimeDPI(vqmap::RuntimeFacts::osText(), vqmap::RuntimeFacts::screenDpi());
-}
+int DPITestClass::runtimeDPI() { return runtimeDPI(vqmap::RuntimeFacts::osText(), vqmap::RuntimeFacts::screenDpi()); }
 
 }  // namespace lorvane

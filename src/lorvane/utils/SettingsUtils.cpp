@@ -24,8 +24,8 @@ bool positiveFinite(double v) { return std::isfinite(v) && v > 0; }
 
 bool usableBox(const std::string& text) {
     const vqmap::Extent box = vqmap::Extent::fromString(text);
-    return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) &&
-           std::isfinite(box.maxY) && box.minX < box.maxX && box.minY < box.maxY;
+    return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY) &&
+           box.minX < box.maxX && box.minY < box.maxY;
 }
 
 }  // namespace
@@ -98,18 +98,19 @@ void SettingsUtils::parseConfig(pugi::xml_node settings) {
 void SettingsUtils::checkMapValues(pugi::xml_node settings) {
     if (tilesize < kMinTileSize || tilesize > kMaxTileSize) {
         complain(settings.child("tilesize"), "tilesize " + std::to_string(tilesize) + " is not a tile size from " +
-                                                 std::to_string(kMinTileSize) + " to " +
-                                                 std::to_string(kMaxTileSize) + " pixels; 256 is used");
+                                                 std::to_string(kMinTileSize) + " to " + std::to_string(kMaxTileSize) +
+                                                 " pixels; 256 is used");
         tilesize = 256;
     }
     if (!(std::isfinite(factor) && factor > 1)) {
-        complain(settings.child("factor"), "factor " + vqmap::formatNumber(factor) + " is not a number above 1; 2 is used");
+        complain(settings.child("factor"),
+                 "factor " + vqmap::formatNumber(factor) + " is not a number above 1; 2 is used");
         factor = 2;
     }
     if (!usableBox(bbox)) {
-        complain(settings.child("bbox"),
-                 "bbox " + vqmap::quoteForMessage(bbox, 80) + " is not four numbers minX,minY,maxX,maxY with " +
-                     "minimum below maximum; the world box is used");
+        complain(settings.child("bbox"), "bbox " + vqmap::quoteForMessage(bbox, 80) +
+                                             " is not four numbers minX,minY,maxX,maxY with " +
+                                             "minimum below maximum; the world box is used");
         bbox = kWorldBox;
     }
     if (!positiveFinite(maxResolution)) {
@@ -123,8 +124,8 @@ void SettingsUtils::complain(pugi::xml_node at, const std::string& what) {
     std::size_t line = 1;
     if (at) {
         const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(at.offset_debug(), 0));
-        line += static_cast<std::size_t>(
-            std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text_.size())), '\n'));
+        line += static_cast<std::size_t>(std::count(
+            text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text_.size())), '\n'));
     }
     problems_.push_back(file_.string() + ":" + std::to_string(line) + ": " + what);
 }

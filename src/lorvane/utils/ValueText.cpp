@@ -21,7 +21,9 @@ int hexDigit(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool hasHexPrefix(std::string_view text) { return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'); }
+bool hasHexPrefix(std::string_view text) {
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
 
 // Hexadecimal digits at the start of text as a real (exact up to 2^53), with how many were read.
 double leadingHex(std::string_view text, std::size_t& count) {

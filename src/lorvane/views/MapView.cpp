@@ -95,8 +95,8 @@ void MapView::buildControls() {
 
     gpsBtn = new QPushButton(this);
     gpsBtn->setObjectName("gpsBtn");
-    gpsBtn->setIcon(QIcon(QString::fromStdString(
-        AssetPaths::resolve("/assets/gps_" + std::to_string(density) + ".png").string())));
+    gpsBtn->setIcon(
+        QIcon(QString::fromStdString(AssetPaths::resolve("/assets/gps_" + std::to_string(density) + ".png").string())));
     gpsBtn->setToolTip("GPS");
     QObject::connect(gpsBtn, &QPushButton::clicked, this, [this] {
         closeSubBar();
@@ -127,7 +127,8 @@ void MapView::layoutView() {
     sourceLabel->move(sizes.gpsBottom / 2, sizes.gpsBottom / 2);
     if (noticeLabel_ != nullptr) {
         noticeLabel_->adjustSize();
-        noticeLabel_->move((map_sc->width() - noticeLabel_->width()) / 2, (map_sc->height() - noticeLabel_->height()) / 2);
+        noticeLabel_->move((map_sc->width() - noticeLabel_->width()) / 2,
+                           (map_sc->height() - noticeLabel_->height()) / 2);
     }
 }
 
@@ -161,11 +162,12 @@ void MapView::initMapSetting() {
     }
     auto geocoder = std::make_unique<Geocoder>(app_.config->geocoder, app_.config->geocoderKey);
     if (!app_.config->geocoder.empty() && !Geocoder::baseAddress(app_.config->geocoder) && diagnostics_) {
-        diagnostics_("geocoder setting is neither a host nor an https address (http only to 127.0.0.1): "
-                     "search uses the place names");
+        diagnostics_(
+            "geocoder setting is neither a host nor an https address (http only to 127.0.0.1): "
+            "search uses the place names");
     }
-    search_ = std::make_unique<PlaceSearch>(std::move(geocoder), PlaceNames::load(devices_.placeNames),
-                                            devices_.cityname);
+    search_ =
+        std::make_unique<PlaceSearch>(std::move(geocoder), PlaceNames::load(devices_.placeNames), devices_.cityname);
     search_->setDiagnostics(diagnostics_);
 }
 
@@ -188,8 +190,8 @@ void MapView::initMap() {
     stage_->addChild(fxmap_);
     // On stage first, so the map is ready as soon as it is made.
     fxmap_->initMap(vqmap::Settings(static_cast<std::int32_t>(config.bgcolor), config.tilesize, config.factor,
-                                    config.srsCode, cityminLevel, citymaxLevel, box.minX, box.minY, box.maxX,
-                                    box.maxY, config.maxResolution));
+                                    config.srsCode, cityminLevel, citymaxLevel, box.minX, box.minY, box.maxX, box.maxY,
+                                    config.maxResolution));
     MapEvents::_hxmap = fxmap_->hxmap();
     fxmap_->hxmap()->addMapReadyListener([this] { onMapReady(); });
 }
@@ -197,7 +199,8 @@ void MapView::initMap() {
 void MapView::startLocationService(bool firstScreen) {
     if (devices_.geo) {
         devices_.geo->setRequestedUpdateInterval(kLocationIntervalMs);
-        devices_.geo->onUpdate.add(vqmap::ListenerKey(this, 3), [this](double lon, double lat) { updateHandler(lon, lat); });
+        devices_.geo->onUpdate.add(vqmap::ListenerKey(this, 3),
+                                   [this](double lon, double lat) { updateHandler(lon, lat); });
         devices_.geo->start();
     } else if (firstScreen) {
         setPosition(cityCenterX, cityCenterY);

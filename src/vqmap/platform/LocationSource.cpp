@@ -17,8 +17,7 @@ std::unique_ptr<LocationSource> LocationSource::createDefault() {
     return std::make_unique<QtLocationSource>(source);
 }
 
-std::unique_ptr<LocationSource> LocationSource::createNmeaReplay(const std::filesystem::path& log,
-                                                                 std::string& error) {
+std::unique_ptr<LocationSource> LocationSource::createNmeaReplay(const std::filesystem::path& log, std::string& error) {
     // A named pipe or a device would block the open, or never end: only regular files.
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(log, ignored)) {

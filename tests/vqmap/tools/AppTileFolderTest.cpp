@@ -14,9 +14,9 @@ namespace {
 TEST(AppTileFolder, AnEmptyFolderIsToldOnStderrAndInTheView) {
     const TempFolder tiles, out, documents;
     const std::string shot = out / "shot.png";
-    const ProgramRun run = runProgram(LORVANE_EXE,
-                                      {"--tiles", tiles.str(), "--documents", documents.str(), "--screenshot", shot},
-                                      "", {"QT_QPA_PLATFORM=offscreen"});
+    const ProgramRun run =
+        runProgram(LORVANE_EXE, {"--tiles", tiles.str(), "--documents", documents.str(), "--screenshot", shot}, "",
+                   {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("lorvane: no tiles in \"" + tiles.str() + "\""), std::string::npos) << run.err;
     const QImage image(QString::fromStdString(shot));
@@ -43,9 +43,9 @@ TEST(AppTileFolder, AFolderWithATileGetsNoNotice) {
     tile.fill(Qt::white);
     ASSERT_TRUE(tile.save(QString::fromStdString(tiles / "16/54876/28048.png"), "PNG"));
     const std::string shot = out / "shot.png";
-    const ProgramRun run = runProgram(LORVANE_EXE,
-                                      {"--tiles", tiles.str(), "--documents", documents.str(), "--screenshot", shot},
-                                      "", {"QT_QPA_PLATFORM=offscreen"});
+    const ProgramRun run =
+        runProgram(LORVANE_EXE, {"--tiles", tiles.str(), "--documents", documents.str(), "--screenshot", shot}, "",
+                   {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("no tiles"), std::string::npos) << run.err;
 }

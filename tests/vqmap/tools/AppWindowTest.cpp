@@ -16,7 +16,7 @@
 namespace vqmap::test {
 namespace {
 
-constexpr double kEarthRadius = 6378137;  // the Web Mercator sphere, metres
+constexpr double kEarthRadius = 6378137;               // the Web Mercator sphere, metres
 constexpr double kResolution16 = 156543.0339 / 65536;  // metres per pixel at level 16
 
 struct Pixel {
@@ -53,10 +53,10 @@ TEST(AppWindow, PinsOfThePositionAndTheResultUnderX) {
     for (int i = 0; i < 20; ++i) log.fix(121, 31.7400, 25, 3.2700);  // 121.529, 25.0545
     TempFolder::writeText(io / "walk.nmea", log.text());
     const std::string shot = io / "shot.png";
-    const ProgramRun run = runProgram(LORVANE_EXE,
-                                      {"--documents", documents.str(), "--nmea", io / "walk.nmea", "--search", "Taipei",
-                                       "--screenshot", shot},
-                                      "", {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
+    const ProgramRun run = runProgram(
+        LORVANE_EXE,
+        {"--documents", documents.str(), "--nmea", io / "walk.nmea", "--search", "Taipei", "--screenshot", shot}, "",
+        {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
     ASSERT_EQ(run.status, 0) << run.err;
     int mapX = 0, mapY = 0, mapW = 0, mapH = 0;
     const std::size_t at = run.out.find("map at ");
@@ -73,7 +73,8 @@ TEST(AppWindow, PinsOfThePositionAndTheResultUnderX) {
     const Pixel positionPixel{centre.x + (position.x - result.x) / kResolution16,
                               centre.y - (position.y - result.y) / kResolution16};
     EXPECT_TRUE(pinAt(image, centre, red)) << "no result pin at " << centre.x << "," << centre.y;
-    EXPECT_TRUE(pinAt(image, positionPixel, blue)) << "no position pin at " << positionPixel.x << "," << positionPixel.y;
+    EXPECT_TRUE(pinAt(image, positionPixel, blue))
+        << "no position pin at " << positionPixel.x << "," << positionPixel.y;
     // Neither pin is where the other should be.
     EXPECT_FALSE(pinAt(image, centre, blue));
     EXPECT_FALSE(pinAt(image, positionPixel, red));

@@ -38,8 +38,8 @@ public:
             error_ = std::string("pipe: ") + std::strerror(errno);
             return;
         }
-        std::vector<std::string> args{program, "-displayfd", "3",          "-screen", "0",     screen,
-                                      "-dpi",  std::to_string(dpi), "-nolisten", "tcp",  "-noreset"};
+        std::vector<std::string> args{program, "-displayfd",        "3",         "-screen", "0",       screen,
+                                      "-dpi",  std::to_string(dpi), "-nolisten", "tcp",     "-noreset"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
