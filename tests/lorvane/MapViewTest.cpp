@@ -100,6 +100,15 @@ TEST_F(MapViewTest, LocatingAtOneAndTwoSecondsThenThePinEveryThree) {
     EXPECT_EQ(map().getRemarkLayer().getFeatures().size(), 1u);
 }
 
+TEST_F(MapViewTest, APositionOfZeroIsNoPosition) {
+    open();
+    view_->GPS_X = 0;
+    view_->GPS_Y = 0;
+    scheduler_.advance(2980);  // both start-up locatings and the first pin refresh
+    EXPECT_EQ(remark("MyLocate"), nullptr);
+    EXPECT_NEAR(centre().x, kCentreX, kNear);
+}
+
 TEST_F(MapViewTest, ARefusedServiceShowsTheSecondPin) {
     open({.density = 240});
     geo_->report(121.52, 25.05);

@@ -48,6 +48,8 @@ MapView::MapView(Lorvane& app, Devices devices, Diagnostics diagnostics, QWidget
 }
 
 MapView::~MapView() {
+    // The stage outlives this object by a moment (its widget goes with the Qt children).
+    stage_->removeEventListener(vqmap::EventType::Resize, vqmap::ListenerKey(this, 0));
     if (devices_.geo) devices_.geo->stop();
     if (startLocating_) startLocating_->stop();
     app_.GPS_timer->onTimer.remove(vqmap::ListenerKey(this, 1));
