@@ -1,26 +1,75 @@
 // Lorvane: the offline Taipei street map.
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "lorvane/Lorvane.hpp"
+#include "lorvane/customs/SplashScreen.hpp"
+#include "lorvane/customs/SplashScreenImage.hpp"
+#include "lorvane/utils/AppUtils.hpp"
+#include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/CommandLine.hpp"
+#include "lorvane/utils/DPITestClass.hpp"
 #include "lorvane/utils/TileFolder.hpp"
-#include "lorvane/views/MapScreen.hpp"
-#include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "lorvane/views/AppWindow.hpp"
+#include "lorvane/views/MapView.hpp"
+#include "vqmap/platform/AdExtension.hpp"
+#include "vqmap/platform/LocationSource.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
-#include "vqmap/platform/host/StageWidget.hpp"
-#include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
 
 constexpr int kWindowWidth = 480;  // a phone's portrait view, in logical pixels
 constexpr int kWindowHeight = 800;
-constexpr int kScreenshotWaitMs = 20000;  // real time allowed for the visible tiles to load
+constexpr int kScreenshotWaitMs = 20000;  // real time allowed for start-up and the visible tiles
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "lorvane: %s\n%s", problem.c_str(), lorvane::CommandLine::usage().c_str());
+    return 2;
+}
+
+std::string quoted(const std::string& path) { return vqmap::quoteForMessage(path, 200); }
+
+// Arguments that name files are checked before anything starts.
+int checkPaths(const lorvane::CommandLine& commandLine, const std::filesystem::path& tiles) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(tiles, ignored)) return refuse("no tile folder at " + quoted(tiles.string()));
+    if (commandLine.nmeaPath && !std::filesystem::is_regular_file(*commandLine.nmeaPath, ignored))
+        return refuse("no NMEA log file at " + quoted(*commandLine.nmeaPath));
+    if (commandLine.documentsPath && !std::filesystem::is_directory(*commandLine.documentsPath, ignored))
+        return refuse("no documents folder at " + quoted(*commandLine.documentsPath));
+    return 0;
+}
+
+std::unique_ptr<vqmap::LocationSource> makeLocationSource(const lorvane::CommandLine& commandLine) {
+    if (!commandLine.nmeaPath) return vqmap::LocationSource::createDefault();
+    std::string error;
+    auto replay = vqmap::LocationSource::createNmeaReplay(*commandLine.nmeaPath, error);
+    if (!replay)
+        std::fprintf(stderr, "lorvane: cannot replay %s: %s\n", quoted(*commandLine.nmeaPath).c_str(), error.c_str());
+    return replay;
+}
+
+int writeScreenshot(lorvane::AppWindow& window, const lorvane::MapView& view, const lorvane::SplashScreen& splash,
+                    const std::string& file) {
+    if (!vqmap::HeadlessRenderer::runFramesUntil([&] { return splash.isOver() && view.isSettled(); },
+                                                 kScreenshotWaitMs)) {
+        std::fprintf(stderr, "lorvane: map not settled after %d s\n", kScreenshotWaitMs / 1000);
+    }
+    if (!vqmap::HeadlessRenderer::saveWidgetPng(window, file)) {
+        std::fprintf(stderr, "lorvane: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    const QRect map = view.mapArea();
+    std::printf("wrote %s; map at %d,%d size %dx%d\n", file.c_str(), map.x(), map.y(), map.width(), map.height());
+    return 0;
+}
 
 }  // namespace
 
@@ -28,45 +77,43 @@ int main(int argc, char** argv) {
     // Before the application object, which needs a display: --help and bad arguments do not.
     const lorvane::CommandLine commandLine =
         lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!commandLine.error.empty()) {
-        std::fprintf(stderr, "lorvane: %s\n%s", commandLine.error.c_str(), lorvane::CommandLine::usage().c_str());
-        return 2;
-    }
+    if (!commandLine.error.empty()) return refuse(commandLine.error);
     if (commandLine.helpAsked) {
         std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
         return 0;
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
-    if (!std::filesystem::is_directory(tiles)) {
-        std::fprintf(stderr, "lorvane: no tile folder at %s\n%s", vqmap::quoteForMessage(tiles.string(), 200).c_str(),
-                     lorvane::CommandLine::usage().c_str());
-        return 2;
-    }
+    if (const int status = checkPaths(commandLine, tiles)) return status;
     if (!lorvane::holdsTiles(tiles)) {
-        std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n",
-                     vqmap::quoteForMessage(tiles.string(), 200).c_str());
+        std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
     }
 
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Lorvane");
+    lorvane::AppUtils::setInstallPath(LORVANE_INSTALL_DIR);
+    if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
-    vqmap::StageWidget window;
-    window.setWindowTitle("Lorvane");
+    lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    lorvane::SplashScreen splash(
+        lorvane::AssetPaths::resolve(lorvane::SplashScreenImage::choose(screen.width(), screen.height())));
+
+    vqmap::AdExtension ads;  // the desktop has no advertising extension: it says so
+    lorvane::MapView::Devices devices;
+    devices.tiles = tiles;
+    devices.geo = makeLocationSource(commandLine);
+    devices.ads = &ads;
+    devices.adstring = LORVANE_AD_UNIT;
+    devices.placeNames = std::filesystem::path(LORVANE_INSTALL_DIR) / "data" / "places.geojson";
+    lorvane::AppWindow window(app.density());
+    auto* view = new lorvane::MapView(
+        app, std::move(devices), [](const std::string& line) { std::fprintf(stderr, "lorvane: %s\n", line.c_str()); });
+    window.setTitleContent(view->wrap);
+    window.setView(view);
     window.resize(kWindowWidth, kWindowHeight);
-    lorvane::MapScreen screen(window.stage(), tiles);
-    const std::string credit = vqmap::AttributionLabel::readFromFolder(tiles);
-    if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(window.stage());
-    window.show();
+    if (commandLine.searchText) view->searchWhenStarted(*commandLine.searchText);
+    splash.whenDone([&window] { window.show(); });
 
-    if (commandLine.screenshotPath) {
-        if (!vqmap::HeadlessRenderer::runFramesUntil([&] { return screen.isSettled(); }, kScreenshotWaitMs)) {
-            std::fprintf(stderr, "lorvane: tiles still loading after %d s\n", kScreenshotWaitMs / 1000);
-        }
-        if (!vqmap::HeadlessRenderer::saveWidgetPng(window, *commandLine.screenshotPath)) {
-            std::fprintf(stderr, "lorvane: cannot write %s\n", commandLine.screenshotPath->c_str());
-            return 1;
-        }
-        return 0;
-    }
+    if (commandLine.screenshotPath) return writeScreenshot(window, *view, splash, *commandLine.screenshotPath);
     return QApplication::exec();
 }

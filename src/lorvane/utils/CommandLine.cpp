@@ -9,7 +9,10 @@ namespace {
 vqmap::ArgParser makeParser() {
     vqmap::ArgParser parser("lorvane", "  The offline Taipei street map.\n");
     parser.addOption("tiles", "DIR", "a tile folder {level}/{column}/{row}.png instead of the installed one");
-    parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    parser.addOption("nmea", "FILE", "replay an NMEA log as the device's position (simulation)");
+    parser.addOption("documents", "DIR", "the documents folder (Pondaro/ with the settings) instead of the user's");
+    parser.addOption("search", "TEXT", "search TEXT once the map has located the user");
+    parser.addOption("screenshot", "FILE", "write a PNG of the window once the map has settled, and exit");
     return parser;
 }
 
@@ -25,6 +28,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     result.helpAsked = parser.helpAsked();
     result.tilesPath = parser.value("tiles");
     result.screenshotPath = parser.value("screenshot");
+    result.nmeaPath = parser.value("nmea");
+    result.documentsPath = parser.value("documents");
+    result.searchText = parser.value("search");
     return result;
 }
 

@@ -56,6 +56,10 @@ TEST(CommandLines, HelpAndBadArgumentsNeedNoDisplay) {
         {"app help", LORVANE_EXE, {"--help"}, 0, "usage: lorvane ", ""},
         {"app unknown option", LORVANE_EXE, {"--fullscreen"}, 2, "", "unknown option \"--fullscreen\""},
         {"app folder not there", LORVANE_EXE, {"--tiles", dir + "/absent"}, 2, "", "no tile folder at"},
+        {"app log not there", LORVANE_EXE, {"--nmea", dir + "/absent.nmea"}, 2, "", "no NMEA log file at"},
+        {"app log a folder", LORVANE_EXE, {"--nmea", dir}, 2, "", "no NMEA log file at"},
+        {"app documents not there", LORVANE_EXE, {"--documents", dir + "/absent"}, 2, "", "no documents folder at"},
+        {"app search without text", LORVANE_EXE, {"--search"}, 2, "", "--search needs a value TEXT"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

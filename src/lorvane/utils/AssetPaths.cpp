@@ -1,0 +1,45 @@
+#include "lorvane/utils/AssetPaths.hpp"
+
+#include <QImage>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "lorvane/utils/AppUtils.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
+#include "vqmap/platform/Files.hpp"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::size_t kMaxIconBytes = 1u << 20;
+constexpr int kMaxIconEdge = 512;  // pixels
+
+}  // namespace
+
+std::filesystem::path AssetPaths::resolve(std::string_view logical) {
+    constexpr std::string_view kPrefix = "/assets/";
+    if (!logical.starts_with(kPrefix)) return std::filesystem::path(logical);
+    return AppUtils::installPath() / "assets" / std::filesystem::path(logical.substr(kPrefix.size()));
+}
+
+vqmap::SymbolIcon AssetPaths::icon(std::string_view logical) {
+    static std::map<std::string, std::shared_ptr<vqmap::BitmapData>> images;
+    const std::filesystem::path file = resolve(logical);
+    const std::string key = file.string();
+    if (const auto found = images.find(key); found != images.end()) return found->second;
+    std::vector<std::uint8_t> bytes;
+    if (vqmap::Files::tryReadBytes(file, kMaxIconBytes, bytes) != vqmap::Files::ReadStatus::Ok) return key;
+    QImage image;
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size())) || image.width() > kMaxIconEdge ||
+        image.height() > kMaxIconEdge)
+        return key;
+    auto data = vqmap::BitmapImage::adopt(std::move(image));
+    images.emplace(key, data);
+    return data;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,7 @@
+#include "vqmap/platform/AdBannerView.hpp"
+
+namespace vqmap {
+
+AdBannerView::~AdBannerView() = default;
+
+}  // namespace vqmap
