@@ -1,8 +1,9 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]:
-// a window with a map over a local z/x/y tile folder or an MBTiles file, panned and zoomed by touch, mouse and wheel,
-// printing taps, double taps and long taps with their coordinates. With --screenshot it renders without a screen
-// (QT_QPA_PLATFORM=offscreen works) once the visible tiles have loaded, writes a PNG and exits. The map is driven
-// through the facade, hosted by the view component sized to the window.
+// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot
+// FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file, panned and zoomed
+// by touch, mouse and wheel, printing taps, double taps and long taps with their coordinates. With
+// --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works) once the visible
+// tiles have loaded, writes a PNG and exits. The map is driven through the facade, hosted by the
+// view component sized to the window.
 #include <QApplication>
 #include <charconv>
 #include <cmath>

@@ -19,9 +19,9 @@ namespace vqmap {
 // Platform-internal: fetches the bytes of one address at a time for the loaders. A plain path
 // or a file: address is read from disk on the next turn of the event loop; an http: or https:
 // address is a GET on the shared QNetworkAccessManager; an mbtiles: address (MbTilesAddress) is
-// one indexed look-up in the file's MbTilesReader on the next turn, on the UI thread. Exactly one of the two callbacks
-// runs per start(), never inside start() itself, and none after close() or destruction. Either callback may destroy the
-// fetcher.
+// one indexed look-up in the file's MbTilesReader on the next turn, on the UI thread. Exactly one
+// of the two callbacks runs per start(), never inside start() itself, and none after close() or
+// destruction. Either callback may destroy the fetcher.
 //
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
 // whole request, from start() to the last byte. maxBytes bounds the bytes received or read (a
