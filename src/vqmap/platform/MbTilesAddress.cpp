@@ -39,10 +39,10 @@ std::optional<std::string> decode(std::string_view text) {
 
 // Plain decimal digits only: no sign, no blanks, no leading '+'.
 std::optional<std::int64_t> readCount(std::string_view text) {
-    if (text.empty() || text.size() > 12) return std::nullopt;
+    if (text.empty() || text.size() > 12 || text[0] < '0' || text[0] > '9') return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
