@@ -28,11 +28,18 @@ TileCover::TileCover(const vqmap::Extent& box, int firstLevel, int lastLevel)
 TileCover::Range TileCover::rangeOf(const vqmap::Extent& box, int level) {
     const std::int64_t side = std::int64_t{1} << level;
     const auto s = static_cast<double>(side);
+    // An edge this close to a tile line lies on it (the formulas round), and takes in nothing
+    // beyond; a box thinner than that still takes its one tile.
+    constexpr double kOnLine = 1e-6;  // tiles
+    const auto first = [&](double low) { return std::floor(low + kOnLine); };
+    const auto last = [&](double low, double high) { return std::max(first(low), std::ceil(high - kOnLine) - 1); };
+    const double west = (box.minX + 180) / 360 * s, east = (box.maxX + 180) / 360 * s;
+    const double north = rowOf(box.maxY, s), south = rowOf(box.minY, s);
     Range range;
-    range.minX = clampIndex(std::floor((box.minX + 180) / 360 * s), side);
-    range.maxX = clampIndex(std::ceil((box.maxX + 180) / 360 * s) - 1, side);
-    range.minY = clampIndex(std::floor(rowOf(box.maxY, s)), side);
-    range.maxY = clampIndex(std::ceil(rowOf(box.minY, s)) - 1, side);
+    range.minX = clampIndex(first(west), side);
+    range.maxX = clampIndex(last(west, east), side);
+    range.minY = clampIndex(first(north), side);
+    range.maxY = clampIndex(last(north, south), side);
     return range;
 }
 

@@ -95,14 +95,14 @@ TEST_F(MbTilesLayerTest, TilesOfAFileAppearInTheirPlacesOnStage) {
     }
 }
 
-// Levels 2 to 4; at level 3 the bounds take columns 4-5 (0 and 90 degrees are tile edges, which
-// take in nothing beyond) and rows 2-3.
+// Levels 2 to 4; at level 3 the bounds take columns 4-5 and rows 2-3: 0 and 90 degrees and
+// 66.51326044311186 degrees north are tile lines, which take in nothing beyond.
 TEST_F(MbTilesLayerTest, CellsOutsideTheFilesLevelsAndBoundsGetNoTile) {
     {
         test::MbTilesFile file(path("t.mbtiles"));
         file.meta("minzoom", "2");
         file.meta("maxzoom", "4");
-        file.meta("bounds", "0,1,90,66");
+        file.meta("bounds", "0,1,90,66.51326044311186");
     }
     auto layer = MbTilesLayer::overFile("MBT", path("t.mbtiles"));
     EXPECT_EQ(layer->getMinZoom(), 2);

@@ -142,11 +142,13 @@ bool MbTilesLayer::covers(const Cell& cell) const {
     const auto side = static_cast<double>(std::int64_t{1} << cell.level);
     if (cell.m < 0 || cell.n < 0 || cell.m >= side || cell.n >= side) return false;
     if (!bounds_) return true;
-    // An edge exactly on a tile edge does not take in the tile beyond it.
-    const double firstColumn = std::floor((bounds_->minX + 180) / 360 * side);
-    const double lastColumn = std::ceil((bounds_->maxX + 180) / 360 * side) - 1;
-    const double firstRow = std::floor(rowOf(bounds_->maxY, side));
-    const double lastRow = std::ceil(rowOf(bounds_->minY, side)) - 1;
+    // An edge on a tile line, to a millionth of a tile (the formulas round), takes in nothing
+    // beyond it.
+    constexpr double kOnLine = 1e-6;
+    const double firstColumn = std::floor((bounds_->minX + 180) / 360 * side + kOnLine);
+    const double lastColumn = std::ceil((bounds_->maxX + 180) / 360 * side - kOnLine) - 1;
+    const double firstRow = std::floor(rowOf(bounds_->maxY, side) + kOnLine);
+    const double lastRow = std::ceil(rowOf(bounds_->minY, side) - kOnLine) - 1;
     return cell.m >= firstColumn && cell.m <= lastColumn && cell.n >= firstRow && cell.n <= lastRow;
 }
 
