@@ -88,6 +88,8 @@ void MbTilesReader::connect() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // No memory mapping (mmap_size stays 0), though it reads 1.7 times as fast in bench_mbtiles: a
+    // file cut short by another program (a copy over it) would then end the process with SIGBUS.
     prepare();
 }
 
