@@ -53,9 +53,9 @@ vqmap::ArgParser makeParser() {
     vqmap::ArgParser parser(
         "vqmap-bake-tiles",
         "  Bakes the Web Mercator tile pyramid of the box (default: the Taipei city box) plus a margin of\n"
-        "  tiles on every side into OUT_DIR/{level}/{m}/{n}.png, or checks that a tile folder holds every\n"
-        "  tile of the box, each readable (exit status 1 when any is missing or unreadable, 2 when\n"
-        "  TILE_DIR is not a folder).\n");
+        "  tiles on every side into OUT_DIR/{level}/{m}/{n}.png, or checks that a tile folder (or an\n"
+        "  .mbtiles file) holds every tile of the box, each readable (exit status 1 when any is missing\n"
+        "  or unreadable, 2 when TILE_DIR is neither a folder nor a readable .mbtiles file).\n");
     parser.setForms({"DATA_DIR OUT_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]",
                      "--check TILE_DIR [--levels A-B] [--bbox minLon,minLat,maxLon,maxLat] [--margin N]"});
     parser.addFlag("check", "check TILE_DIR instead of baking");

@@ -8,6 +8,7 @@
 
 #include "TileBaker.hpp"
 #include "TileRange.hpp"
+#include "vqmap/platform/MbTilesReader.hpp"
 
 namespace vqmap_bake {
 
@@ -49,6 +50,29 @@ PyramidCheck::LevelReport checkLevel(const std::string& folder, const TileRange&
     return report;
 }
 
+// The same for an .mbtiles file; a tile is named "FILE:level/m/n".
+PyramidCheck::LevelReport checkLevel(vqmap::MbTilesReader& reader, const TileRange& range) {
+    PyramidCheck::LevelReport report;
+    report.level = range.level;
+    report.expected = range.count();
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+    for (std::int64_t m = range.minM; m <= range.maxM; ++m) {
+        for (std::int64_t n = range.minN; n <= range.maxN; ++n) {
+            const std::string name = reader.getFile() + ":" + std::to_string(range.level) + "/" + std::to_string(m) +
+                                     "/" + std::to_string(n);
+            const auto status = reader.readTile(range.level, m, n, PyramidCheck::kMaxTileBytes, bytes, message);
+            if (status == vqmap::MbTilesReader::Status::NoTile) {
+                note(report.missing, report.missingCount, name);
+            } else if (status != vqmap::MbTilesReader::Status::Ok ||
+                       QImage::fromData(bytes.data(), static_cast<int>(bytes.size())).isNull()) {
+                note(report.unreadable, report.unreadableCount, name);
+            }
+        }
+    }
+    return report;
+}
+
 }  // namespace
 
 bool PyramidCheck::readable(const std::string& path) {
@@ -77,6 +101,16 @@ bool PyramidCheck::run(const std::string& folder, const vqmap::Settings& tiling,
                        std::string& error) {
     reports.clear();
     std::error_code code;
+    if (std::filesystem::is_regular_file(folder, code)) {
+        const auto reader = vqmap::MbTilesReader::open(folder);
+        if (!reader->getProblem().empty()) {
+            error = folder + ": " + reader->getProblem();
+            return false;
+        }
+        for (int level = firstLevel; level <= lastLevel; ++level)
+            reports.push_back(checkLevel(*reader, TileRange::ofBox(tiling, lonLatBox, level, margin)));
+        return true;
+    }
     if (!std::filesystem::is_directory(folder, code)) {
         error = folder + (std::filesystem::exists(folder, code) ? ": not a folder" : ": no such folder");
         return false;

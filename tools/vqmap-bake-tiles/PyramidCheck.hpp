@@ -13,8 +13,8 @@ class Settings;
 
 namespace vqmap_bake {
 
-// Checks that a local tile folder ({level}/{m}/{n}.png) holds every tile a box needs, each one a
-// complete, decodable image. Works on any such folder, not only baked ones. Memory does not grow
+// Checks that a local tile folder ({level}/{m}/{n}.png), or an .mbtiles file, holds every tile a
+// box needs, each one a complete, decodable image. Works on any such folder, not only baked ones. Memory does not grow
 // with the box: faults are counted, and only the first few paths of each kind are kept.
 class PyramidCheck {
 public:
@@ -31,7 +31,8 @@ public:
         bool complete() const { return missingCount == 0 && unreadableCount == 0; }
     };
 
-    // One report per level, first to last; false with a message when folder is not a folder.
+    // One report per level, first to last; false with a message when folder is neither a folder
+    // nor an .mbtiles file that serves tiles (a regular file is read as MBTiles).
     static bool run(const std::string& folder, const vqmap::Settings& tiling, const vqmap::Extent& lonLatBox,
                     int firstLevel, int lastLevel, int margin, std::vector<LevelReport>& reports, std::string& error);
     // A regular file of at most kMaxTileBytes that decodes as an image (any format Qt reads).

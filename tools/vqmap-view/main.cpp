@@ -1,8 +1,9 @@
-// vqmap-view --tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]: a window
-// with a map over a local z/x/y tile folder, panned and zoomed by touch, mouse and wheel, printing
-// taps, double taps and long taps with their coordinates. With --screenshot it renders without a
-// screen (QT_QPA_PLATFORM=offscreen works) once the visible tiles have loaded, writes a PNG and
-// exits. The map is driven through the facade, hosted by the view component sized to the window.
+// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot
+// FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file, panned and zoomed
+// by touch, mouse and wheel, printing taps, double taps and long taps with their coordinates. With
+// --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works) once the visible
+// tiles have loaded, writes a PNG and exits. The map is driven through the facade, hosted by the
+// view component sized to the window.
 #include <QApplication>
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,7 @@
 #include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
@@ -53,13 +54,14 @@ struct Options {
 vqmap::ArgParser makeParser() {
     vqmap::ArgParser parser(
         "vqmap-view",
-        "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator).\n"
+        "  DIR holds tiles as DIR/{level}/{column}/{row}.png (rows from the top, Web Mercator);\n"
+        "  a file is read as MBTiles.\n"
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
-        {"--tiles DIR [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
+        {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
          "       [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
-    parser.addOption("tiles", "DIR", "the tile folder");
+    parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
@@ -171,9 +173,10 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     } else if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR is required";
-    } else if (!std::filesystem::is_directory(*parser.value("tiles"))) {
-        problem = "no tile folder at " + vqmap::quoteForMessage(*parser.value("tiles"), 200);
+        problem = "--tiles DIR|FILE.mbtiles is required";
+    } else if (const std::filesystem::path tiles = *parser.value("tiles");
+               !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
+        problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
     } else if (readValues(parser, options, problem)) {
         options.tiles = *parser.value("tiles");
         return options;
@@ -225,7 +228,7 @@ private:
 // The first layout pass has applied the centre, nothing is moving and no tile of the shown
 // level is still queued, loading or fading in (a tile whose image failed counts as done: it
 // stays blank).
-int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const vqmap::OpenStreetLocalLayer& layer,
+int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const vqmap::TileLayer& layer,
                     const std::string& file) {
     const vqmap::Map& map = view.hxmap()->getMap();
     const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
@@ -265,7 +268,11 @@ int main(int argc, char** argv) {
     auto view = std::make_shared<vqmap::FxMap>();
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
-    auto layer = hx.addLayer(vqmap::OpenStreetLocalLayer::overFolder("OSML", options->tiles));
+    auto layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(layer.get());
+    if (file && !file->getProblem().empty())
+        std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
+                  << file->getProblem() << ": the map stays blank\n";
     std::string problem;
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
@@ -280,7 +287,7 @@ int main(int argc, char** argv) {
     });
     view->setLayoutSize(options->width, options->height);
     stage->addChild(view);
-    const std::string credit = vqmap::AttributionLabel::readFromFolder(options->tiles);
+    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
     // WGS 84 degrees, applied by the first layout pass once the map has its size.
     view->setCenter(options->lon, options->lat, options->level);

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/MbTilesReader.hpp"
 #include "vqmap/platform/NetworkAccess.hpp"
 
 namespace vqmap {
 
 namespace {
 
-enum class AddressKind { Path, File, Http, Unsupported };
+enum class AddressKind { Path, File, Http, MbTiles, Unsupported };
 
 // RFC 3986 scheme: a letter, then letters, digits, '+', '-' or '.', then ':'. One letter is a
 // Windows drive ("C:/tiles"), so it counts as a path.
@@ -35,6 +36,7 @@ AddressKind classify(const std::string& address, std::string& scheme) {
     for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (scheme == "file") return AddressKind::File;
     if (scheme == "http" || scheme == "https") return AddressKind::Http;
+    if (scheme == "mbtiles") return AddressKind::MbTiles;
     return AddressKind::Unsupported;
 }
 
@@ -79,6 +81,8 @@ ByteFetch::ByteFetch(Done done, Failed failed)
     QObject::connect(nextTurn_, &QTimer::timeout, context_, [this] {
         if (!pendingError_.empty()) {
             fail({std::exchange(pendingError_, {}), 0});
+        } else if (mbTiles_) {
+            finishMbTiles();
         } else {
             finishFile();
         }
@@ -119,6 +123,14 @@ void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes
             timeout_->start(timeoutMs);
             startNetwork(text);
             return;
+        case AddressKind::MbTiles:
+            mbTiles_ = MbTilesAddress::parse(address);
+            if (!mbTiles_) {
+                failLater("not an mbtiles: address of one tile");
+            } else {
+                nextTurn_->start(0);
+            }
+            return;
         case AddressKind::Unsupported:
             failLater("unsupported address scheme \"" + scheme + "\"");
             return;
@@ -128,6 +140,7 @@ void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes
 void ByteFetch::close() {
     stopTransport();
     pendingError_.clear();
+    mbTiles_.reset();
     active_ = false;
 }
 
@@ -178,6 +191,27 @@ void ByteFetch::finishFile() {
             return;
         case Files::ReadStatus::Failed:
             fail({"cannot read file", 0});
+            return;
+    }
+    Result result;
+    result.body = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    succeed(std::move(result));
+}
+
+void ByteFetch::finishMbTiles() {
+    const MbTilesAddress address = *std::exchange(mbTiles_, std::nullopt);
+    // The layer over the file holds its reader, so this is a look-up, not an opening.
+    const std::shared_ptr<MbTilesReader> reader = MbTilesReader::open(address.file);
+    std::vector<std::uint8_t> bytes;
+    std::string message;
+    switch (reader->readTile(address.z, address.x, address.y, static_cast<std::size_t>(maxBytes_), bytes, message)) {
+        case MbTilesReader::Status::Ok:
+            break;
+        case MbTilesReader::Status::TooLarge:
+            fail({message, 0, true});
+            return;
+        default:
+            fail({message, 0});
             return;
     }
     Result result;

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "vqmap/platform/LoadError.hpp"
+#include "vqmap/platform/MbTilesAddress.hpp"
 
 class QNetworkReply;
 class QObject;
@@ -16,9 +18,10 @@ namespace vqmap {
 
 // Platform-internal: fetches the bytes of one address at a time for the loaders. A plain path
 // or a file: address is read from disk on the next turn of the event loop; an http: or https:
-// address is a GET on the shared QNetworkAccessManager. Exactly one of the two callbacks runs per
-// start(), never inside start() itself, and none after close() or destruction. Either callback
-// may destroy the fetcher.
+// address is a GET on the shared QNetworkAccessManager; an mbtiles: address (MbTilesAddress) is
+// one indexed look-up in the file's MbTilesReader on the next turn, on the UI thread. Exactly one
+// of the two callbacks runs per start(), never inside start() itself, and none after close() or
+// destruction. Either callback may destroy the fetcher.
 //
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
 // whole request, from start() to the last byte. maxBytes bounds the bytes received or read (a
@@ -50,6 +53,7 @@ private:
     void startFile(const QString& path);
     void finishNetwork();
     void finishFile();
+    void finishMbTiles();
     void succeed(Result result);
     void fail(LoadError error);
     void failLater(std::string message);
@@ -63,6 +67,7 @@ private:
     QTimer* nextTurn_;
     QPointer<QNetworkReply> reply_;
     QString filePath_;
+    std::optional<MbTilesAddress> mbTiles_;  // the tile to read on the next turn
     std::string pendingError_;
     qint64 maxBytes_ = 0;
     bool active_ = false;

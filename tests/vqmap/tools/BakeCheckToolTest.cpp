@@ -36,7 +36,9 @@ TEST(BakeCheckTool, AFolderThatIsNotThereOrIsAFileIsAnError) {
         std::string path;
         const char* says;
     };
-    for (const Row& row : {Row{folder / "absent", ": no such folder"}, Row{folder / "file", ": not a folder"}}) {
+    // A file is read as MBTiles: an empty one is an SQLite database without the format's tables.
+    for (const Row& row : {Row{folder / "absent", ": no such folder"},
+                           Row{folder / "file", ": not an MBTiles file: no table \"tiles\""}}) {
         SCOPED_TRACE(row.path);
         const ProgramRun run = runProgram(VQMAP_BAKE_EXE, {"--check", row.path, "--levels", "14"});
         EXPECT_EQ(run.status, 2);

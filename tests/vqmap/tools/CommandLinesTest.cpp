@@ -25,9 +25,14 @@ TEST(CommandLines, HelpAndBadArgumentsNeedNoDisplay) {
     const Row rows[] = {
         {"viewer help", VQMAP_VIEW_EXE, {"--help"}, 0, "usage: vqmap-view ", ""},
         {"viewer unknown option", VQMAP_VIEW_EXE, {"--tiles", dir, "--zoom", "3"}, 2, "", "unknown option \"--zoom\""},
-        {"viewer without a folder", VQMAP_VIEW_EXE, {}, 2, "", "--tiles DIR is required"},
+        {"viewer without a folder", VQMAP_VIEW_EXE, {}, 2, "", "--tiles DIR|FILE.mbtiles is required"},
         {"viewer missing value", VQMAP_VIEW_EXE, {"--tiles"}, 2, "", "--tiles needs a value DIR"},
-        {"viewer folder not there", VQMAP_VIEW_EXE, {"--tiles", dir + "/absent"}, 2, "", "no tile folder at"},
+        {"viewer folder not there",
+         VQMAP_VIEW_EXE,
+         {"--tiles", dir + "/absent"},
+         2,
+         "",
+         "no tile folder or MBTiles file at"},
         // Values the map would clamp or truncate are refused, not changed behind the user's back.
         {"viewer level too deep",
          VQMAP_VIEW_EXE,

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vqmap/core/Extent.hpp"
+#include "vqmap/layers/TileLayer.hpp"
+
+namespace vqmap {
+
+class MbTilesReader;
+
+// The tiles of one .mbtiles file (MBTiles 1.3) over the Web Mercator tiling, cells numbered as in
+// a tile folder (level, column eastwards, row southwards). Only builds addresses: each tile is an
+// mbtiles: address (MbTilesAddress) that the platform's loaders read from the file, one indexed
+// look-up on the UI thread per tile.
+//
+// Option "file" (the path, made absolute), besides the Layer and TileLayer ones. The layer holds
+// the file's reader from construction to destruction, so the file stays open once for it and its
+// loads. The file's metadata bounds the work: a cell of a level outside "minzoom".."maxzoom", or
+// outside "bounds" (west,south,east,north in degrees), gets no tile and asks the file nothing.
+// A file that cannot serve tiles (missing, not SQLite, no tiles table, locked) gives getProblem()
+// and blank tiles; a tile whose data is not an image stays blank.
+class MbTilesLayer : public TileLayer {
+public:
+    static constexpr std::size_t kMaxCreditLength = 200;  // bytes of the credit line, cut at a character
+
+    MbTilesLayer(std::string id, OptionRecord* options);
+    ~MbTilesLayer() override;
+
+    // A base map over the file.
+    static std::shared_ptr<MbTilesLayer> overFile(std::string id, const std::filesystem::path& file);
+    // A base map over local tiles, chosen by the path: a regular file, or a name ending in
+    // ".mbtiles" (any case), is read as MBTiles; anything else is a folder (see
+    // OpenStreetLocalLayer::overFolder).
+    static std::shared_ptr<TileLayer> overPath(std::string id, const std::filesystem::path& path);
+
+    std::string getTileUrl(const Cell& cell) override;
+    // Only cells that the file's levels and bounds cover get a tile.
+    void createCell(const Cell& cell) override;
+    bool covers(const Cell& cell) const;
+
+    const std::string& getFile() const { return file_; }
+    // Why the file serves no tiles, empty while it does. A file locked when the layer was made
+    // serves tiles once the lock goes, but its metadata (levels, bounds, credit) is not read again.
+    const std::string& getProblem() const;
+    // The "attribution" metadata as one line of plain text (markup dropped, entities read).
+    const std::string& getAttribution() const { return attribution_; }
+    std::int32_t getMinZoom() const { return minZoom_; }
+    std::int32_t getMaxZoom() const { return maxZoom_; }
+    // West, south, east, north in degrees; none when the file gives no usable bounds.
+    const std::optional<Extent>& getBounds() const { return bounds_; }
+
+private:
+    void readMetadata();
+
+    std::string file_;
+    std::shared_ptr<MbTilesReader> reader_;
+    std::int32_t minZoom_ = 0;
+    std::int32_t maxZoom_ = 30;
+    std::optional<Extent> bounds_;
+    std::string attribution_;
+};
+
+}  // namespace vqmap

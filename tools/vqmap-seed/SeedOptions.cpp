@@ -1,0 +1,152 @@
+#include "SeedOptions.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+#include "TileCover.hpp"
+#include "vqmap/utils/ArgParser.hpp"
+#include "vqmap/utils/Text.hpp"
+
+namespace vqmap_seed {
+
+namespace {
+
+// The whole text as one number, nothing left over.
+template <typename T>
+bool parseWhole(std::string_view text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseLevels(std::string_view text, int& first, int& last) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        if (!parseWhole(text, first)) return false;
+        last = first;
+    } else if (!parseWhole(text.substr(0, dash), first) || !parseWhole(text.substr(dash + 1), last)) {
+        return false;
+    }
+    return first >= 0 && first <= last && last <= TileCover::kMaxLevel;
+}
+
+bool parseBox(std::string_view text, vqmap::Extent& box) {
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos || !parseWhole(text.substr(0, comma), v[i]) || !std::isfinite(v[i]))
+            return false;
+        text.remove_prefix(std::min(text.size(), comma + 1));
+    }
+    box = vqmap::Extent{v[0], v[1], v[2], v[3]};
+    return v[0] < v[2] && v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -90 && v[3] <= 90;
+}
+
+vqmap::ArgParser makeParser() {
+    vqmap::ArgParser parser(
+        "vqmap-seed",
+        "  Fills an .mbtiles file or a {z}/{x}/{y} tile folder with the Web Mercator tiles of a box at a\n"
+        "  range of levels, fetched from a tile server politely (a request rate, a few connections, a\n"
+        "  User-Agent naming this tool). Tiles already stored are not fetched again, so a run cut short\n"
+        "  goes on where it stopped when started again. TEMPLATE holds {z}, {x}, {y} (or {-y} for rows\n"
+        "  from the south) and may hold {s} (a, b or c). Exit status: 0 every tile stored, 1 some tile\n"
+        "  failed (run again to retry them), 2 bad arguments or too many tiles, 130 interrupted.\n"
+        "  --from-folder turns a tile folder into an .mbtiles file instead.\n");
+    parser.setForms(
+        {"--url TEMPLATE --bbox MINLON,MINLAT,MAXLON,MAXLAT --levels A-B --out FILE.mbtiles|DIR\n"
+         "           [--rate N] [--connections N] [--max-tiles N] [--attribution TEXT]",
+         "--from-folder DIR --out FILE.mbtiles [--attribution TEXT]"});
+    parser.addOption("url", "TEMPLATE", "the tile address template (http, https or file)");
+    parser.addOption("bbox", "MINLON,MINLAT,MAXLON,MAXLAT", "the box in degrees");
+    parser.addOption("levels", "A-B", "levels, or one level (at most 24)");
+    parser.addOption("out", "FILE.mbtiles|DIR", "where the tiles go: a name ending in .mbtiles is a file");
+    parser.addOption("rate", "N", "requests a second, retries included, at most 100 (default 2)");
+    parser.addOption("connections", "N", "requests at once, 1 to 6 (default 2)");
+    parser.addOption("max-tiles", "N", "refuse a box and levels of more tiles than this (default 10000)");
+    parser.addOption("attribution", "TEXT", "the credit line of the tiles, stored with them");
+    parser.addOption("from-folder", "DIR", "read the tiles of DIR/{z}/{x}/{y}.png instead of fetching");
+    return parser;
+}
+
+bool readSeedValues(const vqmap::ArgParser& parser, SeedOptions& options, std::string& error) {
+    for (const char* name : {"url", "bbox", "levels"}) {
+        if (!parser.value(name)) {
+            error = std::string("--") + name + " is required";
+            return false;
+        }
+    }
+    options.url = *parser.value("url");
+    if (!parseBox(*parser.value("bbox"), options.box)) {
+        error = "--bbox wants MINLON,MINLAT,MAXLON,MAXLAT in degrees, minimum below maximum, not " +
+                vqmap::quoteForMessage(*parser.value("bbox"));
+        return false;
+    }
+    if (!parseLevels(*parser.value("levels"), options.firstLevel, options.lastLevel)) {
+        error = "--levels wants A-B with 0 <= A <= B <= 24, not " + vqmap::quoteForMessage(*parser.value("levels"));
+        return false;
+    }
+    if (const auto rate = parser.value("rate");
+        rate && (!parseWhole(*rate, options.rate) || !(options.rate > 0) || options.rate > SeedOptions::kMaxRate)) {
+        error =
+            "--rate wants a number of requests a second above 0 and at most 100, not " + vqmap::quoteForMessage(*rate);
+        return false;
+    }
+    if (const auto n = parser.value("connections");
+        n && (!parseWhole(*n, options.connections) || options.connections < 1 ||
+              options.connections > SeedOptions::kMaxConnections)) {
+        error = "--connections wants a whole number from 1 to 6, not " + vqmap::quoteForMessage(*n);
+        return false;
+    }
+    if (const auto n = parser.value("max-tiles"); n && (!parseWhole(*n, options.maxTiles) || options.maxTiles < 1)) {
+        error = "--max-tiles wants a whole number of at least 1, not " + vqmap::quoteForMessage(*n);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SeedOptions::usage() { return makeParser().usage(); }
+
+bool SeedOptions::outIsMbTiles() const {
+    return vqmap::toLowerAscii(std::filesystem::path(out).extension().string()) == ".mbtiles";
+}
+
+bool SeedOptions::parse(const std::vector<std::string>& args, SeedOptions& options, std::string& error) {
+    options = SeedOptions();
+    vqmap::ArgParser parser = makeParser();
+    if (!parser.parse(args)) {
+        error = parser.error();
+        return false;
+    }
+    if (parser.helpAsked()) {
+        options.mode = Mode::Help;
+        return true;
+    }
+    if (!parser.value("out")) {
+        error = "--out is required";
+        return false;
+    }
+    options.out = *parser.value("out");
+    options.attribution = parser.value("attribution").value_or("");
+    if (const auto folder = parser.value("from-folder")) {
+        options.mode = Mode::FromFolder;
+        options.fromFolder = *folder;
+        for (const char* name : {"url", "bbox", "levels", "rate", "connections", "max-tiles"}) {
+            if (parser.has(name)) {
+                error = std::string("--") + name + " does not go with --from-folder";
+                return false;
+            }
+        }
+        if (!options.outIsMbTiles()) {
+            error = "--from-folder writes an .mbtiles file: --out must end in .mbtiles";
+            return false;
+        }
+        return true;
+    }
+    return readSeedValues(parser, options, error);
+}
+
+}  // namespace vqmap_seed
