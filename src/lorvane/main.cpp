@@ -39,7 +39,8 @@ std::string quoted(const std::string& path) { return vqmap::quoteForMessage(path
 // Arguments that name files are checked before anything starts.
 int checkPaths(const lorvane::CommandLine& commandLine, const std::filesystem::path& tiles) {
     std::error_code ignored;
-    if (!std::filesystem::is_directory(tiles, ignored)) return refuse("no tile folder at " + quoted(tiles.string()));
+    if (!std::filesystem::is_directory(tiles, ignored) && !std::filesystem::is_regular_file(tiles, ignored))
+        return refuse("no tile folder or .mbtiles file at " + quoted(tiles.string()));
     if (commandLine.nmeaPath && !std::filesystem::is_regular_file(*commandLine.nmeaPath, ignored))
         return refuse("no NMEA log file at " + quoted(*commandLine.nmeaPath));
     if (commandLine.documentsPath && !std::filesystem::is_directory(*commandLine.documentsPath, ignored))
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
     if (const int status = checkPaths(commandLine, tiles)) return status;
-    if (!lorvane::holdsTiles(tiles)) {
+    if (std::filesystem::is_directory(tiles) && !lorvane::holdsTiles(tiles)) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
     }
 

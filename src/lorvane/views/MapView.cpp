@@ -20,6 +20,7 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/utils/ValueText.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
+#include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/AdExtension.hpp"
@@ -148,9 +149,10 @@ void MapView::creationComplete() {
 }
 
 void MapView::showTileNotes() {
-    const std::string credit = vqmap::AttributionLabel::readFromFolder(devices_.tiles);
+    const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get());
+    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(devices_.tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage_);
-    if (holdsTiles(devices_.tiles)) return;
+    if (file ? file->getProblem().empty() : holdsTiles(devices_.tiles)) return;
     notice_ = "No tiles in " + devices_.tiles.string();
     noticeLabel_ = new QLabel(utf8(notice_), map_sc);
     noticeLabel_->setStyleSheet("background: white; color: #333333; padding: 4px;");
@@ -219,9 +221,15 @@ void MapView::onMapReady() {
     map.addFeatureSelectedListener(vqmap::ListenerKey(this, 5), [](const std::string&, const auto&) {});
     map.addMapOperation();
     map.addMapNavigation();
-    std::filesystem::path folder = std::filesystem::absolute(devices_.tiles).lexically_normal();
-    if (!folder.has_filename()) folder = folder.parent_path();
-    tiles_ = map.addOpenStreetLocalLayer("OSML", folder.parent_path().string(), folder.filename().string(), "png");
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(devices_.tiles, ignored)) {
+        // An .mbtiles file of the city in place of the tile folder.
+        tiles_ = map.addLayer(vqmap::MbTilesLayer::overPath("OSML", devices_.tiles));
+    } else {
+        std::filesystem::path folder = std::filesystem::absolute(devices_.tiles).lexically_normal();
+        if (!folder.has_filename()) folder = folder.parent_path();
+        tiles_ = map.addOpenStreetLocalLayer("OSML", folder.parent_path().string(), folder.filename().string(), "png");
+    }
     if (!app_.firstLoad) {
         // LayersUpdate(map, config) is left out until the layer catalogue exists; it joins here.
         map.setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);

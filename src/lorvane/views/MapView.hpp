@@ -20,7 +20,7 @@ class AdExtension;
 class FxMap;
 class HxMap;
 class LocationSource;
-class OpenStreetLocalLayer;
+class TileLayer;
 class Stage;
 class StageWidget;
 class Timer;
@@ -144,7 +144,7 @@ private:
     std::shared_ptr<vqmap::Stage> stage_;
     vqmap::StageWidget* stageWidget_ = nullptr;
     std::shared_ptr<vqmap::FxMap> fxmap_;
-    std::shared_ptr<vqmap::OpenStreetLocalLayer> tiles_;
+    std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder or an .mbtiles file
     std::unique_ptr<PlaceSearch> search_;
     std::unique_ptr<vqmap::AdBannerView> banner_;
     std::shared_ptr<vqmap::Timer> startLocating_;

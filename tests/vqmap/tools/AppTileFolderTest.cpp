@@ -50,5 +50,22 @@ TEST(AppTileFolder, AFolderWithATileGetsNoNotice) {
     EXPECT_EQ(run.err.find("no tiles"), std::string::npos) << run.err;
 }
 
+// The embedded pyramid as a folder and as one .mbtiles file shows the same screen.
+TEST(AppTileFolder, TheBakedMbTilesFileShowsWhatTheFolderShows) {
+    const TempFolder out, documents;
+    const auto screen = [&](const std::string& tiles, const std::string& name) {
+        const std::string shot = out / name;
+        const ProgramRun run =
+            runProgram(LORVANE_EXE, {"--tiles", tiles, "--documents", documents.str(), "--screenshot", shot}, "",
+                       {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return QImage(QString::fromStdString(shot));
+    };
+    const QImage folder = screen(VQMAP_DEFAULT_TILES, "folder.png");
+    const QImage file = screen(VQMAP_DEFAULT_MBTILES, "file.png");
+    ASSERT_FALSE(folder.isNull());
+    EXPECT_EQ(folder, file);
+}
+
 }  // namespace
 }  // namespace vqmap::test
