@@ -1,0 +1,194 @@
+// Settled views of a base map over a folder of patterned tiles, rendered on virtual time and
+// compared pixel for pixel with reference pictures (tests/fixtures/maps/pictures, see the
+// README there for how they were made). Setting VQMAP_WRITE_PICTURES to a folder writes the
+// pictures there instead of comparing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "support/PumpEvents.hpp"
+#include "support/TempFolder.hpp"
+#include "support/VirtualTimeFixture.hpp"
+#include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
+#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/workers/Throttler.hpp"
+
+namespace vqmap {
+namespace {
+
+constexpr int kTile = 64;
+constexpr int kWidth = 240, kHeight = 180;
+constexpr double kEdge = 20037508.3392;
+// Level 5 of a 64-pixel Web Mercator tiling: the view centre sits inside cell (17, 17).
+constexpr double kCentreX = 2 * kEdge / 32 * 1.37, kCentreY = -2 * kEdge / 32 * 1.61;
+
+// Stripes, a gradient and a border, coloured by cell: a tile out of place, a blurred edge or a
+// half-pixel shift all change pixels.
+QImage tileImage(int level, int m, int n) {
+    QImage image(kTile, kTile, QImage::Format_RGB32);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            const bool stripe = ((x + 2 * y + level * 5) / 6) % 2 == 0;
+            const bool border = x == 0 || y == 0;
+            const int r = (m * 47 + x * 2) & 0xFF, g = (n * 71 + y * 3) & 0xFF, b = (level * 40 + (x ^ y)) & 0xFF;
+            image.setPixel(x, y, border ? qRgb(20, 20, 20) : stripe ? qRgb(r, g, b) : qRgb(255 - g, r / 2, 200));
+        }
+    }
+    return image;
+}
+
+// Level 6 has holes: its cells with m % 4 == 1 and n % 3 == 0 have no tile.
+bool missing(int level, int m, int n) { return level == 6 && m % 4 == 1 && n % 3 == 0; }
+
+class MapPictureTest : public test::VirtualTimeFixture {
+protected:
+    void SetUp() override {
+        VirtualTimeFixture::SetUp();
+        savedOffset_ = GlobalParams::zoomOffset;
+        savedSmoothing_ = GlobalParams::tileSmoothing;
+        GlobalParams::zoomOffset = 0.2;  // the app's settings
+        GlobalParams::tileSmoothing = true;
+        writeTiles();
+        map_ = std::make_shared<Map>(
+            Settings(0x99B3CC, kTile, 2, "EPSG:900913", 3, 6, -kEdge, -kEdge, kEdge, kEdge, 2 * kEdge / kTile));
+        stage_->addChild(map_);
+        map_->setScreen(kWidth, kHeight);
+        map_->setCenter(kCentreX, kCentreY, 5);
+        layer_ = map_->addLayer(OpenStreetLocalLayer::overFolder("OSML", temp_.path() / "tiles"));
+        // A vector pin at a fractional place above the tiles.
+        auto pin = map_->getTopSprite().addChild(std::make_shared<DisplayNode>());
+        pin->graphics().lineStyle(1.5, 0xFFFFFF, 1);
+        pin->graphics().beginFill(0xD03030, 0.8);
+        pin->graphics().drawCircle(0, 0, 7);
+        pin->graphics().endFill();
+        pin->setPosition(101.3, 77.6);
+    }
+    void TearDown() override {
+        map_.reset();
+        stage_.reset();
+        GlobalParams::zoomOffset = savedOffset_;
+        GlobalParams::tileSmoothing = savedSmoothing_;
+        VirtualTimeFixture::TearDown();
+    }
+
+    void writeTiles() {
+        for (int level = 4; level <= 6; ++level) {
+            // The centre's cell at the level.
+            const int cm = static_cast<int>(std::ldexp(17.37, level - 5)),
+                      cn = static_cast<int>(std::ldexp(17.61, level - 5));
+            for (int m = cm - 8; m <= cm + 8; ++m) {
+                const auto column = temp_.path() / "tiles" / std::to_string(level) / std::to_string(m);
+                std::filesystem::create_directories(column);
+                for (int n = cn - 8; n <= cn + 8; ++n) {
+                    if (missing(level, m, n)) continue;
+                    tileImage(level, m, n)
+                        .save(QString::fromStdString((column / (std::to_string(n) + ".png")).string()));
+                }
+            }
+        }
+    }
+
+    bool anyLoading() const {
+        for (const auto& grid : layer_->getGrids())
+            for (std::size_t i = 0; i < grid->numTiles(); ++i)
+                if (grid->getTileAt(i)->getStatus() == Tile::LOADING) return true;
+        return false;
+    }
+    // One frame of 20 ms; the files asked for during it are read before the next one.
+    void frame() {
+        scheduler_.advance(20);
+        ASSERT_TRUE(test::pumpEventsUntil([&] { return !anyLoading(); }));
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Until the map is at rest and every tile of the active grid has faded in (or failed).
+    void settle() {
+        for (int i = 0;
+             i < 300 && !(map_->isAtRest() && layer_->isSettled() && Throttler::getInstance().getLength() == 0); ++i)
+            frame();
+        frames(30);  // the last fades end
+    }
+
+    void expectPicture(const std::string& name) {
+        const auto bitmap = stage_->renderToBitmap();
+        const QImage picture = BitmapImage::of(*bitmap).convertToFormat(QImage::Format_RGB32);
+        if (const char* out = std::getenv("VQMAP_WRITE_PICTURES")) {
+            ASSERT_TRUE(picture.save(QString::fromStdString(std::string(out) + "/" + name + ".png"), "PNG", 0));
+            return;
+        }
+        const std::string path = std::string(VQMAP_FIXTURES) + "/maps/pictures/" + name + ".png";
+        const QImage expected = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull()) << path;
+        ASSERT_EQ(expected.size(), picture.size());
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixel(x, y) == expected.pixel(x, y)) continue;
+                if (differing++ == 0) firstX = x, firstY = y;
+            }
+        }
+        if (differing > 0) picture.save(QString::fromStdString(temp_ / ("got-" + name + ".png")));
+        EXPECT_EQ(differing, 0) << name << ": first difference at " << firstX << "," << firstY;
+    }
+
+    test::TempFolder temp_;
+    std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(kWidth, kHeight);
+    std::shared_ptr<Map> map_;
+    std::shared_ptr<OpenStreetLocalLayer> layer_;
+    double savedOffset_ = 0;
+    bool savedSmoothing_ = false;
+};
+
+TEST_F(MapPictureTest, SettledViewsLookAsTheReferencePictures) {
+    settle();
+    expectPicture("centred");
+
+    // Whole pixels, in steps of a drag.
+    for (int i = 0; i < 6; ++i) map_->animateMove(-7, 4, i == 0, i == 5);
+    settle();
+    expectPicture("panned");
+
+    // Zoomed out: the old grid, stretched down, lies under a complete new one for five seconds.
+    map_->zoomBy(Point{kWidth / 2.0, kHeight / 2.0}, -1);
+    settle();
+    ASSERT_EQ(layer_->getGrids().size(), 2u);
+    expectPicture("zoomed-out");
+
+    // Zoomed in twice about a point off centre: level 6 has holes, where the older grids show.
+    map_->zoomBy(Point{150, 70}, 1);
+    settle();
+    map_->zoomBy(Point{90, 120}, 1);
+    frames(27);
+    expectPicture("zoomed-in-fading");
+    settle();
+    ASSERT_GE(layer_->getGrids().size(), 2u);
+    expectPicture("zoomed-in-holes");
+
+    // Past the five seconds only the active grid is left.
+    for (int i = 0; i < 300; ++i) frame();
+    ASSERT_EQ(layer_->getGrids().size(), 1u);
+    expectPicture("zoomed-in-alone");
+
+    // A fractional level within the snap tolerance: the tiles of level 5 are drawn scaled.
+    map_->setCenter(kCentreX, kCentreY, 4.7);
+    settle();
+    expectPicture("fractional-level");
+}
+
+}  // namespace
+}  // namespace vqmap
