@@ -10,8 +10,10 @@ namespace vqmap {
 class BitmapData;
 
 // Shows a BitmapData at (0, 0) of its own coordinates, one pixel per unit. Smoothing chooses
-// bilinear filtering when the node is scaled or rotated. The bitmap is not a pointer target:
-// its non-transparent pixels are hit as content of its parent.
+// bilinear filtering when the node is scaled or rotated. Where the node only moves the pixels (a
+// pure translation on the device) they are written on whole device pixels, the nearest to its
+// exact place, unfiltered: the node's position keeps its fraction, only the drawing is rounded.
+// The bitmap is not a pointer target: its non-transparent pixels are hit as content of its parent.
 class Bitmap : public DisplayNode {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false);
@@ -23,9 +25,11 @@ public:
     void setSmoothing(bool smoothing);
 
     void paintContent(PaintContext& context, bool forceSmoothing) const override;
-    bool paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const override;
+    bool paintContentTransformed(PaintContext& context, const ColorTransform& colour,
+                                 bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
     Rect contentBounds() const override;
+    bool isContentOpaque() const override;
     bool isInteractive() const override { return false; }
 
 private:

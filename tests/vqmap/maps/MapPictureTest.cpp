@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -124,26 +125,40 @@ protected:
         frames(30);  // the last fades end
     }
 
-    void expectPicture(const std::string& name) {
+    QImage picture() const {
         const auto bitmap = stage_->renderToBitmap();
-        const QImage picture = BitmapImage::of(*bitmap).convertToFormat(QImage::Format_RGB32);
+        return BitmapImage::of(*bitmap).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Pixels differing by more than `tolerance` in a channel.
+    static ::testing::AssertionResult samePixels(const QImage& got, const QImage& want, int tolerance = 0) {
+        if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes differ";
+        int differing = 0, firstX = -1, firstY = -1, largest = 0;
+        for (int y = 0; y < got.height(); ++y) {
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                largest = std::max(largest, d);
+                if (d <= tolerance) continue;
+                if (differing++ == 0) firstX = x, firstY = y;
+            }
+        }
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << firstX << "," << firstY
+                                             << ", by up to " << largest << " in a channel";
+    }
+
+    void expectPicture(const std::string& name, int tolerance = 0) {
+        const QImage got = picture();
         if (const char* out = std::getenv("VQMAP_WRITE_PICTURES")) {
-            ASSERT_TRUE(picture.save(QString::fromStdString(std::string(out) + "/" + name + ".png"), "PNG", 0));
+            ASSERT_TRUE(got.save(QString::fromStdString(std::string(out) + "/" + name + ".png"), "PNG", 0));
             return;
         }
         const std::string path = std::string(VQMAP_FIXTURES) + "/maps/pictures/" + name + ".png";
         const QImage expected = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(expected.isNull()) << path;
-        ASSERT_EQ(expected.size(), picture.size());
-        int differing = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (picture.pixel(x, y) == expected.pixel(x, y)) continue;
-                if (differing++ == 0) firstX = x, firstY = y;
-            }
-        }
-        if (differing > 0) picture.save(QString::fromStdString(temp_ / ("got-" + name + ".png")));
-        EXPECT_EQ(differing, 0) << name << ": first difference at " << firstX << "," << firstY;
+        EXPECT_TRUE(samePixels(got, expected, tolerance)) << name;
     }
 
     test::TempFolder temp_;
@@ -174,7 +189,8 @@ TEST_F(MapPictureTest, SettledViewsLookAsTheReferencePictures) {
     settle();
     map_->zoomBy(Point{90, 120}, 1);
     frames(27);
-    expectPicture("zoomed-in-fading");
+    // Fading tiles are blended unfiltered now, which rounds a channel by one differently.
+    expectPicture("zoomed-in-fading", 1);
     settle();
     ASSERT_GE(layer_->getGrids().size(), 2u);
     expectPicture("zoomed-in-holes");
