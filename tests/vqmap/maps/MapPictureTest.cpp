@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,10 +110,24 @@ protected:
                 if (grid->getTileAt(i)->getStatus() == Tile::LOADING) return true;
         return false;
     }
-    // One frame of 20 ms; the files asked for during it are read before the next one.
+    // One frame of 20 ms; the files asked for during it are read before the next one. While
+    // kept_ is set, it is repainted as a host does (only the dirty rectangles, or everything when
+    // the stage says so) and compared with a full repaint.
     void frame() {
         scheduler_.advance(20);
         ASSERT_TRUE(test::pumpEventsUntil([&] { return !anyLoading(); }));
+        if (!kept_) return;
+        if (stage_->isDirtyEverywhere()) {
+            stage_->render(*kept_);
+        } else {
+            for (const Rect& r : stage_->getDirtyRects()) stage_->renderArea(*kept_, r);
+            partialRepaints_ += stage_->isDirty() ? 1 : 0;
+        }
+        const QImage full = picture();
+        stage_->clearDirty();  // after the renders: drawing into a bitmap is a change to a bitmap
+        // Qt filters a scaled bitmap from where its clip starts a row, so a piece repainted over
+        // one may differ by one unit of a channel from a whole repaint.
+        ASSERT_TRUE(samePixels(BitmapImage::of(*kept_).convertToFormat(QImage::Format_RGB32), full, 1));
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -161,7 +176,33 @@ protected:
         EXPECT_TRUE(samePixels(got, expected, tolerance)) << name;
     }
 
+    // The zooms, pans and fades of the settled views, one after the other.
+    void tour(const std::function<void(const std::string&)>& at) {
+        settle();
+        at("centred");
+        for (int i = 0; i < 6; ++i) map_->animateMove(-7, 4, i == 0, i == 5);
+        settle();
+        at("panned");
+        map_->zoomBy(Point{kWidth / 2.0, kHeight / 2.0}, -1);
+        settle();
+        at("zoomed-out");
+        map_->zoomBy(Point{150, 70}, 1);
+        settle();
+        map_->zoomBy(Point{90, 120}, 1);
+        frames(27);
+        at("zoomed-in-fading");
+        settle();
+        at("zoomed-in-holes");
+        for (int i = 0; i < 300; ++i) frame();
+        at("zoomed-in-alone");
+        map_->setCenter(kCentreX, kCentreY, 4.7);
+        settle();
+        at("fractional-level");
+    }
+
     test::TempFolder temp_;
+    std::shared_ptr<BitmapData> kept_;
+    int partialRepaints_ = 0;
     std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(kWidth, kHeight);
     std::shared_ptr<Map> map_;
     std::shared_ptr<OpenStreetLocalLayer> layer_;
@@ -170,40 +211,51 @@ protected:
 };
 
 TEST_F(MapPictureTest, SettledViewsLookAsTheReferencePictures) {
-    settle();
-    expectPicture("centred");
+    tour([&](const std::string& view) {
+        if (view == "zoomed-out") {
+            ASSERT_EQ(layer_->getGrids().size(), 2u) << "the old grid, stretched down, under a complete new one";
+        } else if (view == "zoomed-in-holes") {
+            ASSERT_GE(layer_->getGrids().size(), 2u) << "the older grids show through the holes";
+        } else if (view == "zoomed-in-alone") {
+            ASSERT_EQ(layer_->getGrids().size(), 1u) << "past the five seconds";
+        }
+        // Fading tiles are blended unfiltered now, which rounds a channel by one differently.
+        expectPicture(view, view == "zoomed-in-fading" ? 1 : 0);
+    });
+}
 
-    // Whole pixels, in steps of a drag.
-    for (int i = 0; i < 6; ++i) map_->animateMove(-7, 4, i == 0, i == 5);
-    settle();
-    expectPicture("panned");
+// A host repaints only the stage's dirty rectangles while tiles arrive and fade, everything
+// while the map moves or zooms: frame after frame, its picture is the full repaint's.
+TEST_F(MapPictureTest, RepaintingOnlyWhatChangedKeepsThePictureOfAFullRepaint) {
+    kept_ = stage_->renderToBitmap();
+    stage_->clearDirty();
+    tour([&](const std::string& view) {
+        // Where nothing scaled shows any more, the pieces add up exactly.
+        if (view == "centred" || view == "panned" || view == "zoomed-out" || view == "zoomed-in-alone") {
+            EXPECT_TRUE(samePixels(BitmapImage::of(*kept_).convertToFormat(QImage::Format_RGB32), picture())) << view;
+        }
+    });
+    EXPECT_GT(partialRepaints_, 20) << "tiles arriving and fading were repainted on their own";
+}
 
-    // Zoomed out: the old grid, stretched down, lies under a complete new one for five seconds.
-    map_->zoomBy(Point{kWidth / 2.0, kHeight / 2.0}, -1);
+// Drags move the map by fractions of a pixel: the tiles are drawn on whole pixels, and the map
+// keeps the fractions, so ten moves of 0.4 pixels look as one move of 4.
+TEST_F(MapPictureTest, FractionalMovesAreDrawnRoundedAndAddUpExactly) {
     settle();
-    ASSERT_EQ(layer_->getGrids().size(), 2u);
-    expectPicture("zoomed-out");
-
-    // Zoomed in twice about a point off centre: level 6 has holes, where the older grids show.
-    map_->zoomBy(Point{150, 70}, 1);
+    const QImage still = picture();
+    map_->animateMove(0.4, -0.3, true, true);
     settle();
-    map_->zoomBy(Point{90, 120}, 1);
-    frames(27);
-    // Fading tiles are blended unfiltered now, which rounds a channel by one differently.
-    expectPicture("zoomed-in-fading", 1);
+    EXPECT_TRUE(samePixels(picture(), still)) << "0.4 pixels round to none";
+    for (int i = 0; i < 9; ++i) map_->animateMove(0.4, -0.3, i == 0, i == 8);
     settle();
-    ASSERT_GE(layer_->getGrids().size(), 2u);
-    expectPicture("zoomed-in-holes");
-
-    // Past the five seconds only the active grid is left.
-    for (int i = 0; i < 300; ++i) frame();
-    ASSERT_EQ(layer_->getGrids().size(), 1u);
-    expectPicture("zoomed-in-alone");
-
-    // A fractional level within the snap tolerance: the tiles of level 5 are drawn scaled.
-    map_->setCenter(kCentreX, kCentreY, 4.7);
+    const QImage tenSteps = picture();
+    EXPECT_FALSE(samePixels(tenSteps, still));
+    map_->animateMove(-4, 3, true, true);
     settle();
-    expectPicture("fractional-level");
+    EXPECT_TRUE(samePixels(picture(), still)) << "back where it began";
+    map_->animateMove(4, -3, true, true);
+    settle();
+    EXPECT_TRUE(samePixels(picture(), tenSteps));
 }
 
 }  // namespace
