@@ -2,20 +2,24 @@
 // (levels 12 to 16, the app's settings: zoom offset 0.2, smoothing on), in a StageWidget shown on
 // the Qt platform (offscreen unless QT_QPA_PLATFORM says otherwise).
 //
-// One frame is what the UI thread does for it: the input event posted to the widget and
-// dispatched into the stage, one frame of the scheduler (timers, the enter-frame round: the
-// navigation step, the map's step, the layer update), and the repaint with the copy into the
-// window's backing store. The tile images that frame asked for are read and decoded on the event
-// loop between frames, outside the measure (the time is printed apart). Frames are on virtual time
-// (16.7 ms each), so every run makes the same frames.
+// One frame is what the UI thread does for it: the input event posted to the widget dispatched
+// into the stage, one frame of the scheduler (timers, the enter-frame round: the navigation step,
+// the map's step, the layer update), and the repaint with the copy into the window's backing store.
+// The tile images that frame asked for are read and decoded on the event loop between frames,
+// outside the measure (their time is printed apart). Frames are on virtual time (16.7 ms each),
+// so every run makes the same frames.
 //
 // Scenarios: a drag with touch-like fractional pointer positions, the same drag at whole pixels,
-// flings in eight directions, and 20 wheel zooms in a row. Printed per scenario: frame time and
-// paint time (p50 / p95 / max, ms), frames over 16 ms, and allocations per frame (every
-// malloc-family call of the process during the frame; mean and max).
+// flings in eight directions, 20 wheel zooms in a row, and, for scale, the window alone: one
+// bitmap dragged over an empty stage, which shows what Qt's own machinery (the event, the update
+// request, the painter, the flush) costs a frame. Printed per scenario: wall time of the frame
+// (p50 / p95 / max, ms), the process's CPU time in it (p50 / p95: Qt spreads big fills over its
+// thread pool, so on a busy machine wall time also waits for other processes), paint time, frames
+// over 16 ms, and allocations per frame (every malloc-family call of the process; mean and max).
 //
 // --tiles DIR takes another tile folder; --frames N scales the drags (default 600).
 #include <malloc.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,6 +44,8 @@
 #include "vqmap/layers/TileLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/Bitmap.hpp"
+#include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/VirtualScheduler.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
@@ -103,6 +109,13 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of the whole process (every thread), ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A StageWidget that times its paint events (render and copy into the backing store).
 class TimedStageWidget : public StageWidget {
 public:
@@ -121,6 +134,7 @@ protected:
 
 struct Figures {
     std::vector<double> frameMs;
+    std::vector<double> cpuMs;
     std::vector<double> paintMs;  // frames that painted
     std::vector<double> allocs;
     double loadMs = 0;  // reading and decoding between frames
@@ -142,18 +156,19 @@ double mean(const std::vector<double>& values) {
 void print(const char* name, const Figures& f) {
     const auto slow = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kSlowMs; });
     std::printf(
-        "%-16s %5zu frames  frame p50 %6.2f p95 %6.2f max %6.2f ms  paint p50 %6.2f p95 %6.2f max %6.2f ms"
-        "  >16ms %3td  allocs/frame mean %7.1f max %6.0f  loads %7.1f ms\n",
+        "%-16s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
+        " p95 %5.2f max %5.2f ms | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f ms\n",
         name, f.frameMs.size(), percentile(f.frameMs, 0.5), percentile(f.frameMs, 0.95), percentile(f.frameMs, 1),
-        percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95), percentile(f.paintMs, 1), slow, mean(f.allocs),
-        percentile(f.allocs, 1), f.loadMs);
+        percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.95), percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95),
+        percentile(f.paintMs, 1), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
     std::fflush(stdout);
 }
 
 // The app's map screen: the city's levels over the tile folder, navigation, centred at level 16.
+// Without a tile folder, the window alone: an empty stage with one full-screen bitmap.
 class Session {
 public:
-    explicit Session(const std::filesystem::path& tiles) {
+    explicit Session(const std::filesystem::path* tiles) {
         Throttler::reset();
         Scheduler::setCurrent(&scheduler_);
         GlobalParams::zoomOffset = 0.2;
@@ -163,11 +178,17 @@ public:
         widget_->show();
         Stage& stage = widget_->stage();
         stage.setSize(kWidth, kHeight);
+        if (!tiles) {
+            sheet_ = stage.addChild(
+                std::make_shared<Bitmap>(std::make_shared<BitmapData>(kWidth, kHeight, false, 0xFF8090A0u)));
+            settle();
+            return;
+        }
         const Settings& web = Settings::googleSettings();
         map_ = std::make_shared<Map>(Settings(web.bgcolor, web.tileSize, web.factor, web.srsCode, 12, 16, web.minX,
                                               web.minY, web.maxX, web.maxY, web.maxResolution));
         map_->setScreen(kWidth, kHeight);
-        layer_ = map_->addLayer(OpenStreetLocalLayer::overFolder("OSML", tiles));
+        layer_ = map_->addLayer(OpenStreetLocalLayer::overFolder("OSML", *tiles));
         stage.addChild(map_);
         navigation_ = std::make_shared<MapNavigation>();
         map_->addControl(navigation_);
@@ -183,21 +204,22 @@ public:
         Scheduler::setCurrent(nullptr);
     }
 
-    // One frame; `input` posts the frame's events to the widget (may be empty).
+    // One frame; `input` posts the frame's events to the widget (may be empty). Making the
+    // events is the platform's part and is not measured; dispatching them is.
     void frame(Figures& figures, const std::function<void(QWidget&)>& input) {
         widget_->paintMs = 0;
         widget_->paints = 0;
+        if (input) input(*widget_);
         const std::uint64_t allocsBefore = allocations.load();
+        const double cpuBefore = processCpuMs();
         const auto start = Clock::now();
-        if (input) {
-            input(*widget_);
-            QCoreApplication::sendPostedEvents(widget_.get());
-        }
+        if (input) QCoreApplication::sendPostedEvents(widget_.get());
         scheduler_.advance(kFrameMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         const double ms = msSince(start);
         const std::uint64_t allocs = allocations.load() - allocsBefore;
         figures.frameMs.push_back(ms);
+        figures.cpuMs.push_back(processCpuMs() - cpuBefore);
         figures.allocs.push_back(static_cast<double>(allocs));
         if (widget_->paints > 0) figures.paintMs.push_back(widget_->paintMs);
         const auto loads = Clock::now();
@@ -208,14 +230,18 @@ public:
     // Frames until the view is at rest and its tiles are in (bounded), not measured.
     void settle() {
         Figures ignored;
-        for (int i = 0;
-             i < 2000 && !(map_->isAtRest() && layer_->isSettled() && Throttler::getInstance().getLength() == 0); ++i)
+        for (int i = 0; i < 2000 && map_ &&
+                        !(map_->isAtRest() && layer_->isSettled() && Throttler::getInstance().getLength() == 0);
+             ++i)
             frame(ignored, {});
         for (int i = 0; i < 30; ++i) frame(ignored, {});
     }
 
-    Map& map() { return *map_; }
-    bool gliding() const { return navigation_->getStatus() == TouchStatus::TouchStatusInertia; }
+    bool gliding() const { return navigation_ && navigation_->getStatus() == TouchStatus::TouchStatusInertia; }
+    // The window alone: the bitmap follows the pointer, as the map would.
+    void follow(QPointF pointer) {
+        if (sheet_) sheet_->setPosition(pointer.x() - kWidth / 2.0, pointer.y() - kHeight / 2.0);
+    }
 
 private:
     VirtualScheduler scheduler_;
@@ -223,6 +249,7 @@ private:
     std::shared_ptr<Map> map_;
     std::shared_ptr<TileLayer> layer_;
     std::shared_ptr<MapNavigation> navigation_;
+    std::shared_ptr<Bitmap> sheet_;
 };
 
 void postMouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -241,8 +268,10 @@ Figures drag(Session& session, int frames, bool wholePixels) {
         return wholePixels ? QPointF(std::round(p.x()), std::round(p.y())) : p;
     };
     session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
-    for (int i = 1; i <= frames; ++i)
+    for (int i = 1; i <= frames; ++i) {
+        session.follow(at(i));
         session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseMove, at(i), Qt::LeftButton); });
+    }
     // Held still before the release, so nothing glides on.
     for (int i = 0; i < 3; ++i) session.frame(figures, {});
     session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonRelease, at(frames), Qt::NoButton); });
@@ -299,20 +328,24 @@ int run(int argc, char** argv) {
     }
     std::printf("frames of a %d x %d map over %s\n", kWidth, kHeight, tiles.c_str());
     {
-        Session session(tiles);
+        Session session(&tiles);
         print("pan fractional", drag(session, frames, false));
     }
     {
-        Session session(tiles);
+        Session session(&tiles);
         print("pan whole-pixel", drag(session, frames, true));
     }
     {
-        Session session(tiles);
+        Session session(&tiles);
         print("fling", flings(session));
     }
     {
-        Session session(tiles);
+        Session session(&tiles);
         print("20 zooms", zooms(session));
+    }
+    {
+        Session session(nullptr);
+        print("window alone", drag(session, frames, true));
     }
     return 0;
 }
