@@ -75,7 +75,7 @@ void TileGrid::unloadSelf() {
     // Held while the tiles go back: detaching may drop the last other reference to this grid (its
     // timer allows being destroyed while it fires). Detached first, so that the tiles leave a
     // grid that is off stage already, at no repaint each.
-    const std::shared_ptr<DisplayNode> hold = shared_from_this();
+    const std::shared_ptr<DisplayNode> hold = weak_from_this().lock();  // empty when not held by one
     if (DisplayNode* parent = getParent()) parent->removeChild(this);
     removeAllTiles();
 }
