@@ -10,12 +10,13 @@
 // so every run makes the same frames.
 //
 // Scenarios: a drag with touch-like fractional pointer positions, the same drag at whole pixels,
-// flings in eight directions, 20 wheel zooms in a row, and, for scale, the window alone: one
-// bitmap dragged over an empty stage, which shows what Qt's own machinery (the event, the update
-// request, the painter, the flush) costs a frame. Printed per scenario: wall time of the frame
-// (p50 / p95 / max, ms), the process's CPU time in it (p50 / p95: Qt spreads big fills over its
-// thread pool, so on a busy machine wall time also waits for other processes), paint time, frames
-// over 16 ms, and allocations per frame (every malloc-family call of the process; mean and max).
+// flings in eight directions, 20 wheel zooms in a row, tiles fading in after a jump, and, for
+// scale, the window alone: one bitmap dragged over an empty stage, which shows what Qt's own
+// machinery (the event, the update request, the painter, the flush) costs a frame. Printed per
+// scenario: wall time of the frame (p50 / p95 / max, ms), the process's CPU time in it (p50 /
+// p95: Qt spreads big fills over its thread pool, so on a busy machine wall time also waits for
+// other processes), paint time and the share of the window repainted, frames over 16 ms, and
+// allocations per frame (every malloc-family call of the process; mean and max).
 //
 // --tiles DIR takes another tile folder; --frames N scales the drags (default 600).
 #include <malloc.h>
@@ -122,6 +123,7 @@ public:
     using StageWidget::StageWidget;
     double paintMs = 0;
     int paints = 0;
+    double paintedShare = 0;  // of the window, summed over the frame's paint events
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -129,6 +131,9 @@ protected:
         StageWidget::paintEvent(event);
         paintMs += msSince(start);
         ++paints;
+        double pixels = 0;
+        for (const QRect& r : event->region()) pixels += static_cast<double>(r.width()) * r.height();
+        paintedShare += pixels / (static_cast<double>(width()) * height());
     }
 };
 
@@ -136,6 +141,7 @@ struct Figures {
     std::vector<double> frameMs;
     std::vector<double> cpuMs;
     std::vector<double> paintMs;  // frames that painted
+    std::vector<double> painted;  // share of the window those frames repainted
     std::vector<double> allocs;
     double loadMs = 0;  // reading and decoding between frames
 };
@@ -157,10 +163,11 @@ void print(const char* name, const Figures& f) {
     const auto slow = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kSlowMs; });
     std::printf(
         "%-16s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
-        " p95 %5.2f max %5.2f ms | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f ms\n",
+        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f"
+        " ms\n",
         name, f.frameMs.size(), percentile(f.frameMs, 0.5), percentile(f.frameMs, 0.95), percentile(f.frameMs, 1),
         percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.95), percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95),
-        percentile(f.paintMs, 1), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
+        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
     std::fflush(stdout);
 }
 
@@ -209,6 +216,7 @@ public:
     void frame(Figures& figures, const std::function<void(QWidget&)>& input) {
         widget_->paintMs = 0;
         widget_->paints = 0;
+        widget_->paintedShare = 0;
         if (input) input(*widget_);
         const std::uint64_t allocsBefore = allocations.load();
         const double cpuBefore = processCpuMs();
@@ -221,7 +229,10 @@ public:
         figures.frameMs.push_back(ms);
         figures.cpuMs.push_back(processCpuMs() - cpuBefore);
         figures.allocs.push_back(static_cast<double>(allocs));
-        if (widget_->paints > 0) figures.paintMs.push_back(widget_->paintMs);
+        if (widget_->paints > 0) {
+            figures.paintMs.push_back(widget_->paintMs);
+            figures.painted.push_back(widget_->paintedShare);
+        }
         const auto loads = Clock::now();
         QCoreApplication::processEvents();
         figures.loadMs += msSince(loads);
@@ -237,6 +248,12 @@ public:
         for (int i = 0; i < 30; ++i) frame(ignored, {});
     }
 
+    // To the city's north-east, a few screens away, at level 16 (not measured).
+    void jump() {
+        Coord there{121.58, 25.07};
+        ProjHx::transformCoord(ProjHx::WGS84, map_->getSrsCode(), there);
+        map_->setCenter(there.x, there.y, 16);
+    }
     bool gliding() const { return navigation_ && navigation_->getStatus() == TouchStatus::TouchStatusInertia; }
     // The window alone: the bitmap follows the pointer, as the map would.
     void follow(QPointF pointer) {
@@ -314,6 +331,15 @@ Figures zooms(Session& session) {
     return figures;
 }
 
+// A jump to another part of the city: the new tiles load centre first and fade in, over nothing.
+// Only the fading tiles change from frame to frame.
+Figures fades(Session& session) {
+    Figures figures;
+    session.jump();
+    for (int i = 0; i < 120; ++i) session.frame(figures, {});
+    return figures;
+}
+
 int run(int argc, char** argv) {
     std::filesystem::path tiles = VQMAP_DEFAULT_TILES_DIR;
     int frames = 600;
@@ -342,6 +368,10 @@ int run(int argc, char** argv) {
     {
         Session session(&tiles);
         print("20 zooms", zooms(session));
+    }
+    {
+        Session session(&tiles);
+        print("tiles fading in", fades(session));
     }
     {
         Session session(nullptr);
