@@ -37,6 +37,7 @@ Tile::~Tile() {
 
 void Tile::start(const std::string& url) {
     setVisible(false);
+    setCrispEdges(false);  // a pooled tile may come from a grid that was zooming
     cancel();
     increment_ = kIncrement;
     status_ = QUEUE;

@@ -58,6 +58,10 @@ void TileGrid::cancelAllTiles() {
     for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->cancel();
 }
 
+void TileGrid::setCrispEdges(bool crisp) {
+    for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->setCrispEdges(crisp);
+}
+
 void TileGrid::unload() {
     cancelAllTiles();
     unloadTimer_ = Scheduler::current().createTimer(UNLOAD_DELAY, 1);

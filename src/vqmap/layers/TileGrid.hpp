@@ -41,6 +41,8 @@ public:
     void removeAllTiles();
     // Every tile is cancelled; they stay attached (shown tiles stay shown).
     void cancelAllTiles();
+    // Every tile drawn with crisp edges (Bitmap::setCrispEdges) or not.
+    void setCrispEdges(bool crisp);
     // Cancels every tile; UNLOAD_DELAY ms later the grid detaches itself from its parent and
     // gives its tiles back to the pool.
     void unload();

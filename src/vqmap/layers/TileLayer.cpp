@@ -68,9 +68,16 @@ void TileLayer::doZoom(Point point, double scale) {
     }
 }
 
-void TileLayer::startZoom() { active_->cancelAllTiles(); }
+void TileLayer::startZoom() {
+    active_->cancelAllTiles();
+    // While every grid is scaled, frame after frame, tiles are drawn without antialiased edges:
+    // no seam shows between them, and a frame costs about half.
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(true);
+}
 
 void TileLayer::stopZoom() {
+    // Settled views are drawn as they always were.
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(false);
     if (isBasis()) {
         active_->unload();
         // Takes its tiles from the layer's pool, which the old grid refills when it leaves; the

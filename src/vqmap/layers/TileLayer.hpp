@@ -22,7 +22,8 @@ namespace vqmap {
 //
 // Zooms: startZoom cancels what the active grid is loading; doZoom scales every grid about the
 // point; stopZoom, on a base map ("basis"), leaves the old grid stretched under a new one for
-// TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once.
+// TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once. From startZoom to
+// stopZoom the tiles are drawn with crisp edges (Bitmap::setCrispEdges).
 //
 // Tiles are pooled once per layer: every grid takes from and gives back to one pool, sized to the
 // cells in view when the layer joins a tree and at every resize, so neither a pan nor a zoom

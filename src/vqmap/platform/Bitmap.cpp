@@ -29,8 +29,15 @@ void Bitmap::setSmoothing(bool smoothing) {
     invalidateArea();
 }
 
+void Bitmap::setCrispEdges(bool crisp) {
+    if (crisp == crispEdges_) return;
+    crispEdges_ = crisp;
+    invalidateArea();
+}
+
 void Bitmap::paintContent(PaintContext& context, bool forceSmoothing) const {
-    if (data_) NodePainter::drawImage(context.painter, BitmapImage::of(*data_), smoothing_ || forceSmoothing);
+    if (data_)
+        NodePainter::drawImage(context.painter, BitmapImage::of(*data_), smoothing_ || forceSmoothing, crispEdges_);
 }
 
 bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const {
@@ -44,7 +51,7 @@ bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform
         tintedVersion_ = data_->getVersion();
         tintedColour_ = colour;
     }
-    NodePainter::drawImage(painter, BitmapImage::of(*tinted_), smoothing_ || forceSmoothing);
+    NodePainter::drawImage(painter, BitmapImage::of(*tinted_), smoothing_ || forceSmoothing, crispEdges_);
     return true;
 }
 

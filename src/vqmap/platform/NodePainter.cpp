@@ -77,7 +77,13 @@ std::optional<QPoint> NodePainter::snappedOrigin(const QTransform& device) {
     return QPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
-void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth) {
+QRect NodePainter::crispPixels(const QTransform& device, const QSizeF& size) {
+    const QPointF a = device.map(QPointF(0, 0)), b = device.map(QPointF(size.width(), size.height()));
+    return QRect(QPoint(qRound(std::min(a.x(), b.x())), qRound(std::min(a.y(), b.y()))),
+                 QPoint(qRound(std::max(a.x(), b.x())) - 1, qRound(std::max(a.y(), b.y())) - 1));
+}
+
+void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp) {
     const QTransform device = painter.deviceTransform();
     if (const auto origin = snappedOrigin(device)) {
         // Only the pixels written are rounded; the node keeps its exact place.
@@ -93,6 +99,12 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth)
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (crisp && device.type() == QTransform::TxScale && painter.testRenderHint(QPainter::Antialiasing)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawImage(QPointF(0, 0), image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        return;
+    }
     painter.drawImage(QPointF(0, 0), image);
 }
 

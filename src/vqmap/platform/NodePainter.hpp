@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QTransform>
 #include <cstdint>
 #include <optional>
@@ -50,8 +51,12 @@ public:
     // judges it), else nothing (it is then drawn as transformed).
     static std::optional<QPoint> snappedOrigin(const QTransform& device);
     // Draws the image at (0, 0) of the painter's coordinates: on whole device pixels, unfiltered,
-    // under a pure translation; else transformed, filtered when smooth.
-    static void drawImage(QPainter& painter, const QImage& image, bool smooth);
+    // under a pure translation; else transformed, filtered when smooth, and when crisp and only
+    // scaled, without antialiased edges (Qt then fills crispPixels).
+    static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp = false);
+    // The device pixels an image of that size drawn crisp at (0, 0) under a scaling `device`
+    // fills: its corners rounded to the nearest pixel edge, as Qt rounds them.
+    static QRect crispPixels(const QTransform& device, const QSizeF& size);
 
 private:
     // main is the painter of the pass, toDevice its world-to-device transform, reach the device

@@ -147,9 +147,15 @@ void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, 
     const QRectF content = qt::toQt(node.contentBounds());
     QRectF shape;
     QRect exact;
+    const auto* bitmap = dynamic_cast<const Bitmap*>(&node);
     if (const auto origin = NodePainter::snappedOrigin(toDevice)) {
         // Drawn on whole pixels: exactly the content's pixels, moved to the rounded origin.
         exact = innerPixels(content.translated(origin->x(), origin->y()), 0);
+        shape = QRectF(exact);
+    } else if (bitmap && bitmap->getCrispEdges() && toDevice.type() == QTransform::TxScale &&
+               content.topLeft().isNull()) {
+        // Scaled with crisp edges: every pixel Qt fills is opaque, and neighbours share edges.
+        exact = NodePainter::crispPixels(toDevice, content.size());
         shape = QRectF(exact);
     } else if (toDevice.type() <= QTransform::TxScale) {
         // Scaled: the edge pixels are blended (antialiased, filtered); the pixels inside are opaque.

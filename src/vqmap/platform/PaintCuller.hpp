@@ -19,8 +19,8 @@ class DisplayNode;
 // nothing, so what lies under it is still painted.
 //
 // Two covers. The exact one holds the pixels an opaque bitmap paints opaque: all of them when it
-// is drawn on whole device pixels (a pure translation, see NodePainter::snappedOrigin), all but
-// its edge pixels when scaled. Whatever is under it is left out, content of any kind, and the
+// is drawn on whole device pixels (a pure translation, see NodePainter::snappedOrigin) or scaled
+// with crisp edges (NodePainter::crispPixels), all but its edge pixels when scaled otherwise. Whatever is under it is left out, content of any kind, and the
 // background too when the whole area is covered. The shape cover holds the bitmaps' rectangles
 // themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
 // too, where their antialiased edges let a little of what is under them through. Only subtrees

@@ -13,7 +13,6 @@
 #include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/ColorTransform.hpp"
 #include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/NodePainter.hpp"
 #include "vqmap/platform/PaintContext.hpp"
 #include "vqmap/platform/QtConvert.hpp"
 #include "vqmap/platform/Stage.hpp"
@@ -81,26 +80,24 @@ std::shared_ptr<CountingBitmap> place(Stage& stage, const Placed& p, unsigned se
     return bitmap;
 }
 
-// Every visible node of the stage painted by QPainter itself, bottom first, under the node's own
-// transform: bitmaps under a pure translation on whole pixels, others filtered.
+// Every visible node of the stage painted, bottom first, each under its own transform and alpha,
+// by its own content painting with nothing left out.
 QImage everythingPainted(const Stage& stage) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    PaintContext context(painter);
     for (std::size_t i = 0; i < stage.numChildren(); ++i) {
-        const auto* bitmap = dynamic_cast<const Bitmap*>(stage.getChildAt(i));
-        if (!bitmap || !bitmap->isVisible()) continue;
-        QImage pixels = BitmapImage::of(*bitmap->getBitmapData());
-        if (!bitmap->getColorTransform().isIdentity()) {
-            pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            auto tinted = BitmapImage::adopt(pixels);
-            NodePainter::applyColour(*tinted, bitmap->getColorTransform());
-            pixels = BitmapImage::of(*tinted);
+        const DisplayNode& node = *stage.getChildAt(i);
+        if (!node.isVisible()) continue;
+        painter.setTransform(qt::toQt(node.getMatrix()));
+        painter.setOpacity(node.getAlpha());
+        if (node.getColorTransform().isAlphaOnly()) {
+            node.paintContent(context, false);
+        } else {
+            node.paintContentTransformed(context, node.getColorTransform(), false);
         }
-        painter.setTransform(qt::toQt(bitmap->getMatrix()));
-        painter.setOpacity(bitmap->getAlpha());
-        NodePainter::drawImage(painter, pixels, bitmap->getSmoothing());
     }
     return image;
 }
@@ -163,6 +160,31 @@ TEST(PaintCuller, AbuttingScaledBitmapsHideBitmapsButNotShapesUnderTheirSeams) {
     EXPECT_EQ(older->paints, 0) << "the older bitmap lies wholly under the two";
     EXPECT_EQ(shape->paints, 1) << "the seam lets the shape through";
     EXPECT_EQ(left->paints + right->paints, 2);
+}
+
+// While a grid zooms its tiles are drawn with crisp edges: no seam, so they cover exactly what
+// lies under them, shapes included, and the picture is the one of everything painted.
+TEST(PaintCuller, AbuttingCrispScaledBitmapsCoverEverythingUnderThemExactly) {
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "filtered" : "nearest");
+        Stage stage(kWidth, kHeight);
+        auto shape = stage.addChild(std::make_shared<CountingShape>());
+        shape->graphics().beginFill(0x2040A0);
+        shape->graphics().drawRect(10, 8, 40, 30);
+        shape->graphics().endFill();
+        auto older = place(stage, {18, 10, 24, 24}, 1);
+        const double scale = 1.37;
+        auto left = place(stage, {3.3, 2.1, 20, 40, scale}, 2);
+        auto right = place(stage, {3.3 + 20 * scale, 2.1, 20, 40, scale}, 3);
+        for (const auto& tile : {left, right}) {
+            tile->setCrispEdges(true);
+            tile->setSmoothing(smooth);
+        }
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(older->paints, 0);
+        EXPECT_EQ(shape->paints, 0);
+        EXPECT_TRUE(picture == everythingPainted(stage));
+    }
 }
 
 TEST(PaintCuller, PaintsOnlyWhatReachesTheAreaRepainted) {
