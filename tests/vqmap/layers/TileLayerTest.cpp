@@ -268,6 +268,27 @@ TEST_F(TileLayerTest, GridsOfALayerShareOnePoolThatAnOldGridRefillsWhenItLeaves)
     }
 }
 
+TEST_F(TileLayerTest, TilesHaveCrispEdgesOnlyWhileTheLayerZooms) {
+    OptionRecord options{{"basis", true}};
+    auto layer = makeView(&options, 16);
+    const auto crispTiles = [&] {
+        std::size_t crisp = 0, all = 0;
+        for (const auto& grid : layer->getGrids()) {
+            for (std::size_t i = 0; i < grid->numTiles(); ++i, ++all) crisp += grid->getTileAt(i)->getCrispEdges();
+        }
+        return std::make_pair(crisp, all);
+    };
+    EXPECT_EQ(crispTiles().first, 0u);
+    root_->startZoom();
+    root_->doZoom(Point{0, 0}, 0.5);
+    const auto zooming = crispTiles();
+    EXPECT_GT(zooming.second, 0u);
+    EXPECT_EQ(zooming.first, zooming.second) << "every tile while the grids are stretched";
+    root_->stopZoom();
+    EXPECT_EQ(layer->getGrids().size(), 2u);
+    EXPECT_EQ(crispTiles().first, 0u) << "the old grid as well: settled views are drawn as they were";
+}
+
 // The app sets the screen before it adds its layer: the layer's pool is sized all the same.
 TEST_F(TileLayerTest, LayerAddedAfterTheScreenWasSetPoolsItsTiles) {
     space_ = std::make_shared<Space>(Settings::googleSettings());
