@@ -37,10 +37,14 @@ Tile::~Tile() {
 
 void Tile::start(const std::string& url) {
     setVisible(false);
+    setCrispEdges(false);  // a pooled tile may come from a grid that was zooming
     cancel();
     increment_ = kIncrement;
     status_ = QUEUE;
-    action_ = Throttler::enqueue(&Tile::loadUrl, this, url);
+    // The address stays with the tile (a pooled tile reuses the storage) and the queued call
+    // holds only the tile, which fits the call wrapper: one allocation per start, the action.
+    queuedUrl_ = url;
+    action_ = Throttler::getInstance().append(std::make_shared<Action>([this] { loadUrl(queuedUrl_); }));
 }
 
 void Tile::loadUrl(const std::string& url) {

@@ -93,6 +93,7 @@ private:
     std::unique_ptr<ImageLoader> loader_;  // made on the first request
     std::shared_ptr<Timer> timer_;
     const Scheduler* timerScheduler_ = nullptr;  // identity only
+    std::string queuedUrl_;                      // the address start() queued
     std::string requestedUrl_;
     double cellSize_ = 0;
 };

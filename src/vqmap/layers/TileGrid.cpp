@@ -5,22 +5,25 @@
 
 namespace vqmap {
 
-TileGrid::TileGrid() {
+TileGrid::TileGrid() : TileGrid(std::make_shared<ObjectPool<Tile>>()) {}
+
+TileGrid::TileGrid(std::shared_ptr<ObjectPool<Tile>> pool)
+    : pool_(pool ? std::move(pool) : std::make_shared<ObjectPool<Tile>>()) {
     setMouseEnabled(false);
     setMouseChildren(false);
 }
 
 TileGrid::~TileGrid() = default;
 
-void TileGrid::resize(std::int32_t columns, std::int32_t rows) { pool_.allocate(columns * rows); }
+void TileGrid::resize(std::int32_t columns, std::int32_t rows) { pool_->allocate(columns * rows); }
 
 std::shared_ptr<Tile> TileGrid::createTile() {
-    if (pool_.getNodeCount() > 0) {
+    if (pool_->getNodeCount() > 0) {
         ++poolHits_;
     } else {
         ++freshTiles_;
     }
-    return addChild(pool_.getObject());
+    return addChild(pool_->getObject());
 }
 
 void TileGrid::createCell(const Cell& cell, const std::string& url) {
@@ -43,7 +46,7 @@ void TileGrid::removeCell(const Cell& cell) {
 void TileGrid::removeTile(const std::shared_ptr<Tile>& tile) {
     if (!tile) return;
     tile->cancel();
-    pool_.setObject(tile);
+    pool_->setObject(tile);
     removeChild(tile.get());
 }
 
@@ -53,6 +56,10 @@ void TileGrid::removeAllTiles() {
 
 void TileGrid::cancelAllTiles() {
     for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->cancel();
+}
+
+void TileGrid::setCrispEdges(bool crisp) {
+    for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->setCrispEdges(crisp);
 }
 
 void TileGrid::unload() {
@@ -69,9 +76,12 @@ std::shared_ptr<Tile> TileGrid::getTileAt(std::size_t index) const {
 }
 
 void TileGrid::unloadSelf() {
-    // Detaching may drop the last reference to this grid; its timer allows being destroyed while
-    // it fires, and nothing here is touched afterwards.
+    // Held while the tiles go back: detaching may drop the last other reference to this grid (its
+    // timer allows being destroyed while it fires). Detached first, so that the tiles leave a
+    // grid that is off stage already, at no repaint each.
+    const std::shared_ptr<DisplayNode> hold = weak_from_this().lock();  // empty when not held by one
     if (DisplayNode* parent = getParent()) parent->removeChild(this);
+    removeAllTiles();
 }
 
 }  // namespace vqmap

@@ -15,13 +15,15 @@ class Timer;
 
 // The tiles of one tile level of a tile layer, each named by its cell's id and placed at the
 // cell's offset in unscaled tile pixels; the layer scales the whole grid by the space's
-// tileScale. Every child is a Tile. Tiles taken out are cancelled and go back to the grid's own
-// pool, whose size is set by resize.
+// tileScale. Every child is a Tile. Tiles taken out are cancelled and go back to the grid's
+// pool, whose size is set by resize: a pool of its own, or the one its layer's grids share, so
+// that the tiles of a grid that leaves after a zoom serve the grids that follow.
 class TileGrid : public DisplayNode {
 public:
     static constexpr double UNLOAD_DELAY = 5000;  // ms an unloaded grid stays before it detaches itself
 
     TileGrid();
+    explicit TileGrid(std::shared_ptr<ObjectPool<Tile>> pool);
     ~TileGrid() override;
 
     // The pool is refilled with columns x rows fresh tiles (its limit).
@@ -39,13 +41,16 @@ public:
     void removeAllTiles();
     // Every tile is cancelled; they stay attached (shown tiles stay shown).
     void cancelAllTiles();
-    // Cancels every tile; UNLOAD_DELAY ms later the grid detaches itself from its parent.
+    // Every tile drawn with crisp edges (Bitmap::setCrispEdges) or not.
+    void setCrispEdges(bool crisp);
+    // Cancels every tile; UNLOAD_DELAY ms later the grid detaches itself from its parent and
+    // gives its tiles back to the pool.
     void unload();
 
     Tile* getTile(const std::string& id) const;
     std::shared_ptr<Tile> getTileAt(std::size_t index) const;
     std::size_t numTiles() const { return numChildren(); }
-    const ObjectPool<Tile>& getPool() const { return pool_; }
+    const ObjectPool<Tile>& getPool() const { return *pool_; }
     // Tiles handed out by createTile: from the pool, and made fresh because the pool was empty.
     std::uint64_t getPoolHits() const { return poolHits_; }
     std::uint64_t getFreshTiles() const { return freshTiles_; }
@@ -53,7 +58,7 @@ public:
 private:
     void unloadSelf();
 
-    ObjectPool<Tile> pool_;
+    std::shared_ptr<ObjectPool<Tile>> pool_;
     std::shared_ptr<Timer> unloadTimer_;
     std::uint64_t poolHits_ = 0;
     std::uint64_t freshTiles_ = 0;

@@ -36,6 +36,8 @@ std::string TileLayer::wrapUrl(const std::string& url) const {
 void TileLayer::initialize(std::shared_ptr<Space> space) {
     Layer::initialize(std::move(space));
     positionTileGrid();
+    // A layer added after the screen was set would otherwise pool nothing until the next resize.
+    resize();
 }
 
 void TileLayer::createCell(const Cell& cell) {
@@ -43,7 +45,9 @@ void TileLayer::createCell(const Cell& cell) {
     active_->createCell(cell, url);
     // The grid put the new tile on top; its image is scaled into the cell, never over neighbours.
     if (const Space* space = getSpace()) active_->getTileAt(active_->numTiles() - 1)->setCellSize(space->getTileSize());
-    DebugSignal::dispatchMessage("TileLayer", redactUrl(url));
+    // The announced text is only made for someone to hear it.
+    if (DebugSignal::getInstance().onMessage.getNumListeners() > 0)
+        DebugSignal::dispatchMessage("TileLayer", redactUrl(url));
 }
 
 void TileLayer::removeCell(const Cell& cell) { active_->removeCell(cell); }
@@ -64,14 +68,23 @@ void TileLayer::doZoom(Point point, double scale) {
     }
 }
 
-void TileLayer::startZoom() { active_->cancelAllTiles(); }
+void TileLayer::startZoom() {
+    active_->cancelAllTiles();
+    // While every grid is scaled, frame after frame, tiles are drawn without antialiased edges:
+    // no seam shows between them, and a frame costs about half.
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(true);
+}
 
 void TileLayer::stopZoom() {
+    // Settled views are drawn as they always were.
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(false);
     if (isBasis()) {
         active_->unload();
+        // Takes its tiles from the layer's pool, which the old grid refills when it leaves; the
+        // pool is made again only when the new level has another count of cells in view.
         active_ = newGrid();
-        // Sized like the grid it replaces, so the tiles of the next pans are reused.
-        if (const Space* space = getSpace()) active_->resize(space->getSpanM(), space->getSpanN());
+        const Space* space = getSpace();
+        if (space && pool_->getNodeLimit() != space->getSpanM() * space->getSpanN()) resize();
     } else {
         active_->removeAllTiles();
     }
@@ -107,6 +120,6 @@ std::vector<std::shared_ptr<TileGrid>> TileLayer::getGrids() const {
     return grids;
 }
 
-std::shared_ptr<TileGrid> TileLayer::newGrid() { return addChild(std::make_shared<TileGrid>()); }
+std::shared_ptr<TileGrid> TileLayer::newGrid() { return addChild(std::make_shared<TileGrid>(pool_)); }
 
 }  // namespace vqmap

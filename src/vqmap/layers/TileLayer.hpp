@@ -22,7 +22,12 @@ namespace vqmap {
 //
 // Zooms: startZoom cancels what the active grid is loading; doZoom scales every grid about the
 // point; stopZoom, on a base map ("basis"), leaves the old grid stretched under a new one for
-// TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once.
+// TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once. From startZoom to
+// stopZoom the tiles are drawn with crisp edges (Bitmap::setCrispEdges).
+//
+// Tiles are pooled once per layer: every grid takes from and gives back to one pool, sized to the
+// cells in view when the layer joins a tree and at every resize, so neither a pan nor a zoom
+// makes tiles once the pool holds enough.
 class TileLayer : public Layer {
 public:
     // Levels a source always serves, whatever the options say.
@@ -74,6 +79,8 @@ private:
     std::shared_ptr<TileGrid> newGrid();
 
     std::string proxy_;
+    // Shared by all the layer's grids; sized by resize to the cells in view.
+    std::shared_ptr<ObjectPool<Tile>> pool_ = std::make_shared<ObjectPool<Tile>>();
     std::shared_ptr<TileGrid> active_;
 };
 

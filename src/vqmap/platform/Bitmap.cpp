@@ -16,22 +16,28 @@ Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::mo
 Bitmap::~Bitmap() = default;
 
 void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
+    // Where the old pixels were and where the new ones are (the sizes may differ).
+    invalidateArea();
     data_ = std::move(data);
     tinted_.reset();
-    invalidate();
+    invalidateArea();
 }
 
 void Bitmap::setSmoothing(bool smoothing) {
     if (smoothing == smoothing_) return;
     smoothing_ = smoothing;
-    invalidate();
+    invalidateArea();
+}
+
+void Bitmap::setCrispEdges(bool crisp) {
+    if (crisp == crispEdges_) return;
+    crispEdges_ = crisp;
+    invalidateArea();
 }
 
 void Bitmap::paintContent(PaintContext& context, bool forceSmoothing) const {
-    QPainter& painter = context.painter;
-    if (!data_) return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
-    painter.drawImage(QPointF(0, 0), BitmapImage::of(*data_));
+    if (data_)
+        NodePainter::drawImage(context.painter, BitmapImage::of(*data_), smoothing_ || forceSmoothing, crispEdges_);
 }
 
 bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const {
@@ -45,8 +51,7 @@ bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform
         tintedVersion_ = data_->getVersion();
         tintedColour_ = colour;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_ || forceSmoothing);
-    painter.drawImage(QPointF(0, 0), BitmapImage::of(*tinted_));
+    NodePainter::drawImage(painter, BitmapImage::of(*tinted_), smoothing_ || forceSmoothing, crispEdges_);
     return true;
 }
 
@@ -55,6 +60,8 @@ bool Bitmap::hitContent(double x, double y) const {
     if (!data_ || !(x >= 0 && y >= 0 && x < data_->getWidth() && y < data_->getHeight())) return false;
     return (data_->getPixel32(static_cast<int>(x), static_cast<int>(y)) >> 24) != 0;
 }
+
+bool Bitmap::isContentOpaque() const { return data_ && data_->isOpaque(); }
 
 Rect Bitmap::contentBounds() const {
     return data_ ? Rect{0, 0, static_cast<double>(data_->getWidth()), static_cast<double>(data_->getHeight())} : Rect{};

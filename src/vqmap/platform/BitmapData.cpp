@@ -52,6 +52,24 @@ int BitmapData::getWidth() const { return image_->width(); }
 int BitmapData::getHeight() const { return image_->height(); }
 bool BitmapData::isTransparent() const { return transparent_; }
 
+bool BitmapData::isOpaque() const {
+    if (!transparent_) return true;
+    if (opaqueVersion_ != version_) {
+        opaqueVersion_ = version_;
+        opaque_ = !image_->isNull();
+        for (int y = 0; opaque_ && y < image_->height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image_->constScanLine(y));
+            for (int x = 0; x < image_->width(); ++x) {
+                if (qAlpha(row[x]) != 0xFF) {
+                    opaque_ = false;
+                    break;
+                }
+            }
+        }
+    }
+    return opaque_;
+}
+
 void BitmapData::touch() {
     if (lockDepth_ > 0) {
         changedWhileLocked_ = true;
@@ -93,9 +111,8 @@ void BitmapData::copyPixels(const BitmapData& source, const Rect& sourceRect, in
     // rectangle's top-left corner. Reals, so a far-off destination cannot overflow an int.
     const double shiftX = destX + (from.left() - std::floor(sourceRect.x));
     const double shiftY = destY + (from.top() - std::floor(sourceRect.y));
-    const QRect to = pixelRect(Rect{shiftX, shiftY, static_cast<double>(from.width()),
-                                    static_cast<double>(from.height())},
-                               image_->rect());
+    const QRect to = pixelRect(
+        Rect{shiftX, shiftY, static_cast<double>(from.width()), static_cast<double>(from.height())}, image_->rect());
     if (to.isEmpty()) return;
     from = QRect(from.left() + static_cast<int>(to.left() - shiftX), from.top() + static_cast<int>(to.top() - shiftY),
                  to.width(), to.height());

@@ -25,6 +25,9 @@ public:
     int getWidth() const;
     int getHeight() const;
     bool isTransparent() const;
+    // Every pixel fully opaque: a non-transparent bitmap, or a transparent one whose alpha is all
+    // 0xFF (looked at once per change). Painters skip what such a bitmap covers.
+    bool isOpaque() const;
 
     // Sets every pixel of the rectangle (clipped to the bitmap) to argb, replacing what was there.
     void fillRect(const Rect& rect, uint32_t argb);
@@ -64,6 +67,8 @@ private:
     int lockDepth_ = 0;
     bool changedWhileLocked_ = false;
     uint64_t version_ = 0;
+    mutable uint64_t opaqueVersion_ = ~uint64_t{0};  // the version isOpaque last looked at
+    mutable bool opaque_ = false;
 };
 
 }  // namespace vqmap

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "vqmap/platform/DispatchPath.hpp"
 #include "vqmap/platform/FrameBroadcaster.hpp"
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/platform/Stage.hpp"
@@ -36,7 +37,7 @@ bool DisplayNode::insertChild(const std::shared_ptr<DisplayNode>& child, std::si
         const auto it = std::find(children_.begin(), children_.end(), child);
         children_.erase(it);
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
-        invalidate();
+        invalidateChild(*child);
         return true;
     }
     if (child->parent_) child->parent_->removeChild(child.get());
@@ -44,10 +45,15 @@ bool DisplayNode::insertChild(const std::shared_ptr<DisplayNode>& child, std::si
     if (child->parent_ || index > children_.size()) return false;
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->parent_ = this;
-    invalidate();
+    invalidateChild(*child);
     Event added(EventType::Added, true);
     child->dispatchEvent(added);
-    if (stage_ && child->parent_ == this && child->stage_ != stage_) {
+    if (stage_ && child->parent_ == this && child->stage_ != stage_ && child->children_.empty()) {
+        // A leaf (a tile, a bitmap) needs no list of the nodes joining.
+        child->setStageRecursive(stage_, nullptr);
+        Event event(EventType::AddedToStage);
+        child->dispatchAtTarget(event);
+    } else if (stage_ && child->parent_ == this && child->stage_ != stage_) {
         std::vector<std::shared_ptr<DisplayNode>> joined;
         child->setStageRecursive(stage_, &joined);
         for (const auto& node : joined) {
@@ -69,7 +75,11 @@ std::shared_ptr<DisplayNode> DisplayNode::removeChildAt(std::size_t index) {
     std::shared_ptr<DisplayNode> child = children_[index];
     Event removed(EventType::Removed, true);
     child->dispatchEvent(removed);
-    if (child->stage_) {
+    if (child->stage_ && child->children_.empty()) {
+        // A leaf (a tile, a bitmap) needs no list of the nodes leaving.
+        Event event(EventType::RemovedFromStage);
+        child->dispatchAtTarget(event);
+    } else if (child->stage_) {
         // Removed-from-stage runs while the subtree is still on stage, outermost node first.
         std::vector<std::shared_ptr<DisplayNode>> leaving;
         std::vector<DisplayNode*> stack{child.get()};
@@ -92,7 +102,7 @@ std::shared_ptr<DisplayNode> DisplayNode::removeChildAt(std::size_t index) {
 
 std::shared_ptr<DisplayNode> DisplayNode::detachChildAt(std::size_t index) {
     std::shared_ptr<DisplayNode> child = children_[index];
-    invalidate();
+    invalidateChild(*child);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent_ = nullptr;
     child->setStageRecursive(nullptr, nullptr);
@@ -129,7 +139,7 @@ bool DisplayNode::setChildIndex(const DisplayNode* child, std::size_t index) {
     std::shared_ptr<DisplayNode> node = children_[static_cast<std::size_t>(from)];
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
-    invalidate();
+    invalidateChild(*children_[index]);
     return true;
 }
 
@@ -151,19 +161,21 @@ void DisplayNode::setStageRecursive(Stage* stage, std::vector<std::shared_ptr<Di
 // ---- transform ----
 
 void DisplayNode::rebuildMatrix() {
-    matrix_.createBox(scaleX_, scaleY_, rotation_ * std::numbers::pi / 180, matrix_.tx, matrix_.ty);
+    Matrix rebuilt;
+    rebuilt.createBox(scaleX_, scaleY_, rotation_ * std::numbers::pi / 180, matrix_.tx, matrix_.ty);
+    if (rebuilt == matrix_) return;
+    matrix_ = rebuilt;
     invalidate();
 }
 
-void DisplayNode::setX(double x) {
-    matrix_.tx = x;
-    invalidate();
-}
-void DisplayNode::setY(double y) {
-    matrix_.ty = y;
-    invalidate();
-}
+void DisplayNode::setX(double x) { setPosition(x, matrix_.ty); }
+void DisplayNode::setY(double y) { setPosition(matrix_.tx, y); }
 void DisplayNode::setPosition(double x, double y) {
+    // Compared by bits as well: NaN is a change from a number, and -0 from +0 (both render alike,
+    // but a test may read them back).
+    if (x == matrix_.tx && y == matrix_.ty && std::signbit(x) == std::signbit(matrix_.tx) &&
+        std::signbit(y) == std::signbit(matrix_.ty))
+        return;
     matrix_.tx = x;
     matrix_.ty = y;
     invalidate();
@@ -228,21 +240,23 @@ void DisplayNode::setAlpha(double alpha) {
     alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
     alpha_ = alpha;
-    invalidate();
+    invalidateArea();
 }
 
 void DisplayNode::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    invalidate();
+    invalidateArea();
 }
 
 void DisplayNode::setClipRect(std::optional<Rect> clip) {
+    if (clip == clipRect_) return;
     clipRect_ = clip;
     invalidate();
 }
 
 void DisplayNode::setColorTransform(const ColorTransform& colour) {
+    if (colour == colour_) return;
     colour_ = colour;
     invalidate();
 }
@@ -254,6 +268,15 @@ Graphics& DisplayNode::graphics() {
 
 void DisplayNode::invalidate() {
     if (stage_) stage_->markDirty();
+}
+
+void DisplayNode::invalidateArea() {
+    // Bounds are only worth working out while the stage has not already been told "anywhere".
+    if (stage_ && !stage_->isDirtyEverywhere()) stage_->markDirty(getBounds(nullptr));
+}
+
+void DisplayNode::invalidateChild(const DisplayNode& child) {
+    if (stage_ && !stage_->isDirtyEverywhere()) stage_->markDirty(child.getBounds(nullptr));
 }
 
 // ---- bounds and hits ----
@@ -403,20 +426,15 @@ void DisplayNode::dispatchPhase(Event& event, DisplayNode* target, EventPhase ph
 void DisplayNode::dispatchAtTarget(Event& event) { dispatchPhase(event, this, EventPhase::AtTarget); }
 
 bool DisplayNode::dispatchEvent(Event& event) {
-    // The path is fixed before any listener runs, and held so listeners may detach nodes.
-    std::vector<std::shared_ptr<DisplayNode>> hold;
-    std::vector<DisplayNode*> path;  // parent first, root last
-    for (DisplayNode* node = parent_; node; node = node->parent_) {
-        path.push_back(node);
-        if (auto shared = node->weak_from_this().lock()) hold.push_back(std::move(shared));
-    }
+    // The path is fixed before any listener runs.
+    const DispatchPath path(parent_);
     const std::shared_ptr<DisplayNode> self = weak_from_this().lock();
-    for (auto it = path.rbegin(); it != path.rend() && !event.isPropagationStopped(); ++it)
-        (*it)->dispatchPhase(event, this, EventPhase::Capturing);
+    for (std::size_t i = path.size(); i-- > 0 && !event.isPropagationStopped();)
+        path[i]->dispatchPhase(event, this, EventPhase::Capturing);
     if (!event.isPropagationStopped()) dispatchPhase(event, this, EventPhase::AtTarget);
     if (event.getBubbles())
-        for (auto it = path.begin(); it != path.end() && !event.isPropagationStopped(); ++it)
-            (*it)->dispatchPhase(event, this, EventPhase::Bubbling);
+        for (std::size_t i = 0; i < path.size() && !event.isPropagationStopped(); ++i)
+            path[i]->dispatchPhase(event, this, EventPhase::Bubbling);
     event.setDispatchState(this, nullptr, EventPhase::None);
     return !event.isPropagationStopped();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@
 #include "vqmap/platform/Matrix.hpp"
 #include "vqmap/platform/Rect.hpp"
 #include "vqmap/utils/Signal.hpp"
-
 
 namespace vqmap {
 
@@ -173,20 +173,31 @@ public:
                                          bool forceSmoothing) const;
     virtual bool hitContent(double x, double y) const;
     virtual Rect contentBounds() const;
+    // Whether paintContent covers every pixel of contentBounds opaque (at full alpha); painters
+    // then skip what lies under it.
+    virtual bool isContentOpaque() const { return false; }
     // Non-interactive nodes (bitmaps) pass pointer hits on their content to their parent.
     virtual bool isInteractive() const { return true; }
     // Dispatches only to the listeners of this node (target phase), e.g. for enter-frame.
     void dispatchAtTarget(Event& event);
-    // Tells the stage this node's appearance changed (subclasses and Graphics call it).
+    // Tells the stage this node's appearance changed, anywhere (subclasses and Graphics call it).
     void invalidate();
+    // Tells the stage that only pixels within this subtree's bounds changed (it faded, showed or
+    // hid, or took new content of the same place): the stage repaints that rectangle alone. Call
+    // it before and after a change that moves the bounds.
+    void invalidateArea();
 
 private:
     friend class Stage;
+    friend class PaintCuller;
     struct ListenerSet;
 
     bool insertChild(const std::shared_ptr<DisplayNode>& child, std::size_t index);
     std::shared_ptr<DisplayNode> detachChildAt(std::size_t index);
+    // Rebuilds the matrix from scale and rotation; the stage hears of it only if it changed.
     void rebuildMatrix();
+    // The stage repaints where this child lies (it came, goes or changed places among siblings).
+    void invalidateChild(const DisplayNode& child);
     ListenerSet* findListeners(EventType type, bool capture) const;
     void dispatchPhase(Event& event, DisplayNode* target, EventPhase phase);
     // Sets the stage on this subtree, collecting the nodes whose stage changed.
@@ -212,6 +223,9 @@ private:
     std::unique_ptr<Graphics> graphics_;
     std::vector<std::unique_ptr<ListenerSet>> listeners_;
     std::size_t anonymousListeners_ = 0;
+    // The paint passes that leave out this subtree, or only this node's content (PaintCuller).
+    mutable std::uint64_t skipPass_ = 0;
+    mutable std::uint64_t skipContentPass_ = 0;
 };
 
 }  // namespace vqmap

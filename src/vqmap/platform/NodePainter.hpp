@@ -1,10 +1,16 @@
 #pragma once
 
 // Platform-internal: paints display trees with QPainter.
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
 #include <cstdint>
+#include <optional>
 
+class QImage;
 class QPainter;
-class QTransform;
 
 namespace vqmap {
 
@@ -12,31 +18,66 @@ class BitmapData;
 class ColorTransform;
 class DisplayNode;
 class Matrix;
+class PaintCuller;
+struct Rect;
 class Stage;
 
 // Paints a node and its children in index order. Alpha multiplies down the tree; a colour
 // transform other than plain alpha is applied to an offscreen layer of the subtree (or, for a
-// bitmap without children, to a cached copy of its pixels).
+// bitmap without children, to a cached copy of its pixels). Each pass first lets a PaintCuller
+// mark what it can leave out (what lies outside the area painted, or is painted over by opaque
+// bitmaps later), so the pixels come out as if everything had been painted.
 class NodePainter {
 public:
-    // The node with its own transform, alpha, visibility and colour transform; parentToDevice
-    // maps the parent's coordinates to the painter's device.
-    static void paintNode(QPainter& painter, const DisplayNode& node, const QTransform& parentToDevice,
-                          double parentAlpha, bool forceSmoothing);
-    // The node's content and children only; toDevice maps the node's coordinates.
-    static void paintSubtree(QPainter& painter, const DisplayNode& node, const QTransform& toDevice, double alpha,
-                             bool forceSmoothing);
     // BitmapData::draw: the node as it is untransformed, placed by matrix.
     static void drawInto(BitmapData& target, const DisplayNode& node, const Matrix& matrix,
                          const ColorTransform* colour, bool smoothing);
+    // The whole stage over its background; scale is device pixels per stage pixel.
     static void renderStage(BitmapData& target, const Stage& stage, uint32_t background, double scale);
+    // Only the pixels of the stage rectangle `stageArea` (rounded outward); the others stay.
+    static void renderStageArea(BitmapData& target, const Stage& stage, uint32_t background, double scale,
+                                const Rect& stageArea);
+    // Only the pixels of `area` (in the painter's coordinates, which the caller leaves untransformed),
+    // whatever was there; the rest of the painter's device is left as it is. The background, then
+    // the stage scaled by `scale`.
+    static void renderStage(QPainter& painter, const Stage& stage, uint32_t background, double scale,
+                            const QRect& area);
 
     // Applies a colour transform to premultiplied pixels in place; transparent pixels stay so.
     static void applyColour(BitmapData& pixels, const ColorTransform& colour);
 
+    // Where an image drawn at (0, 0) under the device transform lands when it is put on whole
+    // device pixels: the rounded translation when the transform is a pure translation (as Qt
+    // judges it), else nothing (it is then drawn as transformed).
+    static std::optional<QPoint> snappedOrigin(const QTransform& device);
+    // Draws the image at (0, 0) of the painter's coordinates: on whole device pixels, unfiltered,
+    // under a pure translation; else transformed, filtered when smooth, and when crisp and only
+    // scaled, without antialiased edges (Qt then fills crispPixels).
+    static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp = false);
+    // The device pixels an image of that size drawn crisp at (0, 0) under a scaling `device`
+    // fills: its corners rounded to the nearest pixel edge, as Qt rounds them.
+    static QRect crispPixels(const QTransform& device, const QSizeF& size);
+
 private:
-    static void paintLayered(QPainter& painter, const DisplayNode& node, const QTransform& toDevice, double alpha,
-                             bool forceSmoothing, const ColorTransform& colour);
+    // main is the painter of the pass, toDevice its world-to-device transform, reach the device
+    // pixels the pass paints.
+    NodePainter(PaintCuller& culler, bool forceSmoothing, QPainter& main, const QTransform& toDevice,
+                const QRectF& reach)
+        : culler_(culler), forceSmoothing_(forceSmoothing), main_(&main), toDevice_(toDevice), clipDevice_(reach) {}
+
+    void paintNode(QPainter& painter, const DisplayNode& node, const QTransform& parentToWorld, double parentAlpha);
+    void paintSubtree(QPainter& painter, const DisplayNode& node, const QTransform& toWorld, double alpha);
+    void paintLayered(QPainter& painter, const DisplayNode& node, const QTransform& toWorld, double alpha,
+                      const ColorTransform& colour);
+
+    // Whether the clip (node coordinates, under toDevice) holds every pixel of reach.
+    static bool holds(const QTransform& toDevice, const Rect& clip, const QRectF& reach);
+
+    PaintCuller& culler_;
+    bool forceSmoothing_;
+    const QPainter* main_;
+    QTransform toDevice_;
+    QRectF clipDevice_;  // device pixels the main painter may still paint (area and clips set)
 };
 
 }  // namespace vqmap

@@ -1,6 +1,7 @@
 #include "vqmap/platform/Stage.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/FrameBroadcaster.hpp"
@@ -40,6 +41,10 @@ void Stage::setColor(uint32_t rgb) {
 
 void Stage::render(BitmapData& target, double scale) const { NodePainter::renderStage(target, *this, colour_, scale); }
 
+void Stage::renderArea(BitmapData& target, const Rect& area, double scale) const {
+    NodePainter::renderStageArea(target, *this, colour_, scale, area);
+}
+
 std::shared_ptr<BitmapData> Stage::renderToBitmap(double scale) const {
     // A scale that is NaN, negative or too large for a pixel count gives an empty bitmap.
     const auto pixels = [scale](int side) {
@@ -51,10 +56,33 @@ std::shared_ptr<BitmapData> Stage::renderToBitmap(double scale) const {
     return target;
 }
 
-bool Stage::isDirty() const { return dirty_ || bitmapsSeen_ != BitmapData::getChangeCount(); }
+bool Stage::isDirty() const { return isDirtyEverywhere() || !dirtyArea_.isEmpty(); }
+
+bool Stage::isDirtyEverywhere() const { return dirty_ || bitmapsSeen_ != BitmapData::getChangeCount(); }
+
+const std::vector<Rect>& Stage::getDirtyRects() const { return dirtyArea_.rects(); }
+
+void Stage::markDirty() {
+    dirty_ = true;
+    dirtyArea_.clear();
+}
+
+void Stage::markDirty(const Rect& area) {
+    if (dirty_) return;
+    if (!(std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.width) && std::isfinite(area.height))) {
+        markDirty();
+        return;
+    }
+    // One pixel more on every side: antialiased edges, hairlines (which have no area) and bitmaps
+    // rounded to whole pixels may reach that far beyond a node's bounds. Nothing is drawn outside
+    // the stage.
+    const Rect stage{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    dirtyArea_.add(Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}.intersection(stage));
+}
 
 void Stage::clearDirty() {
     dirty_ = false;
+    dirtyArea_.clear();
     bitmapsSeen_ = BitmapData::getChangeCount();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "vqmap/platform/DirtyArea.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/KeyModifiers.hpp"
 
@@ -36,10 +37,21 @@ public:
     // Draws the tree over a background of the stage colour; scale is device pixels per stage
     // pixel (the target should be scale × the stage size).
     void render(BitmapData& target, double scale = 1) const;
+    // The same, but only inside the stage rectangle `area`: the target's other pixels stay.
+    void renderArea(BitmapData& target, const Rect& area, double scale = 1) const;
     std::shared_ptr<BitmapData> renderToBitmap(double scale = 1) const;
-    // Set by any change to a node on this stage (or to a bitmap anywhere); cleared by the host.
+
+    // What changed since the host last cleared it. Set by any change to a node on this stage,
+    // and by a change to a bitmap anywhere. A change is either somewhere (a node moved, scaled or
+    // redrew its shapes or text, a bitmap's pixels, the stage's size or colour) or only inside
+    // getDirtyRects() (a node faded, showed or hid, took a new bitmap, came, went or changed
+    // places among its siblings: there, in stage coordinates, where its subtree lies now).
     bool isDirty() const;
-    void markDirty() { dirty_ = true; }
+    bool isDirtyEverywhere() const;
+    const std::vector<Rect>& getDirtyRects() const;
+    void markDirty();
+    // A rectangle that is not finite counts as everywhere.
+    void markDirty(const Rect& area);
     void clearDirty();
 
     // The pointer target at a stage point: the topmost visible, mouse-enabled node whose drawn
@@ -111,7 +123,8 @@ private:
     int width_;
     int height_;
     uint32_t colour_ = 0xFFFFFF;
-    bool dirty_ = true;
+    bool dirty_ = true;    // somewhere
+    DirtyArea dirtyArea_;  // only there, while dirty_ is false
     uint64_t bitmapsSeen_ = 0;
 
     double mouseX_ = 0;

@@ -135,7 +135,7 @@ std::optional<double> TimerQueue::nextDue() const {
 void TimerQueue::fireNext(double nowMs) {
     if (entries_.empty()) return;
     QueuedTimer* timer = entries_.begin()->timer;
-    entries_.erase(entries_.begin());
+    spare_ = entries_.extract(entries_.begin());
     // Keep the queue alive even if a listener destroys its scheduler.
     std::shared_ptr<TimerQueue> self = shared_from_this();
     timer->fire(*this, nowMs);
@@ -143,12 +143,19 @@ void TimerQueue::fireNext(double nowMs) {
 
 void TimerQueue::schedule(QueuedTimer& timer) {
     if (detached_) return;
-    entries_.insert(Entry{timer.due(), timer.order(), &timer});
+    const Entry entry{timer.due(), timer.order(), &timer};
+    if (spare_) {
+        spare_.value() = entry;
+        entries_.insert(std::move(spare_));
+    } else {
+        entries_.insert(entry);
+    }
     changed();
 }
 
 void TimerQueue::unschedule(QueuedTimer& timer) {
-    entries_.erase(Entry{timer.due(), timer.order(), &timer});
+    const auto it = entries_.find(Entry{timer.due(), timer.order(), &timer});
+    if (it != entries_.end()) spare_ = entries_.extract(it);
     changed();
 }
 

@@ -59,6 +59,9 @@ private:
     std::function<double()> clockMs_;
     std::function<void()> onChanged_;
     std::set<Entry> entries_;
+    // The node of the entry taken out last, reused by the next one put in: a repeating timer
+    // (a fade, a queue's tick) fires and comes back without allocating.
+    std::set<Entry>::node_type spare_;
     std::uint64_t orderCounter_ = 0;
     bool detached_ = false;
 };

@@ -3,12 +3,18 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QPointingDevice>
+#include <QRegion>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <vector>
 
 #include "support/DisplayTestSupport.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/MouseEvent.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/TouchEvent.hpp"
@@ -119,6 +125,66 @@ TEST_F(StageWidgetTest, RendersTheStageHeadlessIntoAPngAndRepaintsOnlyAfterChang
     widget.stage().getChildAt(0)->setX(1);
     EXPECT_TRUE(widget.stage().isDirty());
     EXPECT_FALSE(HeadlessRenderer::saveStagePng(Stage(0, 0), dir.filePath("empty.png").toStdString()));
+}
+
+// A StageWidget that keeps the regions it was asked to paint.
+class RecordingStageWidget : public StageWidget {
+public:
+    using StageWidget::StageWidget;
+    std::vector<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted.push_back(event->region());
+        StageWidget::paintEvent(event);
+    }
+};
+
+TEST_F(StageWidgetTest, RepaintsOnlyWhatFadedAndTheWindowShowsTheStageAfterwards) {
+    RecordingStageWidget widget;
+    widget.resize(120, 80);
+    widget.show();
+    Stage& stage = widget.stage();
+    stage.addChild(test::rectNode("field", 0, 0, 120, 80, 0x336699));
+    auto spot = stage.addChild(test::rectNode("spot", 0, 0, 10, 10, 0xFFCC00));
+    spot->setPosition(90.5, 50);
+    // The window's first exposure and paint, then frames that paint what they were asked to.
+    QCoreApplication::processEvents();
+    const auto frame = [&] {
+        scheduler_.advance(1000.0 / 60);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    const auto windowPixels = [&] {
+        return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto showsStage = [&] {
+        const bool same = windowPixels() == BitmapImage::of(*stage.renderToBitmap());
+        stage.clearDirty();  // rendering into a bitmap is itself a change to a bitmap
+        return same;
+    };
+    frame();
+    ASSERT_FALSE(widget.painted.empty());
+    EXPECT_EQ(widget.painted.back().boundingRect(), widget.rect());
+
+    widget.painted.clear();
+    spot->setAlpha(0.5);
+    frame();
+    ASSERT_EQ(widget.painted.size(), 1u);
+    const QRect fade = widget.painted.back().boundingRect();
+    EXPECT_TRUE(fade.contains(QRect(91, 50, 10, 10))) << "around the spot, drawn on whole pixels";
+    EXPECT_LE(fade.width() * fade.height(), 14 * 14);
+    EXPECT_TRUE(showsStage()) << "the rest of the window kept what it showed";
+
+    widget.painted.clear();
+    spot->setX(20);
+    frame();
+    ASSERT_EQ(widget.painted.size(), 1u);
+    EXPECT_EQ(widget.painted.back().boundingRect(), widget.rect()) << "a move repaints everything";
+    EXPECT_TRUE(showsStage());
+
+    widget.painted.clear();
+    frame();
+    EXPECT_TRUE(widget.painted.empty()) << "nothing changed, nothing painted";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -231,6 +233,73 @@ TEST_F(TileLayerTest, DestroyedLayerLetsGoOfItsTilesAndOldGrids) {
     EXPECT_EQ(layer->getActive().numTiles(), 0u);
     scheduler_.advance(1000);
     EXPECT_EQ(Throttler::getInstance().getLength(), 0u) << "no load of theirs is left to start";
+}
+
+// Zooms in a row leave grids behind for five seconds; what they held comes back for the grids
+// after them, so a layer keeps one pool of tiles instead of making one per zoom.
+TEST_F(TileLayerTest, GridsOfALayerShareOnePoolThatAnOldGridRefillsWhenItLeaves) {
+    OptionRecord options{{"basis", true}};
+    auto layer = makeView(&options, 16);
+    const auto zoomBy = [&](double delta) {
+        root_->startZoom();
+        root_->doZoom(Point{0, 0}, delta);
+        root_->stopZoom();
+    };
+    std::vector<const Tile*> firstTiles;
+    for (std::size_t i = 0; i < layer->getActive().numTiles(); ++i)
+        firstTiles.push_back(layer->getActive().getTileAt(i).get());
+    const std::int32_t limit = layer->getActive().getPool().getNodeLimit();
+    ASSERT_EQ(limit, space_->getSpanM() * space_->getSpanN());
+
+    zoomBy(1);
+    EXPECT_EQ(layer->getActive().getPool().getNodeLimit(), limit) << "a whole level keeps the pool";
+    scheduler_.advance(TileGrid::UNLOAD_DELAY);
+    ASSERT_EQ(layer->getGrids().size(), 1u);
+    EXPECT_EQ(layer->getActive().getPool().getNodeCount(),
+              std::min<std::int32_t>(limit, std::int32_t(firstTiles.size())))
+        << "the first grid's tiles came back";
+
+    zoomBy(-1);
+    TileGrid& third = layer->getActive();
+    EXPECT_EQ(third.getFreshTiles(), 0u) << "every tile of the third grid came from the pool";
+    for (std::size_t i = 0; i < third.numTiles(); ++i) {
+        const Tile* tile = third.getTileAt(i).get();
+        EXPECT_NE(std::find(firstTiles.begin(), firstTiles.end(), tile), firstTiles.end());
+    }
+}
+
+TEST_F(TileLayerTest, TilesHaveCrispEdgesOnlyWhileTheLayerZooms) {
+    OptionRecord options{{"basis", true}};
+    auto layer = makeView(&options, 16);
+    const auto crispTiles = [&] {
+        std::size_t crisp = 0, all = 0;
+        for (const auto& grid : layer->getGrids()) {
+            for (std::size_t i = 0; i < grid->numTiles(); ++i, ++all) crisp += grid->getTileAt(i)->getCrispEdges();
+        }
+        return std::make_pair(crisp, all);
+    };
+    EXPECT_EQ(crispTiles().first, 0u);
+    root_->startZoom();
+    root_->doZoom(Point{0, 0}, 0.5);
+    const auto zooming = crispTiles();
+    EXPECT_GT(zooming.second, 0u);
+    EXPECT_EQ(zooming.first, zooming.second) << "every tile while the grids are stretched";
+    root_->stopZoom();
+    EXPECT_EQ(layer->getGrids().size(), 2u);
+    EXPECT_EQ(crispTiles().first, 0u) << "the old grid as well: settled views are drawn as they were";
+}
+
+// The app sets the screen before it adds its layer: the layer's pool is sized all the same.
+TEST_F(TileLayerTest, LayerAddedAfterTheScreenWasSetPoolsItsTiles) {
+    space_ = std::make_shared<Space>(Settings::googleSettings());
+    root_ = std::make_shared<LayerManager>(space_);
+    root_->setScreen(480, 800);
+    auto layer = root_->add(std::make_shared<IdSource>("tiles", nullptr, "/nonexistent-vqmap-folder"));
+    root_->setCenter(kTaipei101, 16);
+    EXPECT_EQ(layer->getActive().getPool().getNodeLimit(), space_->getSpanM() * space_->getSpanN());
+    const std::uint64_t fresh = layer->getActive().getFreshTiles();
+    for (int i = 0; i < 20; ++i) root_->doMove(-64, 0);
+    EXPECT_EQ(layer->getActive().getFreshTiles(), fresh) << "the cells that came in took the tiles that left";
 }
 
 }  // namespace

@@ -69,6 +69,40 @@ TEST(StageRender, ScalesBitmapsWithAndWithoutSmoothing) {
     }
 }
 
+// A drag puts tiles at fractional places: they are written on whole pixels, as they are, while
+// the node keeps its exact place (so the map moves by the exact amount over many frames).
+TEST(StageRender, DrawsBitmapsThatOnlyMoveOnTheNearestWholePixelsUnfiltered) {
+    auto data = std::make_shared<BitmapData>(2, 1, false);
+    data->setPixel32(0, 0, 0xFFFF0000);
+    data->setPixel32(1, 0, 0xFF0000FF);
+    const struct {
+        double x;
+        int drawnAt;
+    } rows[] = {{3.4, 3}, {3.5, 4}, {3.6, 4}, {-0.5, 0}, {-0.6, -1}, {2, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        Stage stage(8, 1);
+        auto bitmap = stage.addChild(std::make_shared<Bitmap>(data, true));
+        bitmap->setPosition(row.x, 0.3);
+        const auto out = stage.renderToBitmap();
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t want = x == row.drawnAt ? 0xFFFF0000 : x == row.drawnAt + 1 ? 0xFF0000FF : 0xFFFFFFFF;
+            EXPECT_EQ(out->getPixel32(x, 0), want) << "at " << x;
+        }
+        EXPECT_EQ(bitmap->getX(), row.x);
+    }
+    // Fading in at a fractional place: on whole pixels too, blended.
+    Stage stage(8, 1);
+    auto fading = stage.addChild(std::make_shared<Bitmap>(data, true));
+    fading->setPosition(1.7, 0);
+    fading->setAlpha(0.5);
+    const auto out = stage.renderToBitmap();
+    EXPECT_TRUE(near(out->getPixel32(2, 0), 0xFFFF8080, 1));
+    EXPECT_TRUE(near(out->getPixel32(3, 0), 0xFF8080FF, 1));
+    EXPECT_EQ(out->getPixel32(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(out->getPixel32(4, 0), 0xFFFFFFFFu);
+}
+
 TEST(StageRender, AppliesColourTransformsToBitmapsAndGroups) {
     auto data = std::make_shared<BitmapData>(4, 4, true, 0xFF3366CC);
     Stage stage(20, 10);

@@ -3,14 +3,15 @@
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
 
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
+#include "vqmap/platform/NodePainter.hpp"
+#include "vqmap/platform/Rect.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 #include "vqmap/platform/Stage.hpp"
 
@@ -51,21 +52,35 @@ StageWidget::~StageWidget() {
 }
 
 void StageWidget::onFrame() {
-    if (stage_->isDirty() && isVisible()) update();
+    if (!stage_->isDirty() || !isVisible()) return;
+    const QRect whole = rect();
+    // Pieces that cover most of the view cost about what one repaint of everything does.
+    if (stage_->isDirtyEverywhere() ||
+        DirtyArea::areaOf(stage_->getDirtyRects()) > 0.85 * whole.width() * whole.height()) {
+        update();
+    } else {
+        for (const Rect& r : stage_->getDirtyRects()) {
+            const QRect pixels = (QRectF(r.x, r.y, r.width, r.height) & QRectF(whole)).toAlignedRect();
+            if (!pixels.isEmpty()) update(pixels);
+        }
+    }
+    stage_->clearDirty();
 }
 
-void StageWidget::paintEvent(QPaintEvent*) {
+void StageWidget::paintEvent(QPaintEvent* event) {
     stage_->setSize(width(), height());  // a hidden widget gets its resize event only when shown
-    const double ratio = devicePixelRatioF();
-    const int w = static_cast<int>(std::ceil(width() * ratio)), h = static_cast<int>(std::ceil(height() * ratio));
-    if (!buffer_ || buffer_->getWidth() != w || buffer_->getHeight() != h)
-        buffer_ = std::make_unique<BitmapData>(w, h, false, 0xFF000000u);
-    stage_->render(*buffer_, ratio);
-    stage_->clearDirty();
-    QImage& image = BitmapImage::of(*buffer_);
-    image.setDevicePixelRatio(ratio);
+    // Straight into the window's backing store, which keeps the pixels outside the region. The
+    // region is painted as a few rectangles, each with a plain rectangular clip.
+    paintArea_.clear();
+    for (const QRect& r : event->region())
+        paintArea_.add(Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())});
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), image);
+    for (const Rect& r : paintArea_.rects()) {
+        const QRect pixels = QRectF(r.x, r.y, r.width, r.height).toAlignedRect() & rect();
+        NodePainter::renderStage(painter, *stage_, stage_->getColor(), 1, pixels);
+    }
+    // Everything shown is now the stage as it is.
+    if (event->region().boundingRect().contains(rect()) && event->region().rectCount() == 1) stage_->clearDirty();
 }
 
 void StageWidget::resizeEvent(QResizeEvent*) {

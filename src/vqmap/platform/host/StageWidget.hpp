@@ -3,9 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+#include "vqmap/platform/DirtyArea.hpp"
+
 namespace vqmap {
 
-class BitmapData;
 class Scheduler;
 class Stage;
 
@@ -17,7 +18,9 @@ class Stage;
 // the primary touch point itself). The stage follows the widget's size.
 //
 // Frames come from Scheduler::current().onFrame: the stage's enter-frame round runs first, then
-// the widget repaints if anything on the stage (or any bitmap) changed.
+// the widget repaints what changed on the stage: the stage's dirty rectangles (fades, tiles
+// arriving), or everything (moves, zooms, a changed bitmap). It paints straight into the window's
+// backing store, only inside the region asked for.
 class StageWidget : public QWidget {
 public:
     explicit StageWidget(QWidget* parent = nullptr);
@@ -43,7 +46,7 @@ private:
     void forwardTouch(QEvent* event);
 
     std::shared_ptr<Stage> stage_;
-    std::unique_ptr<BitmapData> buffer_;
+    DirtyArea paintArea_;  // the rectangles of a paint event's region
     Scheduler* frameSource_ = nullptr;
     int wheelRemainder_ = 0;  // angleDelta units not yet making a whole notch
 };

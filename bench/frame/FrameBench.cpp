@@ -1,0 +1,390 @@
+// What a user feels: whole frames of the app's map at 1080 x 1920 over the baked Taipei tiles
+// (levels 12 to 16, the app's settings: zoom offset 0.2, smoothing on), in a StageWidget shown on
+// the Qt platform (offscreen unless QT_QPA_PLATFORM says otherwise).
+//
+// One frame is what the UI thread does for it: the input event posted to the widget dispatched
+// into the stage, one frame of the scheduler (timers, the enter-frame round: the navigation step,
+// the map's step, the layer update), and the repaint with the copy into the window's backing store.
+// The tile images that frame asked for are read and decoded on the event loop between frames,
+// outside the measure (their time is printed apart). Frames are on virtual time (16.7 ms each),
+// so every run makes the same frames.
+//
+// Scenarios: a drag with touch-like fractional pointer positions, the same drag at whole pixels,
+// flings in eight directions, 20 wheel zooms in a row, tiles fading in after a jump, and, for
+// scale, the window alone: one bitmap dragged over an empty stage, which shows what Qt's own
+// machinery (the event, the update request, the painter, the flush) costs a frame. Printed per
+// scenario: wall time of the frame (p50 / p95 / max, ms), the process's CPU time in it (p50 /
+// p95: Qt spreads big fills over its thread pool, so on a busy machine wall time also waits for
+// other processes), paint time and the share of the window repainted, frames over 16 ms, and
+// allocations per frame (every malloc-family call of the process; mean and max).
+//
+// --tiles DIR takes another tile folder; --frames N scales the drags (default 600).
+#include <malloc.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "vqmap/controls/MapNavigation.hpp"
+#include "vqmap/core/Coord.hpp"
+#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/Bitmap.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/GlobalParams.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/workers/Throttler.hpp"
+
+// ---- allocation counting: every malloc-family call of the process ----
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* pointer);
+}
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+extern "C" {
+void* malloc(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pointer, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    *out = __libc_memalign(alignment, size);
+    return *out ? 0 : 12;  // ENOMEM
+}
+void free(void* pointer) { __libc_free(pointer); }
+}
+
+namespace vqmap {
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kSlowMs = 16;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process (every thread), ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A StageWidget that times its paint events (render and copy into the backing store).
+class TimedStageWidget : public StageWidget {
+public:
+    using StageWidget::StageWidget;
+    double paintMs = 0;
+    int paints = 0;
+    double paintedShare = 0;  // of the window, summed over the frame's paint events
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const auto start = Clock::now();
+        StageWidget::paintEvent(event);
+        paintMs += msSince(start);
+        ++paints;
+        double pixels = 0;
+        for (const QRect& r : event->region()) pixels += static_cast<double>(r.width()) * r.height();
+        paintedShare += pixels / (static_cast<double>(width()) * height());
+    }
+};
+
+struct Figures {
+    std::vector<double> frameMs;
+    std::vector<double> cpuMs;
+    std::vector<double> paintMs;  // frames that painted
+    std::vector<double> painted;  // share of the window those frames repainted
+    std::vector<double> allocs;
+    double loadMs = 0;  // reading and decoding between frames
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+void print(const char* name, const Figures& f) {
+    const auto slow = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kSlowMs; });
+    std::printf(
+        "%-16s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
+        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f"
+        " ms\n",
+        name, f.frameMs.size(), percentile(f.frameMs, 0.5), percentile(f.frameMs, 0.95), percentile(f.frameMs, 1),
+        percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.95), percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95),
+        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
+    std::fflush(stdout);
+}
+
+// The app's map screen: the city's levels over the tile folder, navigation, centred at level 16.
+// Without a tile folder, the window alone: an empty stage with one full-screen bitmap.
+class Session {
+public:
+    explicit Session(const std::filesystem::path* tiles) {
+        Throttler::reset();
+        Scheduler::setCurrent(&scheduler_);
+        GlobalParams::zoomOffset = 0.2;
+        GlobalParams::tileSmoothing = true;
+        widget_ = std::make_unique<TimedStageWidget>();
+        widget_->resize(kWidth, kHeight);
+        widget_->show();
+        Stage& stage = widget_->stage();
+        stage.setSize(kWidth, kHeight);
+        if (!tiles) {
+            sheet_ = stage.addChild(
+                std::make_shared<Bitmap>(std::make_shared<BitmapData>(kWidth, kHeight, false, 0xFF8090A0u)));
+            settle();
+            return;
+        }
+        const Settings& web = Settings::googleSettings();
+        map_ = std::make_shared<Map>(Settings(web.bgcolor, web.tileSize, web.factor, web.srsCode, 12, 16, web.minX,
+                                              web.minY, web.maxX, web.maxY, web.maxResolution));
+        map_->setScreen(kWidth, kHeight);
+        layer_ = map_->addLayer(OpenStreetLocalLayer::overFolder("OSML", *tiles));
+        stage.addChild(map_);
+        navigation_ = std::make_shared<MapNavigation>();
+        map_->addControl(navigation_);
+        Coord centre{(121.436 + 121.645) / 2, (24.973 + 25.104) / 2};
+        ProjHx::transformCoord(ProjHx::WGS84, map_->getSrsCode(), centre);
+        map_->setCenter(centre.x, centre.y, 16);
+        settle();
+    }
+    ~Session() {
+        map_.reset();
+        widget_.reset();
+        Throttler::reset();
+        Scheduler::setCurrent(nullptr);
+    }
+
+    // One frame; `input` posts the frame's events to the widget (may be empty). Making the
+    // events is the platform's part and is not measured; dispatching them is.
+    void frame(Figures& figures, const std::function<void(QWidget&)>& input) {
+        widget_->paintMs = 0;
+        widget_->paints = 0;
+        widget_->paintedShare = 0;
+        if (input) input(*widget_);
+        const std::uint64_t allocsBefore = allocations.load();
+        const double cpuBefore = processCpuMs();
+        const auto start = Clock::now();
+        if (input) QCoreApplication::sendPostedEvents(widget_.get());
+        scheduler_.advance(kFrameMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const double ms = msSince(start);
+        const std::uint64_t allocs = allocations.load() - allocsBefore;
+        figures.frameMs.push_back(ms);
+        figures.cpuMs.push_back(processCpuMs() - cpuBefore);
+        figures.allocs.push_back(static_cast<double>(allocs));
+        if (widget_->paints > 0) {
+            figures.paintMs.push_back(widget_->paintMs);
+            figures.painted.push_back(widget_->paintedShare);
+        }
+        const auto loads = Clock::now();
+        QCoreApplication::processEvents();
+        figures.loadMs += msSince(loads);
+    }
+
+    // Frames until the view is at rest and its tiles are in (bounded), not measured.
+    void settle() {
+        Figures ignored;
+        for (int i = 0; i < 2000 && map_ &&
+                        !(map_->isAtRest() && layer_->isSettled() && Throttler::getInstance().getLength() == 0);
+             ++i)
+            frame(ignored, {});
+        for (int i = 0; i < 30; ++i) frame(ignored, {});
+    }
+
+    // To the city's north-east, a few screens away, at level 16 (not measured).
+    void jump() {
+        Coord there{121.58, 25.07};
+        ProjHx::transformCoord(ProjHx::WGS84, map_->getSrsCode(), there);
+        map_->setCenter(there.x, there.y, 16);
+    }
+    bool gliding() const { return navigation_ && navigation_->getStatus() == TouchStatus::TouchStatusInertia; }
+    // The window alone: the bitmap follows the pointer, as the map would.
+    void follow(QPointF pointer) {
+        if (sheet_) sheet_->setPosition(pointer.x() - kWidth / 2.0, pointer.y() - kHeight / 2.0);
+    }
+
+private:
+    VirtualScheduler scheduler_;
+    std::unique_ptr<TimedStageWidget> widget_;
+    std::shared_ptr<Map> map_;
+    std::shared_ptr<TileLayer> layer_;
+    std::shared_ptr<MapNavigation> navigation_;
+    std::shared_ptr<Bitmap> sheet_;
+};
+
+void postMouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(&widget,
+                                new QMouseEvent(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier));
+}
+
+// A drag along a slow figure of eight around the centre, about 8 pixels a frame.
+Figures drag(Session& session, int frames, bool wholePixels) {
+    Figures figures;
+    const auto at = [wholePixels](int i) {
+        const double t = i;
+        QPointF p(540 + 380 * std::sin(2 * std::numbers::pi * t / 300),
+                  960 + 700 * std::sin(2 * std::numbers::pi * t / 520));
+        return wholePixels ? QPointF(std::round(p.x()), std::round(p.y())) : p;
+    };
+    session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
+    for (int i = 1; i <= frames; ++i) {
+        session.follow(at(i));
+        session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseMove, at(i), Qt::LeftButton); });
+    }
+    // Held still before the release, so nothing glides on.
+    for (int i = 0; i < 3; ++i) session.frame(figures, {});
+    session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonRelease, at(frames), Qt::NoButton); });
+    return figures;
+}
+
+// Eight flings: a quick 60-pixel-a-frame stroke, then the glide until it stops, and a frame more.
+Figures flings(Session& session) {
+    Figures figures;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4;
+        const QPointF step(60 * std::cos(a), 60 * std::sin(a));
+        QPointF p = QPointF(540, 960) - step * 3;
+        session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton); });
+        for (int i = 0; i < 6; ++i) {
+            p += step;
+            session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseMove, p, Qt::LeftButton); });
+        }
+        session.frame(figures, [&](QWidget& w) { postMouse(w, QEvent::MouseButtonRelease, p, Qt::NoButton); });
+        for (int i = 0; i < 100 && session.gliding(); ++i) session.frame(figures, {});
+        session.frame(figures, {});
+    }
+    return figures;
+}
+
+// 20 wheel zooms in a row, 1.2 s apart (a 4-frame zoom, then the new level's tiles loading and
+// fading in while the older grids wait out their 5 s): four levels out and back in, twice, then
+// out and in by two.
+Figures zooms(Session& session) {
+    Figures figures;
+    const int steps[20] = {-1, -1, -1, -1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1, -1, -1, 1, 1};
+    for (int k = 0; k < 20; ++k) {
+        const QPointF at(540 + 160 * std::cos(k * 1.3), 960 + 240 * std::sin(k * 1.7));
+        session.frame(figures, [&](QWidget& w) {
+            QCoreApplication::postEvent(&w, new QWheelEvent(at, w.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps[k]),
+                                                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        });
+        for (int i = 0; i < 71; ++i) session.frame(figures, {});
+    }
+    return figures;
+}
+
+// A jump to another part of the city: the new tiles load centre first and fade in, over nothing.
+// Only the fading tiles change from frame to frame.
+Figures fades(Session& session) {
+    Figures figures;
+    session.jump();
+    for (int i = 0; i < 120; ++i) session.frame(figures, {});
+    return figures;
+}
+
+int run(int argc, char** argv) {
+    std::filesystem::path tiles = VQMAP_DEFAULT_TILES_DIR;
+    int frames = 600;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--tiles") == 0) tiles = argv[i + 1];
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (!std::filesystem::is_directory(tiles / "16")) {
+        std::fprintf(stderr, "no tile folder at %s (build the target vqmap-default-tiles, or pass --tiles)\n",
+                     tiles.c_str());
+        return 1;
+    }
+    std::printf("frames of a %d x %d map over %s\n", kWidth, kHeight, tiles.c_str());
+    {
+        Session session(&tiles);
+        print("pan fractional", drag(session, frames, false));
+    }
+    {
+        Session session(&tiles);
+        print("pan whole-pixel", drag(session, frames, true));
+    }
+    {
+        Session session(&tiles);
+        print("fling", flings(session));
+    }
+    {
+        Session session(&tiles);
+        print("20 zooms", zooms(session));
+    }
+    {
+        Session session(&tiles);
+        print("tiles fading in", fades(session));
+    }
+    {
+        Session session(nullptr);
+        print("window alone", drag(session, frames, true));
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace vqmap
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return vqmap::run(argc, argv);
+}
