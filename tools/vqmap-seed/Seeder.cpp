@@ -12,33 +12,12 @@
 
 #include "TileFormat.hpp"
 #include "TileStore.hpp"
+#include "vqmap/platform/NetworkAccess.hpp"
 #include "vqmap/platform/Scheduler.hpp"
 
 namespace vqmap_seed {
 
 namespace {
-
-// Our own words: Qt's errorString() quotes the address, which may carry an access key.
-std::string describe(QNetworkReply::NetworkError error) {
-    switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-            return "connection refused";
-        case QNetworkReply::RemoteHostClosedError:
-            return "connection closed by the server";
-        case QNetworkReply::HostNotFoundError:
-            return "host not found";
-        case QNetworkReply::TimeoutError:
-            return "timed out";
-        case QNetworkReply::SslHandshakeFailedError:
-            return "TLS handshake failed";
-        case QNetworkReply::ContentNotFoundError:
-            return "no such tile";
-        case QNetworkReply::ContentAccessDenied:
-            return "access denied";
-        default:
-            return "network error " + std::to_string(static_cast<int>(error));
-    }
-}
 
 // Whole seconds of a Retry-After header, in milliseconds; 0 when absent or a date.
 double retryAfterMs(const QNetworkReply& reply) {
@@ -184,15 +163,16 @@ void Seeder::handleReply(QNetworkReply* reply) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     if (status == 404 || status == 410 || error == QNetworkReply::ContentNotFoundError) {
-        settle(job, Outcome::GiveUp, status != 0 ? "HTTP " + std::to_string(status) : describe(error));
+        settle(job, Outcome::GiveUp,
+               status != 0 ? "HTTP " + std::to_string(status) : vqmap::NetworkAccess::describe(error));
     } else if (status == 429 || status >= 500) {
         settle(job, Outcome::Retry, "HTTP " + std::to_string(status), retryAfterMs(*reply));
     } else if (status != 0 && (status < 200 || status > 299)) {
         settle(job, Outcome::GiveUp, "HTTP " + std::to_string(status));
     } else if (error == QNetworkReply::ContentAccessDenied) {
-        settle(job, Outcome::GiveUp, describe(error));
+        settle(job, Outcome::GiveUp, vqmap::NetworkAccess::describe(error));
     } else if (error != QNetworkReply::NoError) {
-        settle(job, Outcome::Retry, describe(error));
+        settle(job, Outcome::Retry, vqmap::NetworkAccess::describe(error));
     } else {
         const QByteArray body = reply->readAll();
         const std::string_view bytes(body.constData(), static_cast<std::size_t>(body.size()));

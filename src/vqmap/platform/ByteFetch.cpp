@@ -40,33 +40,6 @@ AddressKind classify(const std::string& address, std::string& scheme) {
     return AddressKind::Unsupported;
 }
 
-// Our own words for network failures: Qt's errorString() can quote the address, and addresses
-// may carry access keys.
-std::string describe(QNetworkReply::NetworkError error) {
-    switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-            return "connection refused";
-        case QNetworkReply::RemoteHostClosedError:
-            return "connection closed by the server";
-        case QNetworkReply::HostNotFoundError:
-            return "host not found";
-        case QNetworkReply::TimeoutError:
-            return "timed out";
-        case QNetworkReply::OperationCanceledError:
-            return "cancelled";
-        case QNetworkReply::SslHandshakeFailedError:
-            return "TLS handshake failed";
-        case QNetworkReply::InsecureRedirectError:
-            return "redirect to an insecure address refused";
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyTimeoutError:
-            return "proxy failure";
-        default:
-            return "network error " + std::to_string(static_cast<int>(error));
-    }
-}
-
 }  // namespace
 
 ByteFetch::ByteFetch(Done done, Failed failed)
@@ -257,7 +230,7 @@ void ByteFetch::finishNetwork() {
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        fail({describe(reply->error()), status});
+        fail({NetworkAccess::describe(reply->error()), status});
         return;
     }
     Result result;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <string>
 
 namespace vqmap {
 
@@ -10,6 +11,35 @@ QNetworkAccessManager& NetworkAccess::manager() {
     static QPointer<QNetworkAccessManager> instance;
     if (!instance) instance = new QNetworkAccessManager(QCoreApplication::instance());
     return *instance;
+}
+
+std::string NetworkAccess::describe(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            return "connection refused";
+        case QNetworkReply::RemoteHostClosedError:
+            return "connection closed by the server";
+        case QNetworkReply::HostNotFoundError:
+            return "host not found";
+        case QNetworkReply::TimeoutError:
+            return "timed out";
+        case QNetworkReply::OperationCanceledError:
+            return "cancelled";
+        case QNetworkReply::SslHandshakeFailedError:
+            return "TLS handshake failed";
+        case QNetworkReply::ContentNotFoundError:
+            return "not found";
+        case QNetworkReply::ContentAccessDenied:
+            return "access denied";
+        case QNetworkReply::InsecureRedirectError:
+            return "redirect to an insecure address refused";
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return "proxy failure";
+        default:
+            return "network error " + std::to_string(static_cast<int>(error));
+    }
 }
 
 }  // namespace vqmap

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QNetworkReply>
+#include <string>
+
 class QNetworkAccessManager;
 
 namespace vqmap {
@@ -10,6 +13,9 @@ namespace vqmap {
 class NetworkAccess {
 public:
     static QNetworkAccessManager& manager();
+    // Our own words for a network failure: Qt's errorString() can quote the address, and
+    // addresses may carry access keys.
+    static std::string describe(QNetworkReply::NetworkError error);
 };
 
 }  // namespace vqmap
