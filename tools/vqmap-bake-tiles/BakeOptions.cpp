@@ -10,39 +10,17 @@ namespace vqmap_bake {
 
 namespace {
 
-// The whole text as one number, nothing left over.
-template <typename T>
-bool parseWhole(std::string_view text, T& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
 bool parseLevels(const std::string& text, int& first, int& last) {
-    const std::size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-        if (!parseWhole(std::string_view(text), first)) return false;
-        last = first;
-    } else if (!parseWhole(std::string_view(text).substr(0, dash), first) ||
-               !parseWhole(std::string_view(text).substr(dash + 1), last)) {
-        return false;
-    }
-    return first >= 0 && first <= last && last <= BakeOptions::kMaxLevel;
+    return vqmap::ArgParser::parseRange(text, first, last) && first >= 0 && first <= last &&
+           last <= BakeOptions::kMaxLevel;
 }
 
 bool parseBox(const std::string& text, vqmap::Extent& box) {
     double v[4];
-    std::size_t from = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t comma = i < 3 ? text.find(',', from) : text.size();
-        if (comma == std::string::npos) return false;
-        if (!parseWhole(std::string_view(text).substr(from, comma - from), v[i])) return false;
-        from = comma + 1;
-    }
+    if (!vqmap::ArgParser::parseList(text, ',', v, 4)) return false;
     box = vqmap::Extent{v[0], v[1], v[2], v[3]};
     // Web Mercator reaches about 85.05 degrees of latitude.
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]) && v[0] < v[2] &&
-           v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -85.05 && v[3] <= 85.05;
+    return v[0] < v[2] && v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -85.05 && v[3] <= 85.05;
 }
 
 }  // namespace
@@ -88,8 +66,8 @@ bool BakeOptions::parse(const std::vector<std::string>& args, BakeOptions& optio
     const auto margin = parser.value("margin");
     const char* bad = levels && !parseLevels(*levels, options.firstLevel, options.lastLevel) ? "--levels"
                       : box && !parseBox(*box, options.box)                                  ? "--bbox"
-                      : margin && !(parseWhole(std::string_view(*margin), options.margin) && options.margin >= 0 &&
-                                    options.margin <= 64)
+                      : margin && !(vqmap::ArgParser::parseWhole(std::string_view(*margin), options.margin) &&
+                                    options.margin >= 0 && options.margin <= 64)
                           ? "--margin"
                           : nullptr;
     if (bad != nullptr) {

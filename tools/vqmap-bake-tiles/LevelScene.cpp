@@ -9,10 +9,10 @@
 #include "LabelPlacer.hpp"
 #include "MapData.hpp"
 #include "PenPaths.hpp"
-#include "vqmap/space/Settings.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap_bake {
 

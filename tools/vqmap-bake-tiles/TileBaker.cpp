@@ -7,12 +7,12 @@
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/space/Settings.hpp"
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Rect.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap_bake {
 

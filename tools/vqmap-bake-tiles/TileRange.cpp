@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/space/Settings.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace vqmap_bake {
 

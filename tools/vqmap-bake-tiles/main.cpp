@@ -16,9 +16,9 @@
 #include "ProgressBar.hpp"
 #include "PyramidCheck.hpp"
 #include "TileBaker.hpp"
-#include "vqmap/space/Settings.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/space/Settings.hpp"
 
 namespace {
 

@@ -40,8 +40,7 @@ std::string summary() {
 std::optional<double> readNumber(std::string_view field) {
     if (!field.empty() && field.front() == '+') field.remove_prefix(1);
     double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) return std::nullopt;
+    if (!vqmap::ArgParser::parseWhole(field, value)) return std::nullopt;
     return value;
 }
 

@@ -13,33 +13,14 @@ namespace vqmap_seed {
 
 namespace {
 
-// The whole text as one number, nothing left over.
-template <typename T>
-bool parseWhole(std::string_view text, T& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
 bool parseLevels(std::string_view text, int& first, int& last) {
-    const std::size_t dash = text.find('-');
-    if (dash == std::string_view::npos) {
-        if (!parseWhole(text, first)) return false;
-        last = first;
-    } else if (!parseWhole(text.substr(0, dash), first) || !parseWhole(text.substr(dash + 1), last)) {
-        return false;
-    }
-    return first >= 0 && first <= last && last <= TileCover::kMaxLevel;
+    return vqmap::ArgParser::parseRange(text, first, last) && first >= 0 && first <= last &&
+           last <= TileCover::kMaxLevel;
 }
 
 bool parseBox(std::string_view text, vqmap::Extent& box) {
     double v[4];
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t comma = i < 3 ? text.find(',') : text.size();
-        if (comma == std::string_view::npos || !parseWhole(text.substr(0, comma), v[i]) || !std::isfinite(v[i]))
-            return false;
-        text.remove_prefix(std::min(text.size(), comma + 1));
-    }
+    if (!vqmap::ArgParser::parseList(text, ',', v, 4)) return false;
     box = vqmap::Extent{v[0], v[1], v[2], v[3]};
     return v[0] < v[2] && v[1] < v[3] && v[0] >= -180 && v[2] <= 180 && v[1] >= -90 && v[3] <= 90;
 }
@@ -87,19 +68,20 @@ bool readSeedValues(const vqmap::ArgParser& parser, SeedOptions& options, std::s
         error = "--levels wants A-B with 0 <= A <= B <= 24, not " + vqmap::quoteForMessage(*parser.value("levels"));
         return false;
     }
-    if (const auto rate = parser.value("rate");
-        rate && (!parseWhole(*rate, options.rate) || !(options.rate > 0) || options.rate > SeedOptions::kMaxRate)) {
+    if (const auto rate = parser.value("rate"); rate && (!vqmap::ArgParser::parseWhole(*rate, options.rate) ||
+                                                         !(options.rate > 0) || options.rate > SeedOptions::kMaxRate)) {
         error =
             "--rate wants a number of requests a second above 0 and at most 100, not " + vqmap::quoteForMessage(*rate);
         return false;
     }
     if (const auto n = parser.value("connections");
-        n && (!parseWhole(*n, options.connections) || options.connections < 1 ||
+        n && (!vqmap::ArgParser::parseWhole(*n, options.connections) || options.connections < 1 ||
               options.connections > SeedOptions::kMaxConnections)) {
         error = "--connections wants a whole number from 1 to 6, not " + vqmap::quoteForMessage(*n);
         return false;
     }
-    if (const auto n = parser.value("max-tiles"); n && (!parseWhole(*n, options.maxTiles) || options.maxTiles < 1)) {
+    if (const auto n = parser.value("max-tiles");
+        n && (!vqmap::ArgParser::parseWhole(*n, options.maxTiles) || options.maxTiles < 1)) {
         error = "--max-tiles wants a whole number of at least 1, not " + vqmap::quoteForMessage(*n);
         return false;
     }

@@ -79,20 +79,16 @@ vqmap::ArgParser makeParser() {
 // The whole text as one finite number.
 std::optional<double> readNumber(std::string_view text) {
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (!vqmap::ArgParser::parseWhole(text, value)) return std::nullopt;
     return value;
 }
 
 // Two numbers joined by the separator.
 bool readPair(std::string_view text, char separator, double& a, double& b) {
-    const auto cut = text.find(separator);
-    if (cut == std::string_view::npos) return false;
-    const auto first = readNumber(text.substr(0, cut));
-    const auto second = readNumber(text.substr(cut + 1));
-    if (!first || !second) return false;
-    a = *first;
-    b = *second;
+    double pair[2];
+    if (!vqmap::ArgParser::parseList(text, separator, pair, 2)) return false;
+    a = pair[0];
+    b = pair[1];
     return true;
 }
 

@@ -141,6 +141,25 @@ bool ArgParser::has(std::string_view name) const {
     return entry != nullptr && entry->kind != Entry::Kind::Positional && entry->given;
 }
 
+bool ArgParser::parseRange(std::string_view text, int& first, int& last) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        if (!parseWhole(text, first)) return false;
+        last = first;
+        return true;
+    }
+    return parseWhole(text.substr(0, dash), first) && parseWhole(text.substr(dash + 1), last);
+}
+
+bool ArgParser::parseList(std::string_view text, char separator, double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t cut = i + 1 < count ? text.find(separator) : text.size();
+        if (cut == std::string_view::npos || !parseWhole(text.substr(0, cut), values[i])) return false;
+        text.remove_prefix(std::min(text.size(), cut + 1));
+    }
+    return true;
+}
+
 std::vector<std::string> ArgParser::values(std::string_view name) const {
     const Entry* entry = find(name);
     if (entry == nullptr || entry->kind != Entry::Kind::Option) return {};

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,21 @@ public:
     // then one line for each declaration that has help text.
     std::string usage() const;
     const std::string& program() const { return program_; }
+
+    // Option values, read strictly (the locale plays no part). The whole text as one number of
+    // type T, nothing before or after it; a real must be finite.
+    template <typename T>
+    static bool parseWhole(std::string_view text, T& value) {
+        const char* end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value);
+        if (result.ec != std::errc() || result.ptr != end) return false;
+        if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+        return true;
+    }
+    // "A" or "A-B" (a level range): whole numbers; one number gives first = last.
+    static bool parseRange(std::string_view text, int& first, int& last);
+    // Exactly count numbers apart by separator ("121.5,25.0"), each one whole and finite.
+    static bool parseList(std::string_view text, char separator, double* values, std::size_t count);
 
 private:
     struct Entry {

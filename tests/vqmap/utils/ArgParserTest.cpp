@@ -96,6 +96,30 @@ TEST(ArgParser, RepeatedOptionsCollectEveryValueInOrder) {
     EXPECT_TRUE(parser.values("shp").empty());
 }
 
+TEST(ArgParser, OptionValuesAreReadWhole) {
+    double real = 0;
+    int whole = 0;
+    EXPECT_TRUE(ArgParser::parseWhole("-12.5e1", real));
+    EXPECT_EQ(real, -125);
+    for (const char* bad : {"", " 1", "1 ", "1x", "inf", "nan", "1e400"})
+        EXPECT_FALSE(ArgParser::parseWhole(bad, real)) << bad;
+    EXPECT_FALSE(ArgParser::parseWhole("1.5", whole));
+
+    int first = 0, last = 0;
+    EXPECT_TRUE(ArgParser::parseRange("12-16", first, last));
+    EXPECT_EQ(std::pair(first, last), std::pair(12, 16));
+    EXPECT_TRUE(ArgParser::parseRange("7", first, last));
+    EXPECT_EQ(std::pair(first, last), std::pair(7, 7));
+    for (const char* bad : {"", "-3", "1-", "1-2-3", "a-b"})
+        EXPECT_FALSE(ArgParser::parseRange(bad, first, last)) << bad;
+
+    double box[4];
+    EXPECT_TRUE(ArgParser::parseList("121.5,25,121.6,25.1", ',', box, 4));
+    EXPECT_EQ(box[3], 25.1);
+    for (const char* bad : {"121.5,25,121.6", "121.5,25,121.6,25.1,0", "121.5,,121.6,25.1", "121.5, 25,121.6,25.1"})
+        EXPECT_FALSE(ArgParser::parseList(bad, ',', box, 4)) << bad;
+}
+
 TEST(ArgParser, UsageListsEveryDeclarationInOrder) {
     const ArgParser parser = viewLike();
     EXPECT_EQ(parser.usage(),
