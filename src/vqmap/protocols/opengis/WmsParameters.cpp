@@ -1,7 +1,7 @@
 #include "vqmap/protocols/opengis/WmsParameters.hpp"
 
+#include "vqmap/core/Extent.hpp"
 #include "vqmap/protocols/UrlComposer.hpp"
-#include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {
 
@@ -22,7 +22,7 @@ void WmsParameters::setGetMap(UrlComposer& query, std::string_view version, std:
 }
 
 std::string WmsParameters::boxText(double minX, double minY, double maxX, double maxY) {
-    return formatNumber(minX) + "," + formatNumber(minY) + "," + formatNumber(maxX) + "," + formatNumber(maxY);
+    return Extent{minX, minY, maxX, maxY}.toString();
 }
 
 }  // namespace vqmap
