@@ -9,6 +9,7 @@
 namespace vqmap {
 namespace {
 
+using xmltest::FixtureRow;
 using xmltest::Shape;
 using xmltest::shapeOf;
 using xmltest::textAt;
@@ -22,14 +23,6 @@ std::string collection(const std::string& members) {
 std::string member(const std::string& content) {
     return "<gml:featureMember><topp:f>" + content + "</topp:f></gml:featureMember>";
 }
-
-// Expected figures from ogrinfo 3.6.2 on the same files:
-//   ogrinfo -ro -al -geom=SUMMARY tests/fixtures/datas/<file>   (feature count, extent, points per part)
-struct FixtureRow {
-    const char* file;
-    Shape points, lines, faces;
-    Extent extent;
-};
 
 TEST(GmlReaderTest, FixturesFromOgr2ogrReadAsOgrinfoReportsThem) {
     const Extent admin{121.0, 24.6, 122.00538, 25.28742};
@@ -49,15 +42,7 @@ TEST(GmlReaderTest, FixturesFromOgr2ogrReadAsOgrinfoReportsThem) {
     for (const FixtureRow& row : rows) {
         SCOPED_TRACE(row.file);
         const GmlResult result = GmlReader::readFile(xmltest::fixture(row.file));
-        ASSERT_TRUE(result.ok()) << result.error->message;
-        EXPECT_TRUE(result.skipped.empty()) << result.skipped.list()[0].message;
-        EXPECT_EQ(shapeOf(*result.vqbPoint), row.points);
-        EXPECT_EQ(shapeOf(*result.vqbLine), row.lines);
-        EXPECT_EQ(shapeOf(*result.vqbFace), row.faces);
-        EXPECT_EQ(result.dataPoint.size(), row.points.geoms);
-        EXPECT_EQ(result.dataLine.size(), row.lines.geoms);
-        EXPECT_EQ(result.dataFace.size(), row.faces.geoms);
-        EXPECT_EQ(xmltest::extentOf(result.vqbPoint, result.vqbLine, result.vqbFace), row.extent);
+        ASSERT_NO_FATAL_FAILURE(xmltest::expectAsOgrinfo(result, row));
         EXPECT_EQ(result.srsName, "EPSG:4326");
         EXPECT_EQ(result.srsCode, "EPSG:4326");
     }

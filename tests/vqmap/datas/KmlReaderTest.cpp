@@ -14,6 +14,7 @@
 namespace vqmap {
 namespace {
 
+using xmltest::FixtureRow;
 using xmltest::Shape;
 using xmltest::shapeOf;
 using xmltest::textAt;
@@ -21,14 +22,6 @@ using xmltest::textAt;
 std::string placemarks(const std::string& body) {
     return "<kml xmlns='http://www.opengis.net/kml/2.2'><Document>" + body + "</Document></kml>";
 }
-
-// Expected figures from ogrinfo 3.6.2 on the same files:
-//   ogrinfo -ro -al -geom=SUMMARY tests/fixtures/datas/<file>   (feature count, extent, points per part)
-struct FixtureRow {
-    const char* file;
-    Shape points, lines, faces;
-    Extent extent;
-};
 
 TEST(KmlReaderTest, FixturesFromOgr2ogrReadAsOgrinfoReportsThem) {
     const FixtureRow rows[] = {
@@ -43,15 +36,7 @@ TEST(KmlReaderTest, FixturesFromOgr2ogrReadAsOgrinfoReportsThem) {
     for (const FixtureRow& row : rows) {
         SCOPED_TRACE(row.file);
         const KmlResult result = KmlReader::readFile(xmltest::fixture(row.file));
-        ASSERT_TRUE(result.ok()) << result.error->message;
-        EXPECT_TRUE(result.skipped.empty());
-        EXPECT_EQ(shapeOf(*result.vqbPoint), row.points);
-        EXPECT_EQ(shapeOf(*result.vqbLine), row.lines);
-        EXPECT_EQ(shapeOf(*result.vqbFace), row.faces);
-        EXPECT_EQ(result.dataPoint.size(), row.points.geoms);
-        EXPECT_EQ(result.dataLine.size(), row.lines.geoms);
-        EXPECT_EQ(result.dataFace.size(), row.faces.geoms);
-        EXPECT_EQ(xmltest::extentOf(result.vqbPoint, result.vqbLine, result.vqbFace), row.extent);
+        ASSERT_NO_FATAL_FAILURE(xmltest::expectAsOgrinfo(result, row));
         EXPECT_EQ(result.srsCode, "EPSG:4326");
     }
 }

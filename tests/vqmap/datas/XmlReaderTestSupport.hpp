@@ -10,6 +10,7 @@
 
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/datas/Attributes.hpp"
+#include "vqmap/datas/parsers/DocumentResult.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/platform/Files.hpp"
 
@@ -41,6 +42,27 @@ Extent extentOf(const Buffers&... buffers) {
     Extent all{inf, inf, -inf, -inf};
     (all.join(buffers->getExtent()), ...);
     return all;
+}
+
+// Expected figures from ogrinfo 3.6.2 on the same files:
+//   ogrinfo -ro -al -geom=SUMMARY tests/fixtures/datas/<file>   (feature count, extent, points per part)
+struct FixtureRow {
+    const char* file;
+    Shape points, lines, faces;
+    Extent extent;
+};
+
+// A fixture read whole, with every kind's shape, attribute count and box as ogrinfo gives them.
+inline void expectAsOgrinfo(const DocumentResult& result, const FixtureRow& row) {
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_TRUE(result.skipped.empty()) << result.skipped.list()[0].message;
+    EXPECT_EQ(shapeOf(*result.vqbPoint), row.points);
+    EXPECT_EQ(shapeOf(*result.vqbLine), row.lines);
+    EXPECT_EQ(shapeOf(*result.vqbFace), row.faces);
+    EXPECT_EQ(result.dataPoint.size(), row.points.geoms);
+    EXPECT_EQ(result.dataLine.size(), row.lines.geoms);
+    EXPECT_EQ(result.dataFace.size(), row.faces.geoms);
+    EXPECT_EQ(extentOf(result.vqbPoint, result.vqbLine, result.vqbFace), row.extent);
 }
 
 // Offsets rise and stay within the level below; counts match the lists; one attribute table
