@@ -21,7 +21,11 @@
 #include "vqmap/layers/common/TileCacheLayer.hpp"
 #include "vqmap/layers/common/TmsLayer.hpp"
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
+#include "vqmap/layers/google/GoogleFusionLayer.hpp"
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
+#include "vqmap/layers/opengis/BlueMarbleLayer.hpp"
+#include "vqmap/layers/opengis/Wms2Layer.hpp"
+#include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Control.hpp"
@@ -255,11 +259,17 @@ bool HxMap::removeMessageListener(const ListenerKey& key) {
     return DebugSignal::removeListener(key);
 }
 
+bool HxMap::placeRaster(const std::shared_ptr<Layer>& layer) {
+    if (mRasterLayers->add(layer)->getParent() == mRasterLayers.get()) return true;
+    // A refused layer must not go on loading (a Bing layer asks for its metadata when made).
+    layer->destroy();
+    return false;
+}
+
 template <typename L>
 std::shared_ptr<L> HxMap::addRaster(std::string id, OptionRecord options) {
     auto layer = std::make_shared<L>(std::move(id), &options);
-    // A refused layer must not go on loading (a Bing layer asks for its metadata when made).
-    if (mRasterLayers->add(layer)->getParent() != mRasterLayers.get()) layer->destroy();
+    placeRaster(layer);
     return layer;
 }
 
@@ -270,6 +280,13 @@ OptionRecord folderOptions(std::string url, std::string layers, std::optional<st
     return OptionRecord{{"url", std::move(url)},
                         {"layers", std::move(layers)},
                         {"extension", extension ? std::move(*extension) : std::string(fallback)}};
+}
+
+OptionRecord wmsOptions(std::string url, std::string layers, std::optional<std::string> extension,
+                        std::optional<std::string> srsCode) {
+    OptionRecord options = folderOptions(std::move(url), std::move(layers), std::move(extension), "png");
+    options.set("srsCode", srsCode ? std::move(*srsCode) : std::string());
+    return options;
 }
 
 OptionRecord basisOptions() { return OptionRecord{{"basis", true}}; }
@@ -327,6 +344,26 @@ std::shared_ptr<GeoforceLayer> HxMap::addGeoforceLayer(std::string id, std::stri
                                                        std::optional<std::string> extension) {
     return addRaster<GeoforceLayer>(std::move(id),
                                     folderOptions(std::move(url), std::move(layers), std::move(extension), "jpg"));
+}
+
+std::shared_ptr<BlueMarbleLayer> HxMap::addBlueMarbleLayer(std::string id) {
+    auto layer = std::make_shared<BlueMarbleLayer>(std::move(id));
+    placeRaster(layer);
+    return layer;
+}
+std::shared_ptr<GoogleFusionLayer> HxMap::addGoogleFusionLayer(std::string id, std::string tableId) {
+    return addRaster<GoogleFusionLayer>(std::move(id), OptionRecord{{"tableId", std::move(tableId)}});
+}
+std::shared_ptr<WmsLayer> HxMap::addWmsLayer(std::string id, std::string url, std::string layers,
+                                             std::optional<std::string> extension, std::optional<std::string> srsCode) {
+    return addRaster<WmsLayer>(std::move(id),
+                               wmsOptions(std::move(url), std::move(layers), std::move(extension), std::move(srsCode)));
+}
+std::shared_ptr<Wms2Layer> HxMap::addWms2Layer(std::string id, std::string url, std::string layers,
+                                               std::optional<std::string> extension,
+                                               std::optional<std::string> srsCode) {
+    return addRaster<Wms2Layer>(
+        std::move(id), wmsOptions(std::move(url), std::move(layers), std::move(extension), std::move(srsCode)));
 }
 
 std::shared_ptr<GridLayer> HxMap::addGridLayer() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/layers/FeatureLayer.hpp"
 #include "vqmap/layers/GroupLayer.hpp"
+#include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/DisplayNode.hpp"
 #include "vqmap/platform/Matrix.hpp"
@@ -23,10 +26,15 @@ class BingAerialLayer;
 class BingHybridLayer;
 class BingRoadLayer;
 class BitmapData;
+class BlueMarbleLayer;
+class Command;
+class CommandGroup;
 class Control;
+class DrawingLayer;
 class GeoWebCacheLayer;
 class GeoforceLayer;
 class GoogleAerialLayer;
+class GoogleFusionLayer;
 class GoogleRoadLayer;
 class GridLayer;
 class MapNavigation;
@@ -38,6 +46,8 @@ class Settings;
 class Style;
 class TileCacheLayer;
 class TmsLayer;
+class Wms2Layer;
+class WmsLayer;
 class YahooAerialLayer;
 class YahooRoadLayer;
 
@@ -63,6 +73,8 @@ public:
     using ViewListener = Signal<>::Function;
     using FeatureListener = FeatureSignal::Function;                                   // id, feature
     using MessageListener = Signal<const std::string&, const std::string&>::Function;  // kind, text
+    using CommandListener = Signal<Command&>::Function;
+    using MeasureMethod = std::function<void(double)>;  // metres, or square metres for areas
 
     static constexpr const char* RASTER_ID = "__raster__";
     static constexpr const char* VECTOR_ID = "__vector__";
@@ -70,6 +82,8 @@ public:
     static constexpr const char* SELECT_ID = "__select__";
     static constexpr const char* SCRAWL_ID = "__scrawl__";
     static constexpr const char* GRID_ID = "GRID";
+    // Line and fill colour of the Shapefile and KML layers when none is given.
+    static constexpr std::int32_t DATA_COLOR = 0xF0A911;
 
     explicit HxMap(const Settings& settings);
     ~HxMap() override;
@@ -295,6 +309,46 @@ public:
                                                           std::optional<std::string> extension = {});  // "png"
     std::shared_ptr<GeoforceLayer> addGeoforceLayer(std::string id, std::string url, std::string layers,
                                                     std::optional<std::string> extension = {});  // "jpg"
+    // Service layers, by the same rules. BlueMarbleLayer takes no options of the caller; a
+    // Fusion layer starts its table's description when made (a refused one abandons it).
+    std::shared_ptr<BlueMarbleLayer> addBlueMarbleLayer(std::string id);
+    std::shared_ptr<GoogleFusionLayer> addGoogleFusionLayer(std::string id, std::string tableId);
+    // srsCode: the code of the requested boxes; empty means the map's own.
+    std::shared_ptr<WmsLayer> addWmsLayer(std::string id, std::string url, std::string layers,
+                                          std::optional<std::string> extension = {},  // "png"
+                                          std::optional<std::string> srsCode = {});   // ""
+    std::shared_ptr<Wms2Layer> addWms2Layer(std::string id, std::string url, std::string layers,
+                                            std::optional<std::string> extension = {},  // "png"
+                                            std::optional<std::string> srsCode = {});   // ""
+
+    // Data layers: a DrawingLayer on top of "__raster__" drawn in one style, line and fill
+    // colours DATA_COLOR, line width 1 pixel and fill opacity 0.6 unless given. An id the group
+    // already holds adds nothing and reads nothing: the new layer comes back off the map, empty.
+    // A source that cannot be read leaves the layer on the map, empty, and is reported on the
+    // message channel as ("DrawingLayer", "<kind> layer <id>: <why>"); nothing is thrown.
+    //
+    // The Shapefile data set at path (the .shx and .dbf beside it), opened in the map's reference
+    // system from the one its .prj names; without a .prj, or with one naming no built-in code
+    // (reported), the files are taken to be in the map's own system.
+    std::shared_ptr<DrawingLayer> addShpLayer(std::string id, const std::filesystem::path& path,
+                                              std::optional<std::int32_t> lineColor = {},
+                                              std::optional<double> lineWidth = {},
+                                              std::optional<std::int32_t> fillColor = {},
+                                              std::optional<double> fillAlpha = {});
+    // The text of a KML document (not its address): one provider each for its polygons, lines
+    // and points, those it has, in WGS 84, opened in the map's system. A text that is no KML
+    // document gives the empty layer.
+    std::shared_ptr<DrawingLayer> addKmlLayer(std::string id, std::string_view kmlText,
+                                              std::optional<std::int32_t> lineColor = {},
+                                              std::optional<double> lineWidth = {},
+                                              std::optional<std::int32_t> fillColor = {},
+                                              std::optional<double> fillAlpha = {});
+    // Shows the whole of a drawing layer's data: the map's setExtent with the box of its open
+    // providers' geometries in map coordinates. A layer with no data (no providers yet, none
+    // readable, or only empty ones), one with a coordinate that is not finite, and any layer that
+    // is not a drawing layer leave the view as it is.
+    void zoomToLayer(const std::shared_ptr<Layer>& layer);
+
     // A GridLayer "GRID" on top of "__vector__", above the sketches.
     std::shared_ptr<GridLayer> addGridLayer();
     // A layer the caller made, on top of "__raster__"; refused (not attached, left as it is) when
@@ -319,6 +373,45 @@ public:
     // The map's removeControl: the control leaves the control manager's canvas.
     void removeControl(const std::shared_ptr<Control>& control);
 
+    // Commands: one runs at a time. executeCommand ends the running one (its destroy listeners
+    // hear of it) and starts the given one with a fresh context; a null command is ignored.
+    // cancelCommand ends the running one, if any.
+    void executeCommand(std::shared_ptr<Command> command);
+    void cancelCommand();
+    // The command manager's signals: a command about to start, and one that ended (success,
+    // error or cancellation).
+    void addCommandExecuteListener(ListenerKey key, CommandListener f, int priority = 0);
+    bool removeCommandExecuteListener(const ListenerKey& key);
+    void addCommandDestroyListener(ListenerKey key, CommandListener f, int priority = 0);
+    bool removeCommandDestroyListener(const ListenerKey& key);
+    template <typename T, typename M>
+    void addCommandExecuteListener(T* o, M m) {
+        mMap->getCommandManager().onExecute.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeCommandExecuteListener(T* o, M m) {
+        return removeCommandExecuteListener(ListenerKey::of(o, m));
+    }
+    template <typename T, typename M>
+    void addCommandDestroyListener(T* o, M m) {
+        mMap->getCommandManager().onDestroy.add(o, m);
+    }
+    template <typename T, typename M>
+    bool removeCommandDestroyListener(T* o, M m) {
+        return removeCommandDestroyListener(ListenerKey::of(o, m));
+    }
+
+    // Command sequences, built as a group and executed; the group is returned (the argument of
+    // the command listeners). With repeat the group starts over after each run and ends only
+    // when cancelled or replaced; without, it ends after one run.
+    // Drag a box on "__scrawl__", then the map animates to it; the box is removed again.
+    std::shared_ptr<CommandGroup> runZoomEnvelope(bool repeat = false);
+    // Sketch a line (a polygon) on "__scrawl__" by taps, ended by a double tap; its length in
+    // metres (area in square metres) goes into the sketch's title and to method, once per run.
+    // A run cancelled while sketching calls nothing; an empty method is not called.
+    std::shared_ptr<CommandGroup> runMeasureDistance(MeasureMethod method, bool repeat = false);
+    std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false);
+
     // The engine objects, for the parts that take them (controls and commands take the Map).
     Map& getMap() const { return *mMap; }
     const std::shared_ptr<Map>& getMapPtr() const { return mMap; }
@@ -333,10 +426,16 @@ private:
     // Through WGS 84, or the input unchanged between equal codes.
     Coord convert(std::string_view from, std::string_view to, double x, double y) const;
     Extent convert(std::string_view from, std::string_view to, const Extent& extent) const;
-    // Puts a layer this facade made on top of "__raster__"; a refused one is destroyed.
+    // Puts a layer this facade made on top of "__raster__"; a refused one is destroyed, and
+    // false tells that it is not on the map.
+    bool placeRaster(const std::shared_ptr<Layer>& layer);
     template <typename L>
     std::shared_ptr<L> addRaster(std::string id, OptionRecord options);
     static std::shared_ptr<Style> iconStyle(const SymbolIcon& icon);
+    // A group of these steps in order, with repeat, executed.
+    std::shared_ptr<CommandGroup> runGroup(std::vector<std::shared_ptr<Command>> steps, bool repeat);
+    // The measuring sequence, then method with its value.
+    std::shared_ptr<CommandGroup> runMeasure(std::shared_ptr<Command> measure, MeasureMethod method, bool repeat);
 
     std::shared_ptr<Map> mMap;
     std::shared_ptr<GroupLayer> mRasterLayers;

@@ -8,6 +8,7 @@
 
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Matrix.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -62,6 +63,35 @@ protected:
     void settle() {
         for (int i = 0; i < 100 && !hx_->getMap().isAtRest(); ++i) frames(1);
     }
+
+    // One finger on a touch screen. A tap waits long enough afterwards for the next tap not to
+    // pair with it; a double tap is two quick taps on one spot (a tap, then the double tap).
+    void tap(Point p) {
+        stage_->handleTouchBegin(1, p.x, p.y);
+        scheduler_.advance(50);
+        stage_->handleTouchEnd(1, p.x, p.y);
+        scheduler_.advance(1000);
+    }
+    void doubleTap(Point p) {
+        for (int i = 0; i < 2; ++i) {
+            stage_->handleTouchBegin(1, p.x, p.y);
+            scheduler_.advance(50);
+            stage_->handleTouchEnd(1, p.x, p.y);
+            scheduler_.advance(50);
+        }
+    }
+    // Press, a drag in four frames to `to`, release.
+    void dragBox(Point from, Point to) {
+        stage_->handleTouchBegin(1, from.x, from.y);
+        frames(1);
+        for (int i = 1; i <= 4; ++i) {
+            stage_->handleTouchMove(1, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+            frames(1);
+        }
+        stage_->handleTouchEnd(1, to.x, to.y);
+    }
+    // The work queue's turn: the next step of a command sequence starts here.
+    void tick() { scheduler_.advance(100); }
 
     std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(480, 800);
     std::shared_ptr<HxMap> hx_;

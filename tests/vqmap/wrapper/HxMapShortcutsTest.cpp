@@ -9,6 +9,7 @@
 #include "FacadeFixture.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
@@ -20,7 +21,11 @@
 #include "vqmap/layers/common/TileCacheLayer.hpp"
 #include "vqmap/layers/common/TmsLayer.hpp"
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
+#include "vqmap/layers/google/GoogleFusionLayer.hpp"
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
+#include "vqmap/layers/opengis/BlueMarbleLayer.hpp"
+#include "vqmap/layers/opengis/Wms2Layer.hpp"
+#include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Control.hpp"
@@ -34,6 +39,7 @@ using test::FacadeFixture;
 
 constexpr const char* kUrl = "http://tiles.example/base";
 constexpr const char* kLayers = "roads";
+const std::string kFixtures = std::string(VQMAP_FIXTURES) + "/datas/";
 
 std::vector<std::string> memberIds(const GroupLayer& group) {
     std::vector<std::string> ids;
@@ -128,7 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                     [](HxMap& h, const std::string& id) { return h.addGeoWebCacheLayer(id, kUrl, kLayers); },
                     kindOf<GeoWebCacheLayer>, false, "png"},
         ShortcutRow{"Geoforce", [](HxMap& h, const std::string& id) { return h.addGeoforceLayer(id, kUrl, kLayers); },
-                    kindOf<GeoforceLayer>, false, "jpg"}),
+                    kindOf<GeoforceLayer>, false, "jpg"},
+        // Service and data layers; their options are checked in HxMapDataLayersTest.
+        ShortcutRow{"BlueMarble", [](HxMap& h, const std::string& id) { return h.addBlueMarbleLayer(id); },
+                    kindOf<BlueMarbleLayer>, true, nullptr},
+        ShortcutRow{"GoogleFusion",
+                    [](HxMap& h, const std::string& id) { return h.addGoogleFusionLayer(id, "table_1"); },
+                    kindOf<GoogleFusionLayer>, false, nullptr},
+        ShortcutRow{"Wms", [](HxMap& h, const std::string& id) { return h.addWmsLayer(id, kUrl, kLayers); },
+                    kindOf<WmsLayer>, false, nullptr},
+        ShortcutRow{"Wms2", [](HxMap& h, const std::string& id) { return h.addWms2Layer(id, kUrl, kLayers); },
+                    kindOf<Wms2Layer>, false, nullptr},
+        ShortcutRow{"Shp", [](HxMap& h, const std::string& id) { return h.addShpLayer(id, kFixtures + "places.shp"); },
+                    kindOf<DrawingLayer>, false, nullptr},
+        ShortcutRow{"Kml",
+                    [](HxMap& h, const std::string& id) {
+                        return h.addKmlLayer(id, "<kml><Placemark><Point><coordinates>121.5,25</coordinates>"
+                                                 "</Point></Placemark></kml>");
+                    },
+                    kindOf<DrawingLayer>, false, nullptr}),
     test::rowName<ShortcutRow>);
 
 class FacadeLayers : public FacadeFixture {};

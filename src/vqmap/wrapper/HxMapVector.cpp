@@ -1,0 +1,106 @@
+// The data-layer shortcuts of HxMap and zoomToLayer (the rest of the class is in HxMap.cpp and
+// HxMapCommands.cpp).
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "vqmap/datas/KmlProvider.hpp"
+#include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/drawing/VQB.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/utils/InitObject.hpp"
+#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/wrapper/HxMap.hpp"
+
+namespace vqmap {
+
+namespace {
+
+std::shared_ptr<DrawingLayer> makeDrawing(std::string id, std::optional<std::int32_t> lineColor,
+                                          std::optional<double> lineWidth, std::optional<std::int32_t> fillColor,
+                                          std::optional<double> fillAlpha) {
+    // Every key is given: the style's own defaults are not the data layers'.
+    OptionRecord options{{"lineColor", lineColor.value_or(HxMap::DATA_COLOR)},
+                         {"lineWidth", lineWidth.value_or(1.0)},
+                         {"fillColor", fillColor.value_or(HxMap::DATA_COLOR)},
+                         {"fillAlpha", fillAlpha.value_or(0.6)}};
+    return std::make_shared<DrawingLayer>(std::move(id), &options);
+}
+
+void report(const std::string& kind, const Layer& layer, const std::string& why) {
+    DebugSignal::dispatchMessage("DrawingLayer", kind + " layer " + layer.getId() + ": " + why);
+}
+
+// The .prj names the system the files are in; without a code from it they are taken to be in
+// the map's own. The readers take their code when made, so a named one makes them again (only
+// headers have been read so far).
+std::shared_ptr<ShpProvider> shpProvider(const std::filesystem::path& path, const Layer& layer) {
+    auto provider = std::make_shared<ShpProvider>(path);
+    if (const std::optional<std::string>& code = provider->getPrjCode()) {
+        return std::make_shared<ShpProvider>(path, *code);
+    }
+    const PRJ& prj = provider->getPrjFile();
+    if (prj.exists()) {
+        report("Shapefile", layer,
+               "the .prj (" + prj.getTitle() + ") names no built-in reference system; the data is taken to be in the map's own");
+    }
+    return provider;
+}
+
+bool isFiniteBox(const Extent& box) {
+    return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY);
+}
+
+}  // namespace
+
+std::shared_ptr<DrawingLayer> HxMap::addShpLayer(std::string id, const std::filesystem::path& path,
+                                                 std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
+                                                 std::optional<std::int32_t> fillColor,
+                                                 std::optional<double> fillAlpha) {
+    auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
+    if (!placeRaster(layer)) return layer;
+    try {
+        auto provider = shpProvider(path, *layer);
+        layer->addProvider(provider);
+        if (!provider->getError().empty()) report("Shapefile", *layer, provider->getError());
+    } catch (const std::exception& error) {
+        report("Shapefile", *layer, error.what());
+    }
+    layer->redraw();
+    return layer;
+}
+
+std::shared_ptr<DrawingLayer> HxMap::addKmlLayer(std::string id, std::string_view kmlText,
+                                                 std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
+                                                 std::optional<std::int32_t> fillColor,
+                                                 std::optional<double> fillAlpha) {
+    auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
+    if (!placeRaster(layer)) return layer;
+    try {
+        std::string error;
+        for (const auto& provider : KmlProvider::create(kmlText, &error)) layer->addProvider(provider);
+        if (!error.empty()) report("KML", *layer, error);
+    } catch (const std::exception& error) {
+        report("KML", *layer, error.what());
+    }
+    layer->redraw();
+    return layer;
+}
+
+// The providers' own getExtent is in the system of their source (degrees for KML): the box of
+// the converted geometries is the one in map coordinates.
+void HxMap::zoomToLayer(const std::shared_ptr<Layer>& layer) {
+    const auto* drawing = dynamic_cast<const DrawingLayer*>(layer.get());
+    if (drawing == nullptr) return;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    Extent box{inf, inf, -inf, -inf};
+    for (const auto& provider : drawing->getProviders()) {
+        if (provider->isOpen() && provider->getBuffer()) box.join(provider->getBuffer()->getExtent());
+    }
+    // No data leaves the box at (+inf, +inf, -inf, -inf): its best level and centre would be NaN.
+    if (!isFiniteBox(box)) return;
+    mMap->setExtent(box);
+}
+
+}  // namespace vqmap
