@@ -43,7 +43,8 @@ std::shared_ptr<ShpProvider> shpProvider(const std::filesystem::path& path, cons
     const PRJ& prj = provider->getPrjFile();
     if (prj.exists()) {
         report("Shapefile", layer,
-               "the .prj (" + prj.getTitle() + ") names no built-in reference system; the data is taken to be in the map's own");
+               "the .prj (" + prj.getTitle() +
+                   ") names no built-in reference system; the data is taken to be in the map's own");
     }
     return provider;
 }
