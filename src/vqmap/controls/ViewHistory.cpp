@@ -1,9 +1,11 @@
 #include "vqmap/controls/ViewHistory.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Event.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 
@@ -68,21 +70,34 @@ void ViewHistory::onIniitalize() {
                      [this, self](Point point, double delta, bool start, bool stop) {
                          if (self.lock()) onMapZoom(point, delta, start, stop);
                      });
+    map_->onRedraw.add(ListenerKey::of(this, &ViewHistory::noteView), [this, self] {
+        if (self.lock()) noteView();
+    });
+    noteView();
 }
 
 void ViewHistory::onRemove() {
     map_->onMove.remove(ListenerKey::of(this, &ViewHistory::onMapMove));
     map_->onZoom.remove(ListenerKey::of(this, &ViewHistory::onMapZoom));
+    map_->onRedraw.remove(ListenerKey::of(this, &ViewHistory::noteView));
     closeOpenRecord();
     endReplay();
 }
 
 void ViewHistory::onMapMove(double, double, bool start, bool stop) {
     backupHistory(TYPE_MOVE, start, stop, std::nullopt);
+    noteView();
 }
 
 void ViewHistory::onMapZoom(Point point, double, bool start, bool stop) {
     backupHistory(TYPE_ZOOM, start, stop, point);
+    noteView();
+}
+
+void ViewHistory::noteView() {
+    viewX_ = map_->getCenterX();
+    viewY_ = map_->getCenterY();
+    viewZ_ = map_->getCurrentLevel();
 }
 
 void ViewHistory::backupHistory(std::int32_t type, bool start, bool stop, std::optional<Point> point) {
@@ -100,26 +115,32 @@ void ViewHistory::beginRecord(std::int32_t type, std::optional<Point> point) {
     closeOpenRecord();
     current_ = ViewRecord{};
     current_.type = type;
-    current_.prevX = map_->getCenterX();
-    current_.prevY = map_->getCenterY();
-    current_.prevZ = map_->getCurrentLevel();
+    // The map announces a step after taking it: the change began at the view before this step.
+    current_.prevX = viewX_;
+    current_.prevY = viewY_;
+    current_.prevZ = viewZ_;
     current_.prevP = point;
     open_ = true;
 }
 
 void ViewHistory::endRecord(std::int32_t type, std::optional<Point> point) {
     if (!open_ || current_.type != type) return;
-    current_.nextX = map_->getCenterX();
-    current_.nextY = map_->getCenterY();
-    current_.nextZ = map_->getCurrentLevel();
-    current_.nextP = point;
-    open_ = false;
-    commit(current_);
+    noteView();
+    complete(point);
 }
 
 void ViewHistory::closeOpenRecord() {
     // The zoom point of the beginning stands for the end the change has not given yet.
-    if (open_) endRecord(current_.type, current_.prevP);
+    if (open_) complete(current_.prevP);
+}
+
+void ViewHistory::complete(std::optional<Point> point) {
+    current_.nextX = viewX_;
+    current_.nextY = viewY_;
+    current_.nextZ = viewZ_;
+    current_.nextP = point;
+    open_ = false;
+    commit(current_);
 }
 
 void ViewHistory::commit(const ViewRecord& record) {
@@ -143,7 +164,10 @@ void ViewHistory::processAction(bool forward) {
     const double z = forward ? record.nextZ : record.prevZ;
     const std::size_t queued = map_->getAnimateActions().size();
     if (record.type == TYPE_MOVE) {
-        map_->moveTo(x, y);
+        // The map's moveTo truncates the pixel distance per step: 100 pixels worked out as
+        // 99.9999999 would end 4 pixels short, so the distance is rounded to whole pixels first.
+        const double s = map_->getSpace().getCurrentPixelScale();
+        map_->moveBy(-std::round((x - map_->getCenterX()) * s), -std::round((map_->getCenterY() - y) * s));
     } else {
         map_->animateToCenter(x, y, z);
     }

@@ -19,17 +19,20 @@ class Event;
 // through earlier views.
 //
 // Recording: a move or zoom notification that only begins a change opens a record (`current`)
-// with the view at that moment; one that only ends a change of the same kind completes it with
-// the view then and appends it after the record an undo would revert, dropping those past it (a
-// new change ends the redo branch). A change that ended where it began (a tap) is left out.
-// Notifications with both flags or neither record nothing. A change that begins while another
-// is still open (a wheel turn during a drag) completes the open one at the view of that moment,
-// so that consecutive records meet; an end that finds no open record of its kind (after clear()
-// in the middle of a gesture) is ignored. At most 99 records are kept: the oldest go first.
+// with the view just before it (the map announces a step once taken, and the first step of a
+// queued animation already moves or zooms); one that only ends a change of the same kind
+// completes it with the view then and appends it after the record an undo would revert,
+// dropping those past it (a new change ends the redo branch). A change that ended where it
+// began (a tap) is left out. Notifications with both flags or neither record nothing. A change
+// that begins while another is still open (a wheel turn during a drag) completes the open one
+// where the new one begins, so that consecutive records meet; an end that finds no open record
+// of its kind (after clear() in the middle of a gesture) is ignored. At most 99 records are
+// kept: the oldest go first.
 //
 // Replaying: undo returns to the record's beginning, redo to its end, as an animation of the
-// map: a move record by an animated move to the recorded centre (in whole-pixel steps, so it may
-// end a few pixels short), a zoom record by an animated zoom that ends at the recorded centre and
+// map: a move record by an animated move that brings the recorded centre to the screen centre,
+// by the distance rounded to whole pixels (the map's steps may still drop a remainder of under
+// one pixel per step); a zoom record by an animated zoom that ends at the recorded centre and
 // level, so that jumps and screen resizes since the record do not shift where it lands. Nothing
 // is recorded while the replay runs, and undo and redo are refused. The replay lasts until the
 // map's queue of animation steps has run empty (the snap to a whole level that follows a
@@ -77,7 +80,7 @@ public:
     Signal<> onChange;
 
 protected:
-    // Listens to the map's onMove and onZoom.
+    // Listens to the map's onMove and onZoom, and to onRedraw for its jumps.
     void onIniitalize() override;
     // Stops listening; an open record is completed and a replay ends.
     void onRemove() override;
@@ -91,10 +94,15 @@ protected:
     void processAction(bool forward);
 
 private:
+    // Keeps the view as it is now, after a move or zoom step or a jump.
+    void noteView();
     void beginRecord(std::int32_t type, std::optional<Point> point);
     void endRecord(std::int32_t type, std::optional<Point> point);
-    // Completes the open record, if any, with the view as it is now.
+    // Completes the open record, if any, at the view noted last (before a step that begins
+    // another change).
     void closeOpenRecord();
+    // Completes the open record at the view noted last and commits it.
+    void complete(std::optional<Point> point);
     // Appends a completed change after the indexer, dropping the redo branch and the oldest
     // records beyond the cap; a change that ended where it began is left out.
     void commit(const ViewRecord& record);
@@ -104,6 +112,11 @@ private:
     std::deque<ViewRecord> history_;
     std::int32_t indexer_ = -1;
     ViewRecord current_;  // the change under way, while open
+    // The view after the last step or jump the map announced: where a change began whose first
+    // step, already taken when it is announced, moved or zoomed the map.
+    double viewX_ = ViewRecord::kUnset;
+    double viewY_ = ViewRecord::kUnset;
+    double viewZ_ = ViewRecord::kUnset;
     bool open_ = false;
     bool pending_ = true;
     NodeListeners frames_;  // the frame watch of a running replay
