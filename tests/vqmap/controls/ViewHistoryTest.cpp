@@ -101,6 +101,10 @@ TEST_P(Gestures, MakeOneRecordPerChangeAndTheRecordsMeet) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ViewRecord& r = records[i];
         if (i > 0) expectAt(prev(r), next(records[i - 1]), 0, "record " + std::to_string(i) + " meets the one before");
+        // Each of these gestures zooms by whole levels: a record that began after the first
+        // step of a zoom would begin a quarter level off.
+        EXPECT_NEAR(r.prevZ, std::round(r.prevZ), 1e-9) << i;
+        EXPECT_NEAR(r.nextZ, std::round(r.nextZ), 1e-9) << i;
         EXPECT_EQ(r.prevP.has_value(), r.type == ZOOM) << i;
         EXPECT_EQ(r.nextP.has_value(), r.type == ZOOM) << i;
     }
@@ -132,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {MOVE, ZOOM, MOVE}},
         GestureRow{"WheelTurn", Input::Mouse, [](History& h) { h.wheel(100, 200, -1); }, {ZOOM}},
+        // The zoom begins while the drag's move is open: the move ends there; its own end,
+        // after the zoom, finds nothing open.
+        GestureRow{"WheelTurnDuringADrag",
+                   Input::Mouse,
+                   [](History& h) {
+                       h.press(240, 400);
+                       h.frames(1);
+                       h.drag(300, 400);
+                       h.frames(12);
+                       h.wheel(100, 200, -1);
+                       h.release(300, 400);
+                   },
+                   {MOVE, ZOOM}},
         // A tap moves nothing: nothing to undo.
         GestureRow{"TapAndGlideFromRest",
                    Input::Mouse,
