@@ -1,0 +1,43 @@
+#include "vqmap/controls/FeatureTip.hpp"
+
+#include <utility>
+
+#include "vqmap/datas/Feature.hpp"
+#include "vqmap/display/Tooltip.hpp"
+#include "vqmap/layers/FeatureLayer.hpp"
+
+namespace vqmap {
+
+FeatureTip::FeatureTip(std::shared_ptr<FeatureLayer> layer)
+    : tip_(std::make_shared<Tooltip>()), layer_(std::move(layer)) {
+    addChild(tip_);
+}
+
+FeatureTip::~FeatureTip() { unlisten(); }
+
+void FeatureTip::onIniitalize() {
+    if (!layer_) return;
+    layer_->onFeatureEnter.add(this, &FeatureTip::onFeatureEnter);
+    layer_->onFeatureLeave.add(this, &FeatureTip::onFeatureLeave);
+}
+
+void FeatureTip::onRemove() {
+    unlisten();
+    tip_->hide();
+}
+
+void FeatureTip::unlisten() {
+    if (!layer_) return;
+    layer_->onFeatureEnter.remove(this, &FeatureTip::onFeatureEnter);
+    layer_->onFeatureLeave.remove(this, &FeatureTip::onFeatureLeave);
+}
+
+void FeatureTip::onFeatureEnter(const std::string&, const std::shared_ptr<Feature>& feature) {
+    if (!feature || feature->getTitle().empty()) return;
+    tip_->setPlainText(feature->getTitle());
+    tip_->show();
+}
+
+void FeatureTip::onFeatureLeave(const std::string&, const std::shared_ptr<Feature>&) { tip_->hide(); }
+
+}  // namespace vqmap
