@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "vqmap/controls/CoordTracker.hpp"
+#include "vqmap/controls/FeatureTip.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/controls/ViewHistory.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/Style.hpp"
@@ -393,6 +396,24 @@ std::shared_ptr<MapOperation> HxMap::addMapOperation() {
     auto operation = std::make_shared<MapOperation>();
     mMap->addControl(operation);
     return operation;
+}
+
+std::shared_ptr<CoordTracker> HxMap::addCoordTracker() {
+    auto tracker = std::make_shared<CoordTracker>();
+    mMap->addControl(tracker);
+    return tracker;
+}
+
+std::shared_ptr<ViewHistory> HxMap::addViewHistory() {
+    auto history = std::make_shared<ViewHistory>();
+    mMap->addControl(history);
+    return history;
+}
+
+std::shared_ptr<FeatureTip> HxMap::addRemarkTip() {
+    auto tip = std::make_shared<FeatureTip>(mRemarkLayer);
+    mMap->addControl(tip);
+    return tip;
 }
 
 std::shared_ptr<Control> HxMap::addControl(std::shared_ptr<Control> control) {

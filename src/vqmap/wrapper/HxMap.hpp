@@ -30,7 +30,9 @@ class BlueMarbleLayer;
 class Command;
 class CommandGroup;
 class Control;
+class CoordTracker;
 class DrawingLayer;
+class FeatureTip;
 class GeoWebCacheLayer;
 class GeoforceLayer;
 class GoogleAerialLayer;
@@ -46,6 +48,7 @@ class Settings;
 class Style;
 class TileCacheLayer;
 class TmsLayer;
+class ViewHistory;
 class Wms2Layer;
 class WmsLayer;
 class YahooAerialLayer;
@@ -369,6 +372,11 @@ public:
     // Control shortcuts: made, added to the map's control manager and returned.
     std::shared_ptr<MapNavigation> addMapNavigation();
     std::shared_ptr<MapOperation> addMapOperation();
+    // The auxiliary controls. The one feature tip of the facade is the pins' (their titles);
+    // sketches and query results show none.
+    std::shared_ptr<CoordTracker> addCoordTracker();
+    std::shared_ptr<ViewHistory> addViewHistory();
+    std::shared_ptr<FeatureTip> addRemarkTip();
     std::shared_ptr<Control> addControl(std::shared_ptr<Control> control);
     // The map's removeControl: the control leaves the control manager's canvas.
     void removeControl(const std::shared_ptr<Control>& control);

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "FacadeFixture.hpp"
+#include "vqmap/controls/CoordTracker.hpp"
+#include "vqmap/controls/FeatureTip.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
+#include "vqmap/controls/ViewHistory.hpp"
+#include "vqmap/datas/Feature.hpp"
+#include "vqmap/display/Tooltip.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
@@ -30,6 +35,7 @@
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
+#include "vqmap/platform/TextField.hpp"
 #include "vqmap/space/Cell.hpp"
 
 namespace vqmap {
@@ -266,6 +272,48 @@ TEST_F(FacadeControls, AddControlInitializesAGivenControlOnceTheMapIsOnScreen) {
     EXPECT_EQ(control->getMap(), nullptr);
     putOnStage();
     EXPECT_EQ(control->getMap(), &hx_->getMap());
+}
+
+// The auxiliary controls come on the map by one call each and work there.
+TEST_F(FacadeControls, CoordTrackerReportsThePointerOverTheMap) {
+    const auto tracker = hx_->addCoordTracker();
+    putOnStage();
+    std::vector<Coord> seen;
+    tracker->onTracked.add(ListenerKey(this, 2), [&](Point, Coord c) { seen.push_back(c); });
+    stage_->handleMouseMove(340, 400);
+    frames(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen.back().x, hx_->inverse(340, 400).x, 1e-6);
+    EXPECT_EQ(tracker->getMap(), &hx_->getMap());
+}
+
+TEST_F(FacadeControls, ViewHistoryStepsBackThroughADrag) {
+    const auto history = hx_->addViewHistory();
+    putOnStage(true);
+    hx_->addMapNavigation();
+    const double x0 = hx_->getCenterX();
+    drag();
+    ASSERT_TRUE(history->canUndo());
+    history->undo();
+    settle();
+    // The map's animated move may fall short by up to a pixel.
+    EXPECT_NEAR(hx_->getCenterX(), x0, hx_->getCurrentPixelResolution() + 1e-6);
+    EXPECT_TRUE(history->canRedo());
+}
+
+TEST_F(FacadeControls, RemarkTipShowsThePinTitleUnderThePointer) {
+    const auto tip = hx_->addRemarkTip();
+    hx_->addRemark("A", kTaipeiX, kTaipeiY, test::solidIcon(20, 30, 0xFFFF0000), "EPSG:900913");
+    hx_->getRemarkLayer().getFeatureById("A")->setTitle("Taipei 101");
+    putOnStage();
+    settle();
+    bool shown = false;
+    for (int dy = -30; dy <= 30 && !shown; dy += 5) {
+        stage_->handleMouseMove(240, 400 + dy);
+        shown = tip->getTip()->isVisible();
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(tip->getTip()->getLabel()->getText(), "Taipei 101");
 }
 
 }  // namespace
