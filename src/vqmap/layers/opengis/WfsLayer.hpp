@@ -20,8 +20,8 @@ class Protocol;
 // "" means the map's own, filled in at initialize).
 //
 // Reference systems: the server is asked for srsCode (SRSNAME). A server may answer in another
-// system (MapServer answers WFS 1.0.0 in the feature type's own system whatever SRSNAME says) but
-// then declares it, so the reply's srsName is taken when the engine knows that code; srsCode
+// system (MapServer answers WFS 1.0.0 in the one system it advertises, whatever SRSNAME says)
+// but then declares it, so the reply's srsName is taken when the engine knows that code; srsCode
 // otherwise. The providers convert to the map's system as they open.
 //
 // Outcome of the one request: a feature collection is a load, with a provider per geometry kind

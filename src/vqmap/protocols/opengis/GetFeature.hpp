@@ -21,10 +21,10 @@ struct Extent;
 // FILTER parameter that belongs to that query alone. The reply is GML; readReply tells a feature
 // collection from everything else a server or a proxy may answer.
 //
-// What servers do with it: MapServer 8 ignores SRSNAME in WFS 1.0.0 and answers in the feature
-// type's own system, which it declares on every geometry (srsName); its geometry property is
-// msGeometry but it takes the_geom in a filter; and a degenerate box (queryFeatureByCoord) meets
-// nothing there, not even the polygon around the point.
+// What servers do with it: MapServer 8 ignores SRSNAME in WFS 1.0.0 and answers in the one
+// system it advertises for the service (its first wfs_srs), declared on every geometry
+// (srsName); its geometry property is msGeometry but it takes the_geom in a filter; and a
+// degenerate box (queryFeatureByCoord) meets nothing there, not even the polygon around the point.
 class GetFeature : public Protocol {
 public:
     static constexpr const char* VERSION = "1.0.0";
