@@ -25,11 +25,12 @@ class Protocol;
 // otherwise. The providers convert to the map's system as they open.
 //
 // Outcome of the one request: a feature collection is a load, with a provider per geometry kind
-// it holds (none when it has no members); members the reader skipped go to the DevLog. Anything else is a failed load:
-// the request failed (network, HTTP status), or the reply is empty, not XML (an HTML error page, a cut-off body), an
-// exception report or another XML document (GetFeature::readReply). A failed load leaves the
-// layer empty, keeps the reason in getError() and is reported once as ("WfsLayer", "WFS layer
-// <id>: <reason>") on the message channel. Nothing a reply holds is thrown out of the handler.
+// it holds (none when it has no members); members the reader skipped go to the DevLog. Anything
+// else is a failed load: the request failed (network, HTTP status), or the reply is empty, not
+// XML (an HTML error page, a cut-off body), an exception report or another XML document
+// (GetFeature::readReply). A failed load leaves the layer empty, keeps the reason in getError()
+// and is reported once as ("WfsLayer", "WFS layer <id>: <reason>") on the message channel.
+// Nothing a reply holds is thrown out of the handler.
 class WfsLayer : public DrawingLayer {
 public:
     static constexpr const char* MESSAGE_KIND = "WfsLayer";

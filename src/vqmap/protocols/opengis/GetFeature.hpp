@@ -17,7 +17,7 @@ struct Extent;
 // stand); the address then ends in "&". A base address that already holds a query keeps it and
 // is continued with "&"; one trailing "/" or "\" is dropped.
 //
-// Each query sends the request at once (Protocol::startQuery): without a filter, or with one
+// Each query queues the request (Protocol::startQuery): without a filter, or with one
 // FILTER parameter that belongs to that query alone. The reply is GML; readReply tells a feature
 // collection from everything else a server or a proxy may answer.
 //
