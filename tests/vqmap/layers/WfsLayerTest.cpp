@@ -179,7 +179,7 @@ TEST_F(WfsLayerTest, EveryReplyEndsTheOneLoadAndFailuresAreReportedOnce) {
         int status;
         std::string body;
         const char* contentType;
-        std::string error;  // a part of it; empty for a load
+        std::string error;  // text the error holds; empty for a load
     };
     const Row rows[] = {
         {"HTML error page with HTTP 200", 200, "<html><body><h1>Service unavailable<br></h1></body></html>",

@@ -37,7 +37,7 @@ TEST(ViewWfs, TheTypeIsDrawnOverTheTilesOrTheReasonGiven) {
         const char* name;
         std::string url;
         const char* type;
-        const char* error;  // a part of the standard error; empty when the type is drawn
+        const char* error;  // text the standard error holds; empty when the type is drawn
     };
     const Row rows[] = {
         {"areas", server.url(), "admin", ""},

@@ -122,7 +122,7 @@ TEST(GetFeatureReplyTest, OnlyAFeatureCollectionIsRead) {
     struct Row {
         const char* name;
         std::string text;
-        std::string error;  // a part of the error; empty when the reply is read
+        std::string error;  // text the error holds; empty when the reply is read
         int points;
     };
     const Row rows[] = {
