@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
@@ -10,6 +11,7 @@
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
@@ -45,7 +47,8 @@ bool readable(const Result& result, const std::string& file, std::string& error)
 
 }  // namespace
 
-bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error,
+                   std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers) {
     for (const std::string& file : files.shapefiles) {
         auto provider = std::make_shared<vqmap::ShpProvider>(file);
         if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());
@@ -69,6 +72,18 @@ bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error)
             error = files.wms[i] + ": given twice";
             return false;
         }
+    }
+    for (std::size_t i = 0; i + 1 < files.wfs.size(); i += 2) {
+        const std::string id = "WFS " + files.wfs[i] + " " + files.wfs[i + 1];
+        // The colours the facade gives WFS layers.
+        vqmap::OptionRecord colours{
+            {"lineColor", 0x8030C2}, {"lineWidth", 1}, {"fillColor", 0x8030C2}, {"fillAlpha", 0.6}};
+        auto layer = vqmap::WfsLayer::create(id, files.wfs[i], files.wfs[i + 1], colours);
+        if (!hx.addLayer(layer)) {
+            error = files.wfs[i] + ": given twice";
+            return false;
+        }
+        wfsLayers.push_back(std::move(layer));
     }
     return true;
 }

@@ -1,26 +1,33 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vqmap {
 class HxMap;
-}
+class WfsLayer;
+}  // namespace vqmap
 
 namespace vqmap_view {
 
 // The data given on the command line, each shown in a layer of its own over the tiles, in this
-// order: Shapefiles, KML, GML (drawing layers), then WMS servers (tile layers).
+// order: Shapefiles, KML, GML (drawing layers), WMS servers (tile layers), then WFS servers
+// (drawing layers whose features arrive later).
 struct DataFiles {
     std::vector<std::string> shapefiles;
     std::vector<std::string> kml;
     std::vector<std::string> gml;
     std::vector<std::string> wms;  // URL, LAYERS, URL, LAYERS, ...
+    std::vector<std::string> wfs;  // URL, TYPE, URL, TYPE, ...
 };
 
 // Adds a layer for every file and server to the facade's map; false with the first file that
 // cannot be read, and why, in error. A Shapefile is read in the system its .prj names (the map's
 // own without one), KML in WGS 84, GML in the system it declares (the map's own without one).
-bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error);
+// A WFS layer is drawn in the facade's WFS colours and its request is under way on return: its
+// layer is appended to wfsLayers, so the caller can wait for the load to end.
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error,
+                   std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers);
 
 }  // namespace vqmap_view

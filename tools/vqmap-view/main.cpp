@@ -5,6 +5,7 @@
 // tiles have loaded, writes a PNG and exits. The map is driven through the facade, hosted by the
 // view component sized to the window.
 #include <QApplication>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
+#include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
@@ -59,7 +61,7 @@ vqmap::ArgParser makeParser() {
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
-         "       [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...",
+         "       [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]... [--wfs URL TYPE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
@@ -70,6 +72,7 @@ vqmap::ArgParser makeParser() {
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
+    parser.addRepeatedOption("wfs", "URL TYPE", "a WFS server's features of a type over the tiles (repeatable)", 2);
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
     parser.addOption("measure-area", "POINTS",
                      "print the area of the ring through the points in square metres, and exit");
@@ -138,8 +141,8 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         options.height = static_cast<int>(h);
     }
     options.screenshot = parser.value("screenshot");
-    options.data =
-        vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"), parser.values("wms")};
+    options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
+                                         parser.values("wms"), parser.values("wfs")};
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;
@@ -188,18 +191,21 @@ vqmap::Settings viewerSettings() {
                            g.maxY, g.maxResolution);
 }
 
-// Prints taps, double taps and long taps with the map coordinate and its WGS 84 degrees.
+// Prints taps, double taps and long taps with the map coordinate and its WGS 84 degrees, and
+// why a WFS layer stays empty.
 class Reports {
 public:
     explicit Reports(vqmap::HxMap& hx) : hx_(hx) {
         hx.addMapTapListener(this, &Reports::onTap);
         hx.addMapDoubleTapListener(this, &Reports::onDoubleTap);
         hx.addMapLongTapListener(this, &Reports::onLongTap);
+        hx.addMessageListener(this, &Reports::onMessage);
     }
     ~Reports() {
         hx_.removeMapTapListener(this, &Reports::onTap);
         hx_.removeMapDoubleTapListener(this, &Reports::onDoubleTap);
         hx_.removeMapLongTapListener(this, &Reports::onLongTap);
+        hx_.removeMessageListener(this, &Reports::onMessage);
     }
     Reports(const Reports&) = delete;
     Reports& operator=(const Reports&) = delete;
@@ -208,6 +214,9 @@ private:
     void onTap(vqmap::Point p, vqmap::Coord c) { print("tap", p, c); }
     void onDoubleTap(vqmap::Point p, vqmap::Coord c) { print("double tap", p, c); }
     void onLongTap(vqmap::Point p, vqmap::Coord c) { print("long tap", p, c); }
+    void onMessage(const std::string& kind, const std::string& text) {
+        if (kind == vqmap::WfsLayer::MESSAGE_KIND) std::cerr << "vqmap-view: " << text << ": the layer stays empty\n";
+    }
 
     void print(const char* kind, vqmap::Point p, vqmap::Coord c) const {
         const vqmap::Coord lonLat = hx_.toWGS84Coord(c.x, c.y);
@@ -221,14 +230,17 @@ private:
     vqmap::HxMap& hx_;
 };
 
-// The first layout pass has applied the centre, nothing is moving and no tile of the shown
-// level is still queued, loading or fading in (a tile whose image failed counts as done: it
-// stays blank).
+// The first layout pass has applied the centre, nothing is moving, no tile of the shown level
+// is still queued, loading or fading in (a tile whose image failed counts as done: it stays
+// blank) and no WFS layer is still waiting for its features.
 int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const vqmap::TileLayer& layer,
-                    const std::string& file) {
+                    const std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers, const std::string& file) {
     const vqmap::Map& map = view.hxmap()->getMap();
+    const auto loading = [&] {
+        return std::any_of(wfsLayers.begin(), wfsLayers.end(), [](const auto& wfs) { return wfs->isLoading(); });
+    };
     const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
-        [&] { return !view.isExtentDirty() && map.isAtRest() && layer.isSettled(); },
+        [&] { return !view.isExtentDirty() && map.isAtRest() && layer.isSettled() && !loading(); },
         static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
@@ -270,7 +282,8 @@ int main(int argc, char** argv) {
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
                   << file->getProblem() << ": the map stays blank\n";
     std::string problem;
-    if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
+    std::vector<std::shared_ptr<vqmap::WfsLayer>> wfsLayers;
+    if (!vqmap_view::addDataLayers(hx, options->data, problem, wfsLayers)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
     }
@@ -289,6 +302,6 @@ int main(int argc, char** argv) {
     view->setCenter(options->lon, options->lat, options->level);
 
     widget.show();
-    if (options->screenshot) return writeScreenshot(*stage, *view, *layer, *options->screenshot);
+    if (options->screenshot) return writeScreenshot(*stage, *view, *layer, wfsLayers, *options->screenshot);
     return QApplication::exec();
 }
