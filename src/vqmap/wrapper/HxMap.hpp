@@ -49,6 +49,7 @@ class Style;
 class TileCacheLayer;
 class TmsLayer;
 class ViewHistory;
+class WfsLayer;
 class Wms2Layer;
 class WmsLayer;
 class YahooAerialLayer;
@@ -87,6 +88,8 @@ public:
     static constexpr const char* GRID_ID = "GRID";
     // Line and fill colour of the Shapefile and KML layers when none is given.
     static constexpr std::int32_t DATA_COLOR = 0xF0A911;
+    // Line and fill colour of the WFS layers when none is given.
+    static constexpr std::int32_t WFS_COLOR = 0x8030C2;
 
     explicit HxMap(const Settings& settings);
     ~HxMap() override;
@@ -346,6 +349,15 @@ public:
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
+    // The features of one type of a WFS server (WfsLayer: fetched once when the layer joins the
+    // map, in srsCode, "" meaning the map's own), drawn in WFS_COLOR unless given, width 1, fill
+    // opacity 0.6. A failed load leaves the layer empty and is reported by the layer.
+    std::shared_ptr<WfsLayer> addWfsLayer(std::string id, std::string url, std::string layers,
+                                          std::optional<std::string> srsCode = {},
+                                          std::optional<std::int32_t> lineColor = {},
+                                          std::optional<double> lineWidth = {},
+                                          std::optional<std::int32_t> fillColor = {},
+                                          std::optional<double> fillAlpha = {});
     // Shows the whole of a drawing layer's data: the map's setExtent with the box of its open
     // providers' geometries in map coordinates. A layer with no data (no providers yet, none
     // readable, or only empty ones), one with a coordinate that is not finite, and any layer that

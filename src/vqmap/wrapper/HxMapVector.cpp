@@ -9,6 +9,7 @@
 #include "vqmap/datas/ShpProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -17,14 +18,19 @@ namespace vqmap {
 
 namespace {
 
+// Every key is given: the style's own defaults are not the data layers'.
+OptionRecord styleOptions(std::int32_t color, std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
+                          std::optional<std::int32_t> fillColor, std::optional<double> fillAlpha) {
+    return OptionRecord{{"lineColor", lineColor.value_or(color)},
+                        {"lineWidth", lineWidth.value_or(1.0)},
+                        {"fillColor", fillColor.value_or(color)},
+                        {"fillAlpha", fillAlpha.value_or(0.6)}};
+}
+
 std::shared_ptr<DrawingLayer> makeDrawing(std::string id, std::optional<std::int32_t> lineColor,
                                           std::optional<double> lineWidth, std::optional<std::int32_t> fillColor,
                                           std::optional<double> fillAlpha) {
-    // Every key is given: the style's own defaults are not the data layers'.
-    OptionRecord options{{"lineColor", lineColor.value_or(HxMap::DATA_COLOR)},
-                         {"lineWidth", lineWidth.value_or(1.0)},
-                         {"fillColor", fillColor.value_or(HxMap::DATA_COLOR)},
-                         {"fillAlpha", fillAlpha.value_or(0.6)}};
+    OptionRecord options = styleOptions(HxMap::DATA_COLOR, lineColor, lineWidth, fillColor, fillAlpha);
     return std::make_shared<DrawingLayer>(std::move(id), &options);
 }
 
@@ -54,6 +60,19 @@ bool isFiniteBox(const Extent& box) {
 }
 
 }  // namespace
+
+std::shared_ptr<WfsLayer> HxMap::addWfsLayer(std::string id, std::string url, std::string layers,
+                                             std::optional<std::string> srsCode, std::optional<std::int32_t> lineColor,
+                                             std::optional<double> lineWidth, std::optional<std::int32_t> fillColor,
+                                             std::optional<double> fillAlpha) {
+    OptionRecord options = styleOptions(WFS_COLOR, lineColor, lineWidth, fillColor, fillAlpha);
+    options.set("url", std::move(url));
+    options.set("layers", std::move(layers));
+    options.set("srsCode", srsCode.value_or(""));
+    auto layer = std::make_shared<WfsLayer>(std::move(id), &options);
+    placeRaster(layer);
+    return layer;
+}
 
 std::shared_ptr<DrawingLayer> HxMap::addShpLayer(std::string id, const std::filesystem::path& path,
                                                  std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
