@@ -1,5 +1,6 @@
-// The KML and GML readers over any bytes (the first byte picks the reader): they never throw, an
-// unreadable document gives an error and no geometry, and every geometry read comes with its
+// The KML and GML readers and the WFS reply reader over any bytes (the first byte picks the
+// reader): they never throw, an unreadable document (for the WFS reader also an exception report
+// or any other document) gives an error and no geometry, and every geometry read comes with its
 // attribute table and answers its box and copy. Both writers' output of what GML read parses again.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "vqmap/datas/parsers/KmlReader.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/protocols/opengis/GetFeature.hpp"
 
 namespace {
 
@@ -45,10 +47,10 @@ void check(const Result& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view text = vqmap::fuzz::asText(data + 1, size - 1);
-    if (data[0] % 2 == 0) {
-        check(vqmap::KmlReader::read(text));
-    } else {
-        check(vqmap::GmlReader::read(text));
+    switch (data[0] % 3) {
+        case 0: check(vqmap::KmlReader::read(text)); break;
+        case 1: check(vqmap::GmlReader::read(text)); break;
+        default: check(vqmap::GetFeature::readReply(text)); break;
     }
     return 0;
 }
