@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,9 @@ TEST_F(QueryServiceTest, WmsRepliesThatAreNotXmlFailTheSequenceAndKeepTheSelecti
 
 enum class Service { Wms, Fusion };
 
+std::string nameOf(Service service) { return service == Service::Wms ? "Wms" : "Fusion"; }
+void PrintTo(Service service, std::ostream* os) { *os << nameOf(service); }
+
 class LateReply : public QueryServiceTest, public ::testing::WithParamInterface<Service> {};
 
 // The query is cancelled while the server holds its reply; then the reply is let go, and a
@@ -285,9 +289,7 @@ TEST_P(LateReply, AReplyAfterCancelChangesNothingAndTheSequenceGoesNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, LateReply, ::testing::Values(Service::Wms, Service::Fusion),
-                         [](const ::testing::TestParamInfo<Service>& row) {
-                             return row.param == Service::Wms ? std::string("Wms") : std::string("Fusion");
-                         });
+                         [](const ::testing::TestParamInfo<Service>& row) { return nameOf(row.param); });
 
 }  // namespace
 }  // namespace vqmap
