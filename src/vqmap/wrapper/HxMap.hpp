@@ -431,6 +431,18 @@ public:
     // A run cancelled while sketching calls nothing; an empty method is not called.
     std::shared_ptr<CommandGroup> runMeasureDistance(MeasureMethod method, bool repeat = false);
     std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false);
+    // Tap a point; the first feature of the layer under it replaces the selection on
+    // "__select__" (feature-selected listeners hear it), or the selection is emptied when there
+    // is none. The WMS and Fusion queries wait for the server; a failed one leaves the
+    // selection as it was and ends the group.
+    std::shared_ptr<CommandGroup> runQueryDrawingLayer(std::shared_ptr<DrawingLayer> layer, bool repeat = false);
+    std::shared_ptr<CommandGroup> runQueryWmsLayer(std::shared_ptr<WmsLayer> layer, bool repeat = false);
+    std::shared_ptr<CommandGroup> runQueryGoogleFusionLayer(std::shared_ptr<GoogleFusionLayer> layer,
+                                                            bool repeat = false);
+    // The query for the layer's kind, tried in this order: a drawing layer (WFS included), a
+    // Fusion layer, a WMS layer (Blue Marble included); any other layer (a Wms2Layer too) starts
+    // nothing and gives null.
+    std::shared_ptr<CommandGroup> runQueryLayer(const std::shared_ptr<Layer>& layer, bool repeat = false);
 
     // The engine objects, for the parts that take them (controls and commands take the Map).
     Map& getMap() const { return *mMap; }
@@ -456,6 +468,7 @@ private:
     std::shared_ptr<CommandGroup> runGroup(std::vector<std::shared_ptr<Command>> steps, bool repeat);
     // The measuring sequence, then method with its value.
     std::shared_ptr<CommandGroup> runMeasure(std::shared_ptr<Command> measure, MeasureMethod method, bool repeat);
+    std::shared_ptr<CommandGroup> runQuery(std::shared_ptr<Command> query, bool repeat);
 
     std::shared_ptr<Map> mMap;
     std::shared_ptr<GroupLayer> mRasterLayers;

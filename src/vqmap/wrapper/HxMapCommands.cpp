@@ -1,12 +1,21 @@
 // The command operations and sequences of HxMap (the rest of the class is in HxMap.cpp and
 // HxMapVector.cpp).
+#include <memory>
 #include <utility>
 
 #include "vqmap/commands/CommandGroup.hpp"
 #include "vqmap/commands/FunctionCommand.hpp"
+#include "vqmap/commands/feature/AddFeatures.hpp"
 #include "vqmap/commands/operation/MeasureArea.hpp"
 #include "vqmap/commands/operation/MeasureDistance.hpp"
+#include "vqmap/commands/operation/PickPoint.hpp"
 #include "vqmap/commands/operation/ZoomEnvelope.hpp"
+#include "vqmap/commands/query/QueryDrawingByPoint.hpp"
+#include "vqmap/commands/query/QueryFusionByPoint.hpp"
+#include "vqmap/commands/query/QueryWmsByPoint.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/google/GoogleFusionLayer.hpp"
+#include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
@@ -57,6 +66,33 @@ std::shared_ptr<CommandGroup> HxMap::runMeasureDistance(MeasureMethod method, bo
 
 std::shared_ptr<CommandGroup> HxMap::runMeasureArea(MeasureMethod method, bool repeat) {
     return runMeasure(std::make_shared<MeasureArea>(mScrawlLayer, false), std::move(method), repeat);
+}
+
+// Each tap selects the first feature found under it, in place of the previous selection.
+std::shared_ptr<CommandGroup> HxMap::runQuery(std::shared_ptr<Command> query, bool repeat) {
+    return runGroup(
+        {std::make_shared<PickPoint>(), std::move(query), std::make_shared<AddFeatures>(mSelectLayer, 1, true)},
+        repeat);
+}
+
+std::shared_ptr<CommandGroup> HxMap::runQueryDrawingLayer(std::shared_ptr<DrawingLayer> layer, bool repeat) {
+    return runQuery(std::make_shared<QueryDrawingByPoint>(std::move(layer)), repeat);
+}
+
+std::shared_ptr<CommandGroup> HxMap::runQueryWmsLayer(std::shared_ptr<WmsLayer> layer, bool repeat) {
+    return runQuery(std::make_shared<QueryWmsByPoint>(std::move(layer)), repeat);
+}
+
+std::shared_ptr<CommandGroup> HxMap::runQueryGoogleFusionLayer(std::shared_ptr<GoogleFusionLayer> layer, bool repeat) {
+    return runQuery(std::make_shared<QueryFusionByPoint>(std::move(layer)), repeat);
+}
+
+std::shared_ptr<CommandGroup> HxMap::runQueryLayer(const std::shared_ptr<Layer>& layer, bool repeat) {
+    if (auto drawing = std::dynamic_pointer_cast<DrawingLayer>(layer)) return runQueryDrawingLayer(drawing, repeat);
+    if (auto fusion = std::dynamic_pointer_cast<GoogleFusionLayer>(layer))
+        return runQueryGoogleFusionLayer(fusion, repeat);
+    if (auto wms = std::dynamic_pointer_cast<WmsLayer>(layer)) return runQueryWmsLayer(wms, repeat);
+    return nullptr;
 }
 
 }  // namespace vqmap

@@ -9,7 +9,20 @@
 #include "FacadeFixture.hpp"
 #include "support/CommandTestSupport.hpp"
 #include "vqmap/commands/CommandGroup.hpp"
+#include "vqmap/commands/feature/AddFeatures.hpp"
+#include "vqmap/commands/operation/PickPoint.hpp"
+#include "vqmap/commands/query/QueryDrawingByPoint.hpp"
+#include "vqmap/commands/query/QueryFusionByPoint.hpp"
+#include "vqmap/commands/query/QueryWmsByPoint.hpp"
+#include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/common/TmsLayer.hpp"
+#include "vqmap/layers/google/GoogleFusionLayer.hpp"
+#include "vqmap/layers/opengis/BlueMarbleLayer.hpp"
+#include "vqmap/layers/opengis/WfsLayer.hpp"
+#include "vqmap/layers/opengis/Wms2Layer.hpp"
+#include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/maps/Command.hpp"
 
 namespace vqmap {
@@ -156,6 +169,80 @@ TEST_P(ZoomEnvelopeRuns, ZoomToEachDraggedBoxAndRemoveIt) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ZoomEnvelopeRuns, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Repeat" : "Once"; });
+
+// ---- queries ----
+
+// Each tap replaces the selection with the first district under it; a tap where nothing lies
+// empties it.
+TEST_F(FacadeCommands, AQueryOnADrawingLayerSelectsTheFeatureUnderEachTap) {
+    const auto layer = hx_->addShpLayer("S", std::string(VQMAP_FIXTURES) + "/datas/admin.shp");
+    std::vector<std::string> selected;
+    hx_->addFeatureSelectedListener(ListenerKey(this, 3), [&](const std::string&, const std::shared_ptr<Feature>& f) {
+        selected.push_back(f->getAttributes()->getValue("name")->toText().value_or(""));
+    });
+    const auto group = hx_->runQueryDrawingLayer(layer, true);
+    ASSERT_NE(group, nullptr);
+    start();
+    tap({240, 400});
+    turns(3);
+    EXPECT_EQ(selected, std::vector<std::string>{"Taipei City"});
+    EXPECT_EQ(hx_->getSelectLayer().getFeatures().size(), 1u);
+
+    // Out over the sea, east of the island.
+    hx_->getMap().setCenter(13650000, 2883000, 15);
+    settle();
+    tap({240, 400});
+    turns(3);
+    EXPECT_EQ(selected.size(), 1u);
+    EXPECT_TRUE(hx_->getSelectLayer().getFeatures().empty());
+    EXPECT_EQ(group->getCommands().size(), 3u);
+}
+
+// runQueryLayer picks the query by the layer's kind; kinds without one start nothing.
+TEST_F(FacadeCommands, RunQueryLayerPicksTheQueryByTheLayersKind) {
+    const char* kNowhere = "http://127.0.0.1:9/service";
+    enum class Query { None, Drawing, Fusion, Wms };
+    struct Row {
+        const char* name;
+        std::shared_ptr<Layer> layer;
+        Query query;
+    };
+    const auto kindOf = [](const Command& c) {
+        if (dynamic_cast<const QueryDrawingByPoint*>(&c)) return Query::Drawing;
+        if (dynamic_cast<const QueryFusionByPoint*>(&c)) return Query::Fusion;
+        if (dynamic_cast<const QueryWmsByPoint*>(&c)) return Query::Wms;
+        return Query::None;
+    };
+    const std::vector<Row> rows = {
+        {"Shapefile", hx_->addShpLayer("shp", std::string(VQMAP_FIXTURES) + "/datas/admin.shp"), Query::Drawing},
+        {"Wfs", hx_->addWfsLayer("wfs", kNowhere, "admin"), Query::Drawing},
+        {"Fusion", hx_->addGoogleFusionLayer("glf", "1234"), Query::Fusion},
+        {"Wms", hx_->addWmsLayer("wms", kNowhere, "admin"), Query::Wms},
+        {"BlueMarble", hx_->addBlueMarbleLayer("blue"), Query::Wms},
+        {"Wms2", hx_->addWms2Layer("wms2", kNowhere, "admin"), Query::None},
+        {"Tms", hx_->addTmsLayer("tms", kNowhere, "base"), Query::None},
+        {"NoLayer", nullptr, Query::None},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        executed_.clear();
+        const auto group = hx_->runQueryLayer(row.layer);
+        if (row.query == Query::None) {
+            EXPECT_EQ(group, nullptr);
+            EXPECT_TRUE(executed_.empty());
+            continue;
+        }
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(executed_, std::vector<const Command*>{group.get()});
+        const auto& steps = group->getCommands();
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_NE(dynamic_cast<const PickPoint*>(steps[0].get()), nullptr);
+        EXPECT_EQ(kindOf(*steps[1]), row.query);
+        EXPECT_NE(dynamic_cast<const AddFeatures*>(steps[2].get()), nullptr);
+        EXPECT_FALSE(group->getRepeat());
+    }
+    hx_->cancelCommand();
+}
 
 // ---- measuring ----
 
