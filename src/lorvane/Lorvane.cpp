@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lorvane/MapEvents.hpp"
+#include "lorvane/datas/LayerCollection.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/ValueText.hpp"
@@ -31,6 +32,13 @@ void Lorvane::MapInit() {
     config = std::make_unique<SettingsUtils>();
     bbox = vqmap::Extent::fromString(config->bbox);
     extent = vqmap::Extent::fromString(config->extent);
+}
+
+void Lorvane::LayersUpdate(vqmap::HxMap& map, const SettingsUtils& settings) {
+    // The old catalogue lets go of the entries before the new one listens to them.
+    layers.reset();
+    layers = std::make_unique<LayerCollection>(map, settings.layers, settings.drawLineColor, settings.drawLineWidth,
+                                               settings.drawFillColor, settings.drawFillAlpha);
 }
 
 void Lorvane::setMapData(const vqmap::HxMap& map) {

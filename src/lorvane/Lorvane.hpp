@@ -14,6 +14,7 @@ class Timer;
 
 namespace lorvane {
 
+class LayerCollection;
 class SettingsUtils;
 
 // The application object: the state that outlives the map screen (settings, bounds, the saved
@@ -47,9 +48,14 @@ public:
     std::string SearchBar_txt;
     bool rightMenuOpen = false;
     std::shared_ptr<vqmap::Timer> GPS_timer;  // 3000 ms, for ever; the screen starts it
+    // The layer catalogue over the map of the screen that made it (LayersUpdate); that screen
+    // drops it before its map goes.
+    std::unique_ptr<LayerCollection> layers;
 
     // Reads the settings (SettingsUtils) into config, then bbox and extent from its texts.
     void MapInit();
+    // A new catalogue in `layers`: the settings' layer list and drawing defaults over the map.
+    void LayersUpdate(vqmap::HxMap& map, const SettingsUtils& settings);
     // Saves the map's centre and level, in the map's own reference system.
     void setMapData(const vqmap::HxMap& map);
     // Centres the map on the saved view (at level 18 after a locate request); nothing when no

@@ -13,6 +13,7 @@
 #include "lorvane/MapEvents.hpp"
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/customs/PopUp.hpp"
+#include "lorvane/datas/LayerCollection.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/Geocoder.hpp"
 #include "lorvane/utils/PlaceSearch.hpp"
@@ -55,6 +56,8 @@ MapView::~MapView() {
     if (startLocating_) startLocating_->stop();
     app_.GPS_timer->onTimer.remove(vqmap::ListenerKey(this, 1));
     if (fxmap_ && fxmap_->hxmap()) fxmap_->hxmap()->removeMessageListener(vqmap::ListenerKey(this, 2));
+    // The catalogue works on this screen's map, which goes with it.
+    if (madeLayers_) app_.layers.reset();
 }
 
 const std::shared_ptr<vqmap::HxMap>& MapView::hxmap() const { return fxmap_->hxmap(); }
@@ -231,7 +234,8 @@ void MapView::onMapReady() {
         tiles_ = map.addOpenStreetLocalLayer("OSML", folder.parent_path().string(), folder.filename().string(), "png");
     }
     if (!app_.firstLoad) {
-        // LayersUpdate(map, config) is left out until the layer catalogue exists; it joins here.
+        app_.LayersUpdate(map, *app_.config);
+        madeLayers_ = true;
         map.setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
         app_.firstLoad = true;
         startLocating_ = vqmap::Scheduler::current().createTimer(1000, 2);

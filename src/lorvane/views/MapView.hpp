@@ -154,6 +154,7 @@ private:
     std::string myLocationIcon_;
     std::string pendingSearch_;
     bool mapReady_ = false;
+    bool madeLayers_ = false;  // this screen made the application's layer catalogue
     bool startLocatingDone_ = false;
 };
 
