@@ -79,8 +79,10 @@ protected:
         hx_->setCenter(13527000, 2883000, 15, "EPSG:900913");
         // The base map the application puts in first, under every entry.
         hx_->addTmsLayer("OSML", kNowhere, "base", "png");
-        messageKey_ = vqmap::DebugSignal::addListener(
-            [this](const std::string&, const std::string& text) { messages_.push_back(text); });
+        // What the layers say about their sources; the tile and request traffic is left out.
+        messageKey_ = vqmap::DebugSignal::addListener([this](const std::string& kind, const std::string& text) {
+            if (kind != "TileLayer" && !kind.starts_with("Protocol")) messages_.push_back(text);
+        });
     }
     void TearDown() override {
         vqmap::DebugSignal::removeListener(messageKey_);
@@ -202,7 +204,7 @@ TEST_F(LayerCollectionTest, EveryTypeCodeMakesItsLayerAndMarksWhatCanBeQueried) 
         entries.push_back(std::move(e));
     }
     make(entries);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(messages_.empty()) << ::testing::PrintToString(messages_);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].type);
         const auto layer = hx_->getLayerById(entries[i]->id);
@@ -277,7 +279,10 @@ TEST_F(LayerCollectionTest, AnUnreadableKmlFileIsSaidAndLeavesAnEmptyLayer) {
     kml->url = "local:///datas/missing.kml";
     make({kml});
     ASSERT_FALSE(messages_.empty());
-    EXPECT_NE(messages_.back().find("missing.kml"), std::string::npos) << messages_.back();
+    EXPECT_NE(messages_.front().find("missing.kml"), std::string::npos) << messages_.front();
+    const auto layer = std::dynamic_pointer_cast<vqmap::DrawingLayer>(hx_->getLayerById("K"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->getProviders().empty());
 }
 
 }  // namespace
