@@ -11,8 +11,8 @@ class Scheduler;
 class Stage;
 
 // A QWidget that shows a Stage (one stage pixel per logical widget pixel, painted at the
-// screen's device pixel ratio: Qt's backing store of the window has the screen's density, so
-// shapes and text are drawn at device pixels) and feeds it Qt input: mouse buttons (left button only), moves
+// screen's device pixel ratio: the window's backing store has the screen's density, so shapes and
+// text are drawn at device pixels) and feeds it Qt input: mouse buttons (left button only), moves
 // (also without a button), the wheel (one notch, Qt's 120 units of angleDelta, is delta ±1;
 // finer steps accumulate), leaving the widget, and raw touch points with their Qt ids (mouse
 // events that Qt synthesises from touch are dropped, since the stage emulates the mouse from
