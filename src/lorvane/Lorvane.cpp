@@ -8,6 +8,7 @@
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/ValueText.hpp"
 #include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/Stage.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane {
@@ -81,8 +82,10 @@ void Lorvane::LocateRemark(double y, double x, const std::string& srsCode) {
     const std::shared_ptr<vqmap::HxMap> map = MapEvents::_hxmap.lock();
     if (!map) return;
     map->removeRemark("Locate");
-    map->addRemark("Locate", x, y, AssetPaths::icon("/assets/locationPin_" + std::to_string(density_) + ".png"),
-                   srsCode);
+    const auto pathOf = [](int density) { return "/assets/locationPin_" + std::to_string(density) + ".png"; };
+    const vqmap::Stage* stage = map->getStage();
+    map->addRemark("Locate", x, y,
+                   AssetPaths::densityIcon(pathOf, density_, stage ? stage->getDevicePixelRatio() : 1.0), srsCode);
     hxmapCurrentLevel = kLocateLevel;
 }
 

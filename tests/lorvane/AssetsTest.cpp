@@ -10,6 +10,10 @@
 #include "lorvane/customs/SplashScreenImage.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/views/MapView.hpp"
+#include "vqmap/platform/Bitmap.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
+#include "vqmap/platform/Stage.hpp"
 
 namespace lorvane::test {
 namespace {
@@ -46,6 +50,54 @@ TEST(Assets, PinsOfEveryKindAtEveryDensity) {
     }
     EXPECT_EQ(MapView::myLocationPinPath(240, false), "/assets/MyLocationPin240.png");
     EXPECT_EQ(MapView::myLocationPinPath(240, true), "/assets/MyLocationPin2_240.png");
+}
+
+// A pin on a denser screen is the denser class's image at the class's size, its pixels the
+// device's: rendered at the ratio it is that image, pixel for pixel.
+TEST(Assets, DenserScreensGetTheDenserPinAtTheClasssSize) {
+    const AppFolders folders;
+    const auto pathOf = [](int d) { return "/assets/locationPin_" + std::to_string(d) + ".png"; };
+    struct Row {
+        int density;
+        double ratio;
+        int shown;  // the class whose image is shown; 0: the class's own, as a plain icon
+    };
+    const Row rows[] = {{160, 1, 0}, {240, 0.5, 0}, {320, 2, 0}, {160, 1.5, 240}, {160, 2, 320}, {240, 2, 320}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.density) + " at " + std::to_string(row.ratio));
+        const vqmap::SymbolIcon icon = AssetPaths::densityIcon(pathOf, row.density, row.ratio);
+        if (row.shown == 0) {
+            const auto* image = std::get_if<std::shared_ptr<vqmap::BitmapData>>(&icon);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(*image, std::get<std::shared_ptr<vqmap::BitmapData>>(AssetPaths::icon(pathOf(row.density))));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<vqmap::DisplayClass>(icon));
+        const auto pin = std::get<vqmap::DisplayClass>(icon)();
+        const vqmap::Rect bounds = pin->getBounds(pin.get());
+        const double w = 24.0 * row.density / 160, h = 36.0 * row.density / 160;
+        EXPECT_NEAR(bounds.x, -w / 2, 1e-9);
+        EXPECT_NEAR(bounds.y, -h, 1e-9) << "stands on its point";
+        EXPECT_NEAR(bounds.width, w, 1e-9);
+        EXPECT_NEAR(bounds.height, h, 1e-9);
+        if (row.ratio * row.density != row.shown) continue;
+        vqmap::Stage stage(static_cast<int>(w), static_cast<int>(h));
+        stage.addChild(pin)->setPosition(w / 2, h);
+        const QImage drawn =
+            vqmap::BitmapImage::of(*stage.renderToBitmap(row.ratio)).convertToFormat(QImage::Format_RGB32);
+        const QImage dense = imageAt(pathOf(row.shown)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(drawn.size(), dense.size());
+        int wrong = 0;
+        for (int y = 0; y < dense.height(); ++y) {
+            for (int x = 0; x < dense.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = dense.pixel(x, y);
+                const int alpha = qAlpha(b);  // over the stage's white
+                const auto over = [alpha](int c) { return (c * alpha + 255 * (255 - alpha) + 127) / 255; };
+                if (std::abs(qRed(a) - over(qRed(b))) > 1 || std::abs(qBlue(a) - over(qBlue(b))) > 1) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Assets, SplashImagesAndTheCataloguePicture) {

@@ -1,9 +1,10 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot
-// FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file, panned and zoomed
-// by touch, mouse and wheel, printing taps, double taps and long taps with their coordinates. With
-// --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works) once the visible
-// tiles have loaded, writes a PNG and exits. The map is driven through the facade, hosted by the
-// view component sized to the window.
+// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]
+// [--screenshot FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file,
+// panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
+// coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
+// once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's
+// device pixel ratio, or at R (a picture of R times the window's pixels). The map is driven
+// through the facade, hosted by the view component sized to the window.
 #include <QApplication>
 #include <algorithm>
 #include <charconv>
@@ -39,6 +40,7 @@ namespace {
 constexpr double kScreenshotWaitMs = 20000;  // real time allowed for the visible tiles to load
 constexpr double kMinLevel = 0;              // the levels of viewerSettings()
 constexpr double kMaxLevel = 19;
+constexpr double kMaxRatio = 8;  // device pixels per window pixel
 
 struct Options {
     std::filesystem::path tiles;
@@ -47,6 +49,7 @@ struct Options {
     double level = 15;
     int width = 800;
     int height = 600;
+    std::optional<double> ratio;  // none: the screen's
     std::optional<std::string> screenshot;
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
@@ -60,13 +63,15 @@ vqmap::ArgParser makeParser() {
         "  a file is read as MBTiles.\n"
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
-        {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--screenshot FILE]\n"
-         "       [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]... [--wfs URL TYPE]...",
+        {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
+         "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
+         "       [--wfs URL TYPE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
+    parser.addOption("dpr", "R", "device pixels per window pixel, above 0 up to 8 (default: the screen's)");
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
@@ -139,6 +144,14 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         }
         options.width = static_cast<int>(w);
         options.height = static_cast<int>(h);
+    }
+    if (const auto dpr = parser.value("dpr")) {
+        const auto number = readNumber(*dpr);
+        if (!number || !(*number > 0) || *number > kMaxRatio) {
+            problem = "--dpr wants a number above 0 up to 8, not " + vqmap::quoteForMessage(*dpr);
+            return false;
+        }
+        options.ratio = *number;
     }
     options.screenshot = parser.value("screenshot");
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
@@ -269,7 +282,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
-    vqmap::StageWidget widget(stage);  // decides whether the stage reports touch
+    vqmap::StageWidget widget(stage);  // decides whether the stage reports touch and its pixel ratio
+    if (options->ratio) widget.setFixedPixelRatio(*options->ratio);
     widget.setWindowTitle("vqmap-view");
     widget.resize(options->width, options->height);
 

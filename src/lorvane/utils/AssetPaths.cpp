@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lorvane/utils/AppUtils.hpp"
+#include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/Files.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::size_t kMaxIconBytes = 1u << 20;
 constexpr int kMaxIconEdge = 512;  // pixels
+constexpr int kDensityClasses[] = {160, 240, 320};
 
 }  // namespace
 
@@ -40,6 +42,30 @@ vqmap::SymbolIcon AssetPaths::icon(std::string_view logical) {
     auto data = vqmap::BitmapImage::adopt(std::move(image));
     images.emplace(key, data);
     return data;
+}
+
+vqmap::SymbolIcon AssetPaths::densityIcon(const std::function<std::string(int density)>& pathOf, int density,
+                                          double ratio) {
+    const double wanted = density * ratio;
+    int dense = density;
+    for (const int d : kDensityClasses) {
+        if (d <= density) continue;
+        dense = d;
+        if (d >= wanted) break;
+    }
+    if (!(wanted > density) || dense == density) return icon(pathOf(density));
+    const vqmap::SymbolIcon denser = icon(pathOf(dense));
+    const auto* image = std::get_if<std::shared_ptr<vqmap::BitmapData>>(&denser);
+    if (image == nullptr) return icon(pathOf(density));
+    const double scale = static_cast<double>(density) / dense;
+    return vqmap::DisplayClass([data = *image, scale] {
+        auto node = std::make_shared<vqmap::DisplayNode>();
+        auto shown = node->addChild(std::make_shared<vqmap::Bitmap>(data));
+        shown->setScale(scale, scale);
+        // Centred on the point horizontally, its bottom edge on it: where a plain icon stands.
+        shown->setPosition(-data->getWidth() * scale * 0.5, -data->getHeight() * scale);
+        return node;
+    });
 }
 
 }  // namespace lorvane

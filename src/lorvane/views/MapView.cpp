@@ -286,7 +286,10 @@ void MapView::placeMyLocationPin() {
     const bool muted = devices_.geo && devices_.geo->isMuted();
     myLocationIcon_ = myLocationPinPath(app_.density(), muted);
     map.removeRemark("MyLocate");
-    map.addRemark("MyLocate", GPS_X, GPS_Y, AssetPaths::icon(myLocationIcon_), kWgs84);
+    // The screen's ratio as it is now: the pin is made again every few seconds.
+    const auto pathOf = [muted](int density) { return myLocationPinPath(density, muted); };
+    map.addRemark("MyLocate", GPS_X, GPS_Y,
+                  AssetPaths::densityIcon(pathOf, app_.density(), stage_->getDevicePixelRatio()), kWgs84);
 }
 
 void MapView::gotoUserLocation(bool markerOnly) {

@@ -1,6 +1,7 @@
 #include "vqmap/layers/DrawingLayer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "vqmap/platform/Graphics.hpp"
 #include "vqmap/platform/Matrix.hpp"
 #include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/Stage.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberText.hpp"
@@ -22,6 +24,7 @@ DrawingLayer::DrawingLayer(std::string id, OptionRecord* options)
     : Layer(std::move(id), options), renderer_(Renderer::create(options)), canvas_(std::make_shared<DisplayNode>()) {
     setMouseEnabled(false);
     setMouseChildren(false);
+    addEventListener(EventType::PixelRatioChange, this, &DrawingLayer::onPixelRatioChange);
 }
 
 DrawingLayer::~DrawingLayer() = default;
@@ -38,14 +41,21 @@ void DrawingLayer::resize() {
     const auto width = static_cast<int>(space->getSpanX());
     const auto height = static_cast<int>(space->getSpanY());
     if (width <= 0 || height <= 0) return;
+    ratio_ = getStage() ? getStage()->getDevicePixelRatio() : 1.0;
     if (!bitmap_) {
         bitmap_ = std::make_shared<Bitmap>();
         addChild(bitmap_);
     }
-    bitdata_ = std::make_shared<BitmapData>(width, height, true, 0);
+    bitdata_ = std::make_shared<BitmapData>(static_cast<int>(std::ceil(width * ratio_)),
+                                            static_cast<int>(std::ceil(height * ratio_)), true, 0);
     bitmap_->setBitmapData(bitdata_);
     bitmap_->setVisible(false);
     redraw();
+}
+
+void DrawingLayer::onPixelRatioChange(Event&) {
+    // A new image at the new density, drawn again.
+    if (bitdata_) resize();
 }
 
 void DrawingLayer::addProvider(const std::shared_ptr<DataProvider>& provider) {
@@ -81,7 +91,7 @@ void DrawingLayer::redraw() {
     const Extent view = space->getViewport();
     const double halfX = space->getSpanX() * 0.5, halfY = space->getSpanY() * 0.5;
     bitmap_->setPosition(-halfX, -halfY);
-    bitmap_->setScale(1, 1);
+    bitmap_->setScale(1 / ratio_, 1 / ratio_);
     bitmap_->setVisible(true);
 
     Graphics& graphics = canvas_->graphics();
@@ -97,6 +107,7 @@ void DrawingLayer::redraw() {
         Rect{0, 0, static_cast<double>(bitdata_->getWidth()), static_cast<double>(bitdata_->getHeight())}, 0x00000000);
     Matrix shift;
     shift.translate(halfX, halfY);
+    shift.scale(ratio_, ratio_);
     bitdata_->draw(*canvas_, &shift);
     bitdata_->unlock();
     graphics.clear();  // the picture lives on in the image; the pen commands would only hold memory

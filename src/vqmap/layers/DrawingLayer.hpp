@@ -25,6 +25,9 @@ class Renderer;
 // The layer's origin is the centre of the view, where the image's centre lies after a redraw.
 // During pans and pinches the image is only shifted and scaled; the vector drawing is redone on
 // the refresh after the gesture. The layer takes no pointer input.
+//
+// The image has the stage's device pixels (view pixels x its device pixel ratio) and is shown at
+// 1 / ratio, so lines and fills are as sharp as the screen; a change of the ratio makes it anew.
 class DrawingLayer : public Layer {
 public:
     // The Layer base reads its options, then the renderer (Renderer::create: "renderer" and the
@@ -35,7 +38,8 @@ public:
     // Stores the space, opens every provider in the space's reference system, then resize.
     void initialize(std::shared_ptr<Space> space) override;
     // Only with a view of at least one pixel each way: a new transparent image of the view's
-    // whole pixels (the image node made on first use), hidden until the redraw that follows.
+    // whole pixels times the stage's device pixel ratio (the image node made on first use),
+    // hidden until the redraw that follows.
     void resize() override;
     // Appends the provider and opens it in the space's reference system (at initialize when the
     // layer has no space yet). It shows from the next redraw. A provider already here stays once.
@@ -46,7 +50,7 @@ public:
 
     void refresh() override;
     // Draws what the providers have in the view into the image, from scratch, and shows it at
-    // scale 1 centred on the layer's origin: each provider's geometries in the order its quad
+    // scale 1 / ratio centred on the layer's origin: each provider's geometries in the order its quad
     // tree finds them, through the renderer (Renderer::renderAll); writes "drawCanvas: <seconds>"
     // to the DevLog. Nothing before the first sized resize.
     void redraw() override;
@@ -73,12 +77,15 @@ public:
     const std::shared_ptr<BitmapData>& getBitdata() const { return bitdata_; }
 
 private:
+    void onPixelRatioChange(Event& event);
+
     std::vector<std::shared_ptr<DataProvider>> providers_;
     std::shared_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayNode> canvas_;
     std::shared_ptr<Bitmap> bitmap_;
     std::shared_ptr<BitmapData> bitdata_;
     std::vector<std::int32_t> found_;  // the search result of a redraw, reused
+    double ratio_ = 1;                 // the image's pixels per view pixel
 };
 
 }  // namespace vqmap

@@ -109,8 +109,10 @@ void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
     setBitmapData(data);
     fitToCell();
     // Each arrival follows the switch as it stands: a pooled tile smoothed under an earlier
-    // setting must not stay smoothed once the switch is off.
-    setSmoothing(GlobalParams::tileSmoothing);
+    // setting must not stay smoothed once the switch is off. An image larger than its cell (made
+    // for a denser screen) is always filtered where it is drawn smaller than its pixels, which
+    // would otherwise keep one pixel in two; at its own density it is copied pixel for pixel.
+    setSmoothing(GlobalParams::tileSmoothing || (cellSize_ > 0 && data && data->getWidth() > cellSize_));
     if (status_ != LOADING) return;
     status_ = TWEENING;
     startTween();

@@ -26,7 +26,8 @@ struct LoadError;
 // PENDING; nothing is retried until the tile is started again.
 //
 // An image fills the tile's cell, whatever its own size: it is scaled to cellSize x cellSize
-// grid units, so it never covers a neighbour. Images and replies over the class-wide limits are
+// grid units, so it never covers a neighbour. One wider than the cell (a 512-pixel tile for a
+// 256-pixel cell) is drawn smoothed whatever the global switch says. Images and replies over the class-wide limits are
 // refused; such a tile fails like any other and also says why on the message channel, as
 // ("TileLayer", "tile <cell id> refused: <reason>").
 class Tile : public Bitmap {

@@ -4,6 +4,8 @@
 
 #include "vqmap/layers/Tile.hpp"
 #include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/common/AddressText.hpp"
+#include "vqmap/platform/Stage.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
@@ -17,6 +19,7 @@ TileLayer::TileLayer(std::string id, OptionRecord* options, std::optional<LevelR
     setMouseEnabled(false);
     setMouseChildren(false);
     active_ = newGrid();
+    addEventListener(EventType::PixelRatioChange, this, &TileLayer::onPixelRatioChange);
 }
 
 TileLayer::~TileLayer() = default;
@@ -29,8 +32,38 @@ bool TileLayer::isSettled() const {
 }
 
 std::string TileLayer::wrapUrl(const std::string& url) const {
-    if (proxy_.empty()) return url;
-    return proxy_ + "?url=" + encodeUriComponent(url);
+    if (proxy_.empty()) return resolveRatio(url);
+    return proxy_ + "?url=" + encodeUriComponent(resolveRatio(url));
+}
+
+double TileLayer::getDevicePixelRatio() const {
+    const Stage* stage = getStage();
+    return stage ? stage->getDevicePixelRatio() : 1.0;
+}
+
+std::string_view TileLayer::ratioSuffix(double ratio) { return ratio > 1 ? "@2x" : ""; }
+
+std::string TileLayer::resolveRatio(const std::string& url) const {
+    if (url.find("{r}") == std::string::npos) return url;
+    ratioAsked_ = ratioSuffix(getDevicePixelRatio());
+    return AddressText::replaceAll(url, "{r}", *ratioAsked_);
+}
+
+void TileLayer::onPixelRatioChange(Event&) {
+    // Other images only draw at the new ratio; addresses that name the density are asked again.
+    if (ratioAsked_ && *ratioAsked_ != ratioSuffix(getDevicePixelRatio())) reloadCells();
+}
+
+void TileLayer::reloadCells() {
+    if (!getSpace()) return;
+    if (isBasis()) {
+        active_->unload();
+        active_ = newGrid();
+    } else {
+        active_->removeAllTiles();
+    }
+    positionTileGrid();
+    raiseTreeEvent(LAYER_CELL_UPDATED);
 }
 
 void TileLayer::initialize(std::shared_ptr<Space> space) {

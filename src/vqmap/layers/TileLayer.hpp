@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vqmap/layers/Layer.hpp"
@@ -25,6 +26,13 @@ namespace vqmap {
 // TileGrid::UNLOAD_DELAY ms, and on any other layer drops its tiles at once. From startZoom to
 // stopZoom the tiles are drawn with crisp edges (Bitmap::setCrispEdges).
 //
+// Screen density: "{r}" in an address stands for "@2x" where the stage's device pixel ratio is
+// above 1 and for "" elsewhere, so a source can name its high-density images (tiles/osm{r}/...).
+// Any image fills its cell whatever its size, so a source may also serve 512-pixel images for
+// 256-pixel cells: on a ratio-2 screen they land pixel for pixel on the device, on others they
+// are filtered down. When the ratio changes so that "{r}" reads differently, the layer asks for
+// its cells again (a base map keeps its old picture under the new one, as after a zoom).
+//
 // Tiles are pooled once per layer: every grid takes from and gives back to one pool, sized to the
 // cells in view when the layer joins a tree and at every resize, so neither a pan nor a zoom
 // makes tiles once the pool holds enough.
@@ -43,8 +51,13 @@ public:
 
     // The address of the cell's image, passed through wrapUrl; supplied by each source.
     virtual std::string getTileUrl(const Cell& cell) = 0;
-    // Without a proxy the address itself; else proxy + "?url=" + the address percent-encoded.
+    // "{r}" resolved for the stage's ratio first (see Screen density); then without a proxy the
+    // address itself, else proxy + "?url=" + the address percent-encoded.
     std::string wrapUrl(const std::string& url) const;
+    // Device pixels per stage pixel of the stage the layer is on; 1 off stage.
+    double getDevicePixelRatio() const;
+    // What "{r}" reads at a ratio: "@2x" above 1, else "".
+    static std::string_view ratioSuffix(double ratio);
 
     void initialize(std::shared_ptr<Space> space) override;
     // Starts a tile for the cell, sized to fill it (Tile::setCellSize with the space's tile size),
@@ -77,11 +90,17 @@ protected:
 
 private:
     std::shared_ptr<TileGrid> newGrid();
+    std::string resolveRatio(const std::string& url) const;
+    void onPixelRatioChange(Event& event);
+    // Every cell in view asked for again, into a fresh grid (a base map keeps the old one under it).
+    void reloadCells();
 
     std::string proxy_;
     // Shared by all the layer's grids; sized by resize to the cells in view.
     std::shared_ptr<ObjectPool<Tile>> pool_ = std::make_shared<ObjectPool<Tile>>();
     std::shared_ptr<TileGrid> active_;
+    // What the last address with "{r}" was given; nothing while no address had one.
+    mutable std::optional<std::string_view> ratioAsked_;
 };
 
 }  // namespace vqmap

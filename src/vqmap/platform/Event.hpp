@@ -11,6 +11,7 @@ enum class EventType {
     AddedToStage,      // a node and each descendant, after they joined the stage; no bubbling
     RemovedFromStage,  // a node and each descendant, before they leave the stage; no bubbling
     Resize,            // the stage's size changed (stage only)
+    PixelRatioChange,  // the stage's device pixel ratio changed: the stage, then each node on it; no bubbling
     MouseDown,
     MouseUp,
     MouseMove,

@@ -39,6 +39,30 @@ void Stage::setColor(uint32_t rgb) {
     markDirty();
 }
 
+namespace {
+void collectSubtree(const std::shared_ptr<DisplayNode>& node, std::vector<std::shared_ptr<DisplayNode>>& nodes) {
+    nodes.push_back(node);
+    for (std::size_t i = 0; i < node->numChildren(); ++i) collectSubtree(node->getChildPtrAt(i), nodes);
+}
+}  // namespace
+
+void Stage::setDevicePixelRatio(double ratio) {
+    if (!(std::isfinite(ratio) && ratio > 0)) ratio = 1;
+    if (ratio == pixelRatio_) return;
+    pixelRatio_ = ratio;
+    markDirty();
+    // Every node held first: a listener may change the tree (a layer reloading its tiles).
+    std::vector<std::shared_ptr<DisplayNode>> nodes;
+    for (std::size_t i = 0; i < numChildren(); ++i) collectSubtree(getChildPtrAt(i), nodes);
+    Event event(EventType::PixelRatioChange);
+    dispatchAtTarget(event);
+    for (const auto& node : nodes) {
+        if (node->getStage() != this) continue;
+        Event nodeEvent(EventType::PixelRatioChange);
+        node->dispatchAtTarget(nodeEvent);
+    }
+}
+
 void Stage::render(BitmapData& target, double scale) const { NodePainter::renderStage(target, *this, colour_, scale); }
 
 void Stage::renderArea(BitmapData& target, const Rect& area, double scale) const {

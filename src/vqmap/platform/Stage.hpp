@@ -33,6 +33,12 @@ public:
     void setSize(int width, int height);
     uint32_t getColor() const { return colour_; }  // 0xRRGGBB background
     void setColor(uint32_t rgb);
+    // Device pixels per stage pixel where the stage is shown (2 on a typical HiDPI screen; 1 by
+    // default). The host sets it; what draws from images (tile layers) reads it to ask for images
+    // made for that density. A value that is not finite or not above 0 counts as 1. A change marks
+    // everything dirty, then dispatches PixelRatioChange to the stage and every node on it.
+    double getDevicePixelRatio() const { return pixelRatio_; }
+    void setDevicePixelRatio(double ratio);
 
     // Draws the tree over a background of the stage colour; scale is device pixels per stage
     // pixel (the target should be scale × the stage size).
@@ -123,6 +129,7 @@ private:
     int width_;
     int height_;
     uint32_t colour_ = 0xFFFFFF;
+    double pixelRatio_ = 1;
     bool dirty_ = true;    // somewhere
     DirtyArea dirtyArea_;  // only there, while dirty_ is false
     uint64_t bitmapsSeen_ = 0;

@@ -127,6 +127,37 @@ TEST_F(StageWidgetTest, RendersTheStageHeadlessIntoAPngAndRepaintsOnlyAfterChang
     EXPECT_FALSE(HeadlessRenderer::saveStagePng(Stage(0, 0), dir.filePath("empty.png").toStdString()));
 }
 
+TEST_F(StageWidgetTest, GivesTheStageItsScreensRatioUnlessFixedAndPicturesComeAtTheStagesRatio) {
+    StageWidget widget;
+    widget.resize(64, 32);
+    widget.show();
+    Stage& stage = widget.stage();
+    EXPECT_EQ(stage.getDevicePixelRatio(), widget.devicePixelRatioF());
+    int changes = 0;
+    stage.addEventListener(EventType::PixelRatioChange, [&changes](Event&) { ++changes; });
+    stage.addChild(test::rectNode("r", 0, 0, 32, 32, 0x0000FF));
+    widget.setFixedPixelRatio(2);
+    widget.resize(65, 32);  // a resize or a paint does not give it the screen's back
+    EXPECT_EQ(stage.getDevicePixelRatio(), 2);
+    EXPECT_EQ(changes, 1);
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("dense.png").toStdString();
+    ASSERT_TRUE(HeadlessRenderer::saveStagePng(stage, path));
+    const QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(130, 64));
+    EXPECT_EQ(image.pixel(63, 63), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(64, 0), qRgb(255, 255, 255)) << "the square's edge on a whole device pixel";
+    EXPECT_NEAR(image.dotsPerMeterX(), 2 * 96 / 0.0254, 1) << "twice as dense as a 96 dpi screen";
+    ASSERT_TRUE(HeadlessRenderer::saveStagePng(stage, path, 1));
+    EXPECT_EQ(QImage(QString::fromStdString(path)).size(), QSize(65, 32));
+    EXPECT_FALSE(HeadlessRenderer::saveStagePng(stage, path, -1));
+
+    widget.setFixedPixelRatio(0);
+    EXPECT_EQ(stage.getDevicePixelRatio(), widget.devicePixelRatioF());
+    EXPECT_EQ(changes, widget.devicePixelRatioF() == 2 ? 1 : 2);
+}
+
 // A StageWidget that keeps the regions it was asked to paint.
 class RecordingStageWidget : public StageWidget {
 public:

@@ -224,6 +224,30 @@ TEST_F(DrawingLayerTest, ExtentIsTheUnionOfTheProviders) {
     EXPECT_EQ(layer->getExtent(), (Extent{-5, 0, 10, 20}));
 }
 
+// An edge half-way across a view pixel lies on a device pixel's edge at ratio 2: drawn at the
+// device's pixels it is sharp there, where an image of view pixels scaled up would blur it.
+TEST_F(DrawingLayerTest, ImageHasTheDevicePixelsOfTheStagesRatioAndIsMadeAnewWhenItChanges) {
+    auto layer = root_->add(greenLayer());
+    layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40.5)}));
+    layer->refresh();
+    ASSERT_EQ(layer->getBitdata()->getWidth(), 200);
+    stage_->setDevicePixelRatio(2);
+    ASSERT_EQ(layer->getBitdata()->getWidth(), 400);
+    EXPECT_EQ(layer->getBitdata()->getHeight(), 400);
+    EXPECT_EQ(layer->getBitmap()->getScaleX(), 0.5);
+    const auto shot = stage_->renderToBitmap(2);
+    // The edges at view pixels +-40.5 (device 200 +- 81), the one-pixel outline reaching one
+    // device pixel beyond them.
+    struct Probe {
+        int x;
+        std::uint32_t colour;
+    } probes[] = {{117, 0xFFFFFFFF}, {118, kGreen}, {281, kGreen}, {282, 0xFFFFFFFF}};
+    for (const Probe& p : probes) EXPECT_EQ(shot->getPixel32(p.x, 200), p.colour) << "device x " << p.x;
+    stage_->setDevicePixelRatio(1);
+    EXPECT_EQ(layer->getBitdata()->getWidth(), 200);
+    EXPECT_EQ(layer->getBitmap()->getScaleX(), 1);
+}
+
 TEST_F(DrawingLayerTest, ProvidersOpenInTheMapSystemAndRedrawsAreTimed) {
     auto early = std::make_shared<ListProvider>(VQBType::POINT, Rings{{Coord{1, 2}}});
     auto layer = greenLayer();

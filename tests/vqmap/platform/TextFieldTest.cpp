@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/TextField.hpp"
 #include "vqmap/platform/TextMarkup.hpp"
@@ -92,6 +94,39 @@ TEST(TextField, ShowsChineseTextThroughTheCjkFallback) {
     EXPECT_GT(field->getTextWidth(), 13 * 10) << "thirteen full-width glyphs";
     const auto out = stage.renderToBitmap();
     EXPECT_GT(countPixels(*out, *field, isDark), 100);
+}
+
+// Of the pixels that carry ink, the share that are only partly inked: the antialiased fringe. A
+// sharper edge has a narrower fringe beside the same strokes.
+double fringeShare(const QImage& image) {
+    int ink = 0;
+    int fringe = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey >= 224) continue;
+            ++ink;
+            if (grey > 32) ++fringe;
+        }
+    }
+    return ink > 0 ? double(fringe) / ink : 1;
+}
+
+// Text cached at one pixel per stage pixel and scaled up would look like the upscaled renders.
+TEST(TextField, IsDrawnAtDevicePixelsOnADenserTarget) {
+    Stage stage(260, 32);
+    auto field = stage.addChild(std::make_shared<TextField>());
+    field->setPosition(4, 4);
+    field->setAutoSize(TextFieldAutoSize::Left);
+    field->setDefaultTextFormat(TextFormat{"DejaVu Sans", 16, 0x000000, false, false});
+    field->setText("Hamburgefonts 0123 台北");
+    const QImage one = BitmapImage::of(*stage.renderToBitmap(1)).convertToFormat(QImage::Format_RGB32);
+    const QImage two = BitmapImage::of(*stage.renderToBitmap(2)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(two.size(), QSize(520, 64));
+    const QImage nearest = one.scaled(two.size());
+    const QImage smooth = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(fringeShare(two), 0.8 * fringeShare(nearest));
+    EXPECT_LT(fringeShare(two), 0.8 * fringeShare(smooth));
 }
 
 TEST(TextMarkup, KeepsTheSimpleTagsAndDropsOrNeutralisesTheRest) {

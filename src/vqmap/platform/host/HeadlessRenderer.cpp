@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/BitmapImage.hpp"
@@ -14,10 +15,18 @@
 
 namespace vqmap {
 
-bool HeadlessRenderer::saveStagePng(const Stage& stage, const std::string& path, double scale) {
-    if (stage.getStageWidth() <= 0 || stage.getStageHeight() <= 0 || !(scale > 0)) return false;
-    const auto bitmap = stage.renderToBitmap(scale);
-    return BitmapImage::of(*bitmap).save(QString::fromStdString(path), "PNG");
+bool HeadlessRenderer::saveStagePng(const Stage& stage, const std::string& path, double ratio) {
+    if (ratio == 0) ratio = stage.getDevicePixelRatio();
+    if (stage.getStageWidth() <= 0 || stage.getStageHeight() <= 0 || !(ratio > 0)) return false;
+    const auto bitmap = stage.renderToBitmap(ratio);
+    QImage& image = BitmapImage::of(*bitmap);
+    if (image.isNull()) return false;
+    // Qt's 96 dpi, in dots per metre, times the ratio: viewers that read it show the picture at
+    // the size the stage has on screen.
+    const int dotsPerMetre = static_cast<int>(std::lround(ratio * 96 / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image.save(QString::fromStdString(path), "PNG");
 }
 
 bool HeadlessRenderer::saveWidgetPng(QWidget& widget, const std::string& path) {

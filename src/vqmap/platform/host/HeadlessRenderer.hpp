@@ -13,9 +13,12 @@ class Stage;
 // command-line tools and tests.
 class HeadlessRenderer {
 public:
-    // Renders the stage at its size (times scale) and writes a PNG; false when it cannot be
-    // written or the stage is empty.
-    static bool saveStagePng(const Stage& stage, const std::string& path, double scale = 1);
+    // Renders the stage at `ratio` device pixels per stage pixel (0: the stage's own device pixel
+    // ratio) and writes a PNG of stage size x ratio pixels that says it is that many times as
+    // dense as a 96 dpi screen; false when it cannot be written, the stage is empty or the ratio
+    // is negative or not a number. Tiles come at the stage's ratio, so a picture at 2x wants
+    // Stage::setDevicePixelRatio(2) before they load.
+    static bool saveStagePng(const Stage& stage, const std::string& path, double ratio = 0);
     // Grabs a widget (a window with its children, e.g. one holding a StageWidget) into a PNG.
     static bool saveWidgetPng(QWidget& widget, const std::string& path);
     // Runs the Qt event loop until `frames` frame ticks of Scheduler::current() have passed, or

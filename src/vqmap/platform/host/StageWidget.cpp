@@ -40,6 +40,7 @@ StageWidget::StageWidget(std::shared_ptr<Stage> stage, QWidget* parent) : QWidge
     stage_->setSupportsTouchEvents(deviceHasTouchScreen());
     stage_->setDoubleClickInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
     stage_->setSize(width(), height());
+    followPixelRatio();
     frameSource_ = &Scheduler::current();
     // Priority 0: after the enter-frame round (priority 100), so the repaint shows its changes.
     frameSource_->onFrame.add(
@@ -49,6 +50,15 @@ StageWidget::StageWidget(std::shared_ptr<Stage> stage, QWidget* parent) : QWidge
 StageWidget::~StageWidget() {
     // A scheduler that is no longer current may be gone; only the current one is touched.
     if (&Scheduler::current() == frameSource_) frameSource_->onFrame.remove(ListenerKey(this, 0));
+}
+
+void StageWidget::setFixedPixelRatio(double ratio) {
+    fixedRatio_ = ratio > 0 ? ratio : 0;
+    followPixelRatio();
+}
+
+void StageWidget::followPixelRatio() {
+    stage_->setDevicePixelRatio(fixedRatio_ > 0 ? fixedRatio_ : devicePixelRatioF());
 }
 
 void StageWidget::onFrame() {
@@ -69,6 +79,7 @@ void StageWidget::onFrame() {
 
 void StageWidget::paintEvent(QPaintEvent* event) {
     stage_->setSize(width(), height());  // a hidden widget gets its resize event only when shown
+    followPixelRatio();
     // Straight into the window's backing store, which keeps the pixels outside the region. The
     // region is painted as a few rectangles, each with a plain rectangular clip.
     paintArea_.clear();
@@ -85,6 +96,7 @@ void StageWidget::paintEvent(QPaintEvent* event) {
 
 void StageWidget::resizeEvent(QResizeEvent*) {
     stage_->setSize(width(), height());
+    followPixelRatio();
     update();
 }
 
@@ -127,6 +139,12 @@ bool StageWidget::event(QEvent* e) {
             forwardTouch(e);
             e->accept();
             return true;
+        case QEvent::ScreenChangeInternal:  // the window moved to a screen of another density
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        case QEvent::DevicePixelRatioChange:  // the screen's own scale changed
+#endif
+            followPixelRatio();
+            return QWidget::event(e);
         default:
             return QWidget::event(e);
     }

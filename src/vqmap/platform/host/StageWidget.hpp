@@ -10,8 +10,9 @@ namespace vqmap {
 class Scheduler;
 class Stage;
 
-// A QWidget that shows a Stage (one stage pixel per logical widget pixel, rendered at the
-// screen's device pixel ratio) and feeds it Qt input: mouse buttons (left button only), moves
+// A QWidget that shows a Stage (one stage pixel per logical widget pixel, painted at the
+// screen's device pixel ratio: the window's backing store has the screen's density, so shapes and
+// text are drawn at device pixels) and feeds it Qt input: mouse buttons (left button only), moves
 // (also without a button), the wheel (one notch, Qt's 120 units of angleDelta, is delta ±1;
 // finer steps accumulate), leaving the widget, and raw touch points with their Qt ids (mouse
 // events that Qt synthesises from touch are dropped, since the stage emulates the mouse from
@@ -21,6 +22,9 @@ class Stage;
 // the widget repaints what changed on the stage: the stage's dirty rectangles (fades, tiles
 // arriving), or everything (moves, zooms, a changed bitmap). It paints straight into the window's
 // backing store, only inside the region asked for.
+//
+// The stage's device pixel ratio follows the screen the widget is on (when it is shown, resized,
+// painted or moved to another screen), so tile layers ask for images made for that density.
 class StageWidget : public QWidget {
 public:
     explicit StageWidget(QWidget* parent = nullptr);
@@ -29,6 +33,9 @@ public:
 
     Stage& stage() const { return *stage_; }
     const std::shared_ptr<Stage>& getStage() const { return stage_; }
+    // A ratio above 0 is given to the stage in place of the screen's (a tool rendering a picture
+    // at a chosen density); 0 follows the screen again.
+    void setFixedPixelRatio(double ratio);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,11 +51,13 @@ protected:
 private:
     void onFrame();
     void forwardTouch(QEvent* event);
+    void followPixelRatio();
 
     std::shared_ptr<Stage> stage_;
     DirtyArea paintArea_;  // the rectangles of a paint event's region
     Scheduler* frameSource_ = nullptr;
     int wheelRemainder_ = 0;  // angleDelta units not yet making a whole notch
+    double fixedRatio_ = 0;   // 0: the screen's
 };
 
 }  // namespace vqmap
