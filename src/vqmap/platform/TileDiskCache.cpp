@@ -202,7 +202,7 @@ std::optional<TileDiskCacheEntry> TileDiskCache::find(const std::string& address
     std::vector<std::uint8_t> bytes;
     std::optional<TileDiskCacheEntry> entry;
     if (Files::tryReadBytes(pathOf(name), maxBytes_, bytes) == Files::ReadStatus::Ok)
-        entry = TileDiskCacheEntry::decode(bytes, digest);
+        entry = TileDiskCacheEntry::decode(std::move(bytes), digest);
     if (!entry) {
         drop(name);
         changed();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace vqmap {
 
@@ -17,20 +18,35 @@ constexpr std::size_t kCrcBytes = 4;
 constexpr std::size_t kVersionAt = 4, kDigestAt = 8, kExpiresAt = 40, kFlagsAt = 48, kEtagLengthAt = 52,
                       kModifiedLengthAt = 56, kBodyLengthAt = 60;
 
-// CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), one table lookup a byte.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
+// CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), eight bytes a step ("slicing by 8",
+// Kounavis and Berry 2005): table k holds the CRC of a byte followed by k zero bytes. It is on
+// the path of every cache hit, where a byte a step cost more than reading the file.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables kCrcTables = [] {
+    CrcTables t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        t[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    }
+    return t;
 }();
 
 std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size) {
+    const CrcTables& t = kCrcTables;
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const std::uint32_t lo = c ^ (std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
+                                      std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][bytes[i + 4]] ^
+            t[2][bytes[i + 5]] ^ t[1][bytes[i + 6]] ^ t[0][bytes[i + 7]];
+    }
+    for (; i < size; ++i) c = t[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -92,8 +108,7 @@ std::optional<TileDiskCacheEntry::Header> TileDiskCacheEntry::decodeHeader(const
     return header;
 }
 
-std::optional<TileDiskCacheEntry> TileDiskCacheEntry::decode(const std::vector<std::uint8_t>& file,
-                                                             const Digest& digest) {
+std::optional<TileDiskCacheEntry> TileDiskCacheEntry::decode(std::vector<std::uint8_t> file, const Digest& digest) {
     const std::optional<Header> header = decodeHeader(file.data(), file.size());
     if (!header || header->fileBytes != file.size() || header->digest != digest) return std::nullopt;
     const std::size_t end = file.size() - kCrcBytes;
@@ -104,10 +119,12 @@ std::optional<TileDiskCacheEntry> TileDiskCacheEntry::decode(const std::vector<s
     const auto* text = reinterpret_cast<const char*>(file.data() + kHeaderSize);
     entry.etag.assign(text, tag);
     entry.lastModified.assign(text + tag, modified);
-    entry.body.assign(file.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + tag + modified),
-                      file.begin() + static_cast<std::ptrdiff_t>(end));
     entry.expiresAt = header->expiresAt;
     entry.staleOnError = (get<std::uint32_t>(file.data(), kFlagsAt) & kStaleOnError) != 0;
+    // The body keeps the file's storage: one move of the bytes down, no second buffer.
+    file.resize(end);
+    file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + tag + modified));
+    entry.body = std::move(file);
     return entry;
 }
 

@@ -36,7 +36,8 @@ struct TileDiskCacheEntry {
 
     // The file's bytes; validators longer than kMaxValidatorLength are left out.
     std::vector<std::uint8_t> encode(const Digest& digest) const;
-    static std::optional<TileDiskCacheEntry> decode(const std::vector<std::uint8_t>& file, const Digest& digest);
+    // Takes the file's bytes (a moved-in buffer becomes the body).
+    static std::optional<TileDiskCacheEntry> decode(std::vector<std::uint8_t> file, const Digest& digest);
     // The first kHeaderSize bytes of a file (or fewer: none).
     static std::optional<Header> decodeHeader(const std::uint8_t* bytes, std::size_t size);
 };

@@ -244,6 +244,32 @@ TEST_F(TileDiskCacheTest, TouchesOnlyFilesOfItsOwnInTheFolder) {
     EXPECT_FALSE(fs::exists(temp_ / own));
 }
 
+// The check sum against a plain bitwise CRC-32 (zlib's), over bodies that end on and off the
+// eight-byte steps of the fast one.
+TEST(TileDiskCacheEntryTest, FileEndsWithTheCrc32OfAllBeforeIt) {
+    const auto bitwise = [](const std::uint8_t* bytes, std::size_t size) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < size; ++i) {
+            c ^= bytes[i];
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    };
+    const std::string check = "123456789";
+    ASSERT_EQ(bitwise(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+    for (std::size_t bodySize = 0; bodySize < 24; ++bodySize) {
+        TileDiskCacheEntry entry = entryOf('q');
+        entry.body.resize(bodySize, 7);
+        entry.etag = "\"e\"";
+        const std::vector<std::uint8_t> file = entry.encode({});
+        const std::size_t end = file.size() - 4;
+        const std::uint32_t stored =
+            file[end] | file[end + 1] << 8 | file[end + 2] << 16 | std::uint32_t{file[end + 3]} << 24;
+        EXPECT_EQ(stored, bitwise(file.data(), end)) << bodySize;
+        EXPECT_TRUE(TileDiskCacheEntry::decode(file, {})) << bodySize;
+    }
+}
+
 TEST_F(TileDiskCacheTest, AFolderThatCannotBeMadeGivesACacheThatKeepsNothing) {
     test::TempFolder::writeText(temp_ / "file", "a file where the folder should go");
     TileDiskCache cache(temp_.path() / "file" / "tiles", 1 << 20, [this] { return now_; });
