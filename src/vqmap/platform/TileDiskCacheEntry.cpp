@@ -93,7 +93,10 @@ std::vector<std::uint8_t> TileDiskCacheEntry::encode(const Digest& digest) const
 std::optional<TileDiskCacheEntry::Header> TileDiskCacheEntry::decodeHeader(const std::uint8_t* bytes,
                                                                            std::size_t size) {
     if (size < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), bytes)) return std::nullopt;
-    if (get<std::uint32_t>(bytes, kVersionAt) != kVersion) return std::nullopt;
+    // Unknown flags are another version's: refused, as a file this one would not write.
+    if (get<std::uint32_t>(bytes, kVersionAt) != kVersion ||
+        (get<std::uint32_t>(bytes, kFlagsAt) & ~kStaleOnError) != 0)
+        return std::nullopt;
     const auto tag = get<std::uint32_t>(bytes, kEtagLengthAt);
     const auto modified = get<std::uint32_t>(bytes, kModifiedLengthAt);
     const auto body = get<std::uint64_t>(bytes, kBodyLengthAt);
