@@ -156,13 +156,12 @@ std::unordered_map<std::string, TileDiskCache::Meta> TileDiskCache::readIndex() 
     std::string line;
     if (!std::getline(in, line) || line != kIndexFirstLine) return rows;
     while (std::getline(in, line)) {
-        // "<name> <bytes> <stamp> <expiresAt>"; a row that does not read so is left out.
+        // "<name> <bytes> <stamp>"; a row that does not read so is left out.
         if (line.size() <= kNameLength || line[kNameLength] != ' ') continue;
         const std::string name = line.substr(0, kNameLength);
         std::string_view rest = std::string_view(line).substr(kNameLength);
         Meta meta;
-        if (!isEntryName(name) || !readNumber(rest, meta.bytes) || !readNumber(rest, meta.stamp) ||
-            !readNumber(rest, meta.expiresAt) || !rest.empty())
+        if (!isEntryName(name) || !readNumber(rest, meta.bytes) || !readNumber(rest, meta.stamp) || !rest.empty())
             continue;
         rows[name] = meta;
     }
@@ -172,12 +171,7 @@ std::unordered_map<std::string, TileDiskCache::Meta> TileDiskCache::readIndex() 
 void TileDiskCache::writeIndex() {
     std::ostringstream out;
     out << kIndexFirstLine << '\n';
-    char number[32];
-    for (const auto& [stamp, name] : byUse_) {
-        const Meta& meta = entries_.at(name);
-        const auto end = std::to_chars(number, number + sizeof number, meta.expiresAt).ptr;
-        out << name << ' ' << meta.bytes << ' ' << meta.stamp << ' ' << std::string_view(number, end - number) << '\n';
-    }
+    for (const auto& [stamp, name] : byUse_) out << name << ' ' << entries_.at(name).bytes << ' ' << stamp << '\n';
     const std::string text = out.str();
     if (writeAtomically(pathOf(kIndexName), text.data(), text.size())) dirty_ = false;
     lastIndexWrite_ = now();
@@ -190,7 +184,7 @@ bool TileDiskCache::adopt(const std::string& name, std::uint64_t size, Meta& met
     if (!in) return false;
     const std::optional<TileDiskCacheEntry::Header> h = TileDiskCacheEntry::decodeHeader(header, sizeof header);
     if (!h || h->fileBytes != size || hexName(h->digest) != name) return false;
-    meta = Meta{size, 0, h->expiresAt};
+    meta = Meta{size, 0};
     return true;
 }
 
@@ -201,7 +195,8 @@ std::optional<TileDiskCacheEntry> TileDiskCache::find(const std::string& address
     if (it == entries_.end()) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::optional<TileDiskCacheEntry> entry;
-    if (Files::tryReadBytes(pathOf(name), maxBytes_, bytes) == Files::ReadStatus::Ok)
+    // No more than the index says: a file grown behind the cache's back is not read into memory.
+    if (Files::tryReadBytes(pathOf(name), it->second.bytes, bytes) == Files::ReadStatus::Ok)
         entry = TileDiskCacheEntry::decode(std::move(bytes), digest);
     if (!entry) {
         drop(name);
@@ -223,7 +218,7 @@ bool TileDiskCache::store(const std::string& address, const TileDiskCacheEntry& 
     if (!kept) {
         drop(name);
     } else {
-        put(name, Meta{bytes.size(), 0, entry.expiresAt});
+        put(name, Meta{bytes.size(), 0});
         evictOver(maxBytes_);
     }
     changed();

@@ -23,7 +23,7 @@ namespace vqmap {
 // "index") are ever read, replaced or removed, whatever else the folder holds. A file that is
 // cut, changed, of another address or unreadable is a miss, and is removed.
 //
-// The index (sizes, order of use, expiry) lives in memory and in the file "index", written at
+// The index (sizes and order of use) lives in memory and in the file "index", written at
 // flush(), on destruction and at most every kIndexInterval seconds while the cache changes. On
 // construction the folder is read against the index: entries it lacks are taken in from their
 // headers (as used before the others, oldest file first), rows without a file are dropped, and
@@ -80,7 +80,6 @@ private:
     struct Meta {
         std::uint64_t bytes = 0;
         std::uint64_t stamp = 0;  // order of use: higher is more recent
-        double expiresAt = 0;
     };
 
     void open();
