@@ -4,6 +4,7 @@
 #include "vqmap/platform/ImageLoader.hpp"
 #include "vqmap/platform/LoadError.hpp"
 #include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/TileDiskCache.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/workers/Action.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
@@ -20,11 +21,29 @@ Tile::ImageLimits& sharedLimits() {
     return limits;
 }
 
+std::shared_ptr<TileDiskCache>& sharedCache() {
+    static std::shared_ptr<TileDiskCache> cache;
+    return cache;
+}
+
+TileRetry& sharedRetry() {
+    static TileRetry retry = TileRetry::none();
+    return retry;
+}
+
 }  // namespace
 
 const Tile::ImageLimits& Tile::getImageLimits() { return sharedLimits(); }
 
 void Tile::setImageLimits(const ImageLimits& limits) { sharedLimits() = limits; }
+
+void Tile::setCache(std::shared_ptr<TileDiskCache> cache) { sharedCache() = std::move(cache); }
+
+const std::shared_ptr<TileDiskCache>& Tile::getCache() { return sharedCache(); }
+
+void Tile::setRetry(const TileRetry& retry) { sharedRetry() = retry; }
+
+const TileRetry& Tile::getRetry() { return sharedRetry(); }
 
 Tile::Tile() {
     setMouseEnabled(false);
@@ -41,9 +60,14 @@ void Tile::start(const std::string& url) {
     cancel();
     increment_ = kIncrement;
     status_ = QUEUE;
+    retries_ = 0;
+    queuedUrl_ = url;
+    queueLoad();
+}
+
+void Tile::queueLoad() {
     // The address stays with the tile (a pooled tile reuses the storage) and the queued call
     // holds only the tile, which fits the call wrapper: one allocation per start, the action.
-    queuedUrl_ = url;
     action_ = Throttler::getInstance().append(std::make_shared<Action>([this] { loadUrl(queuedUrl_); }));
 }
 
@@ -55,12 +79,14 @@ void Tile::loadUrl(const std::string& url) {
     }
     loader_->setMaxBytes(sharedLimits().maxBytes);
     loader_->setMaxPixels(sharedLimits().maxPixels);
+    loader_->setCache(sharedCache());
     requestedUrl_ = url;
     status_ = LOADING;
     loader_->load(url);
 }
 
 void Tile::cancel() {
+    if (retryTimer_) retryTimer_->stop();
     switch (status_) {
         case QUEUE:
             if (action_) action_->cancel();
@@ -120,10 +146,23 @@ void Tile::handleLoaded(const std::shared_ptr<BitmapData>& data) {
 
 void Tile::handleError(const LoadError& error) {
     const bool waited = status_ == LOADING;
+    if (waited && retryLater(error)) return;
     if (waited) status_ = PENDING;
     // The cell id, not the address: an address may carry a key that only the layer can hide.
     if (error.refused) DebugSignal::dispatchMessage("TileLayer", "tile " + getName() + " refused: " + error.message);
     if (waited) onFailed.dispatch(*this, error);
+}
+
+bool Tile::retryLater(const LoadError& error) {
+    const TileRetry& retry = sharedRetry();
+    if (!error.transient || retries_ >= retry.maxRetries) return false;
+    ++retries_;
+    status_ = QUEUE;
+    Scheduler& scheduler = Scheduler::current();
+    retryTimer_ = scheduler.createTimer(retry.delayMs(retries_, scheduler.random()), 1);
+    retryTimer_->onTimer.add(this, &Tile::queueLoad);
+    retryTimer_->start();
+    return true;
 }
 
 void Tile::handleTick() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "vqmap/layers/TileRetry.hpp"
 #include "vqmap/platform/Bitmap.hpp"
 #include "vqmap/utils/Signal.hpp"
 
@@ -14,6 +15,7 @@ class Action;
 class BitmapData;
 class ImageLoader;
 class Scheduler;
+class TileDiskCache;
 class Timer;
 struct LoadError;
 
@@ -23,7 +25,10 @@ struct LoadError;
 // States: PENDING (idle: never started, shown, failed or cancelled) -> start -> QUEUE (waiting
 // in the throttled queue) -> LOADING (image requested) -> image arrived -> TWEENING (alpha
 // rising by 0.25 every 100 ms) -> PENDING at alpha 1. A load error leaves the tile hidden and
-// PENDING; nothing is retried until the tile is started again.
+// PENDING; nothing is retried until the tile is started again, unless the class-wide retry
+// (setRetry) allows it: then a transient failure (LoadError::transient) puts the tile back in
+// QUEUE, waiting TileRetry::delayMs on the scheduler, then in the throttled queue again. cancel()
+// ends the wait too, so a tile whose cell left the view (or that a zoom cancelled) asks no more.
 //
 // An image fills the tile's cell, whatever its own size: it is scaled to cellSize x cellSize
 // grid units, so it never covers a neighbour. One wider than the cell (a 512-pixel tile for a
@@ -50,6 +55,15 @@ public:
     static const ImageLimits& getImageLimits();
     static void setImageLimits(const ImageLimits& limits);
 
+    // Class-wide, read at each request. The disk cache of http: and https: tile images (see
+    // TileDiskCache), none by default; and the retry of transient failures, TileRetry::none() by
+    // default. Both are turned on together by the application, e.g.
+    // Tile::setCache(std::make_shared<TileDiskCache>()) and Tile::setRetry(TileRetry{}).
+    static void setCache(std::shared_ptr<TileDiskCache> cache);
+    static const std::shared_ptr<TileDiskCache>& getCache();
+    static void setRetry(const TileRetry& retry);
+    static const TileRetry& getRetry();
+
     Tile();
     ~Tile() override;
 
@@ -73,16 +87,21 @@ public:
     double getIncrement() const { return increment_; }
     // The address of the last request made (empty before the first).
     const std::string& getRequestedUrl() const { return requestedUrl_; }
+    // Retries begun since the last start (a retry begins when its wait does).
+    std::int32_t getRetries() const { return retries_; }
 
     // Each failed load the tile was waiting for (never one abandoned by cancel), once the tile is
-    // back to PENDING: lets the tile's layer say why, e.g. a WMS server that answered with an
-    // exception report. Listeners stay through the tile's reuse by its pool.
+    // back to PENDING, after its last retry: lets the tile's layer say why, e.g. a WMS server that
+    // answered with an exception report. Listeners stay through the tile's reuse by its pool.
     Signal<Tile&, const LoadError&> onFailed;
 
 private:
     void handleLoaded(const std::shared_ptr<BitmapData>& data);
     void handleError(const LoadError& error);
     void handleTick();
+    void queueLoad();
+    // Starts the wait before the next retry when the error and the retry allow one.
+    bool retryLater(const LoadError& error);
     // The fade timer, made on first use from the current scheduler (and again when that changed).
     Timer& fadeTimer();
     // The node's scale that brings the image to the cell's size.
@@ -93,6 +112,8 @@ private:
     std::shared_ptr<Action> action_;
     std::unique_ptr<ImageLoader> loader_;  // made on the first request
     std::shared_ptr<Timer> timer_;
+    std::shared_ptr<Timer> retryTimer_;  // the wait before a retry; one-shot, made per retry
+    std::int32_t retries_ = 0;
     const Scheduler* timerScheduler_ = nullptr;  // identity only
     std::string queuedUrl_;                      // the address start() queued
     std::string requestedUrl_;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/HttpFreshness.hpp"
 #include "vqmap/platform/MbTilesReader.hpp"
 #include "vqmap/platform/NetworkAccess.hpp"
+#include "vqmap/platform/TileDiskCache.hpp"
 
 namespace vqmap {
 
@@ -40,6 +42,18 @@ AddressKind classify(const std::string& address, std::string& scheme) {
     return AddressKind::Unsupported;
 }
 
+QByteArray toBytes(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string header(const QNetworkReply& reply, const char* name) { return reply.rawHeader(name).toStdString(); }
+
+HttpFreshness freshnessOf(const QNetworkReply& reply, double now) {
+    return HttpFreshness::fromHeaders({header(reply, "Cache-Control"), header(reply, "Expires"), header(reply, "Date"),
+                                       header(reply, "Age"), header(reply, "Pragma")},
+                                      now);
+}
+
 }  // namespace
 
 ByteFetch::ByteFetch(Done done, Failed failed)
@@ -49,10 +63,12 @@ ByteFetch::ByteFetch(Done done, Failed failed)
     for (QTimer* t : {timeout_, nextTurn_}) t->setSingleShot(true);
     QObject::connect(timeout_, &QTimer::timeout, context_, [this] {
         stopTransport();
-        fail({"timed out", 0});
+        failOrServeStale({"timed out", 0, false, true});
     });
     QObject::connect(nextTurn_, &QTimer::timeout, context_, [this] {
-        if (!pendingError_.empty()) {
+        if (serveCached_) {
+            finishCached();
+        } else if (!pendingError_.empty()) {
             fail({std::exchange(pendingError_, {}), 0});
         } else if (mbTiles_) {
             finishMbTiles();
@@ -68,7 +84,8 @@ ByteFetch::~ByteFetch() {
     context_->deleteLater();
 }
 
-void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes) {
+void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes,
+                      std::shared_ptr<TileDiskCache> cache) {
     close();
     active_ = true;
     maxBytes_ = maxBytes;
@@ -93,6 +110,8 @@ void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes
             return;
         }
         case AddressKind::Http:
+            cache_ = std::move(cache);
+            if (cache_ && startFromCache(address)) return;
             timeout_->start(timeoutMs);
             startNetwork(text);
             return;
@@ -114,6 +133,9 @@ void ByteFetch::close() {
     stopTransport();
     pendingError_.clear();
     mbTiles_.reset();
+    cache_.reset();
+    cached_.reset();
+    serveCached_ = false;
     active_ = false;
 }
 
@@ -183,6 +205,9 @@ void ByteFetch::finishMbTiles() {
         case MbTilesReader::Status::TooLarge:
             fail({message, 0, true});
             return;
+        case MbTilesReader::Status::Locked:
+            fail({message, 0, false, true});
+            return;
         default:
             fail({message, 0});
             return;
@@ -202,6 +227,10 @@ void ByteFetch::startNetwork(const QString& address) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
+    if (cached_ && !cached_->etag.empty())
+        request.setRawHeader("If-None-Match", QByteArray::fromStdString(cached_->etag));
+    if (cached_ && !cached_->lastModified.empty())
+        request.setRawHeader("If-Modified-Since", QByteArray::fromStdString(cached_->lastModified));
     QNetworkReply* reply = NetworkAccess::manager().get(request);
     reply_ = reply;
     QObject::connect(reply, &QNetworkReply::downloadProgress, context_, [this](qint64 received, qint64 total) {
@@ -225,23 +254,88 @@ void ByteFetch::finishNetwork() {
         fail({"more than " + std::to_string(kMaxRedirects) + " redirects", status, true});
         return;
     }
+    if (status == 304 && cached_) {
+        refreshCached(*reply);
+        return;
+    }
     if (status != 0 && (status < 200 || status > 299)) {
-        fail({"HTTP " + std::to_string(status), status});
+        failOrServeStale({"HTTP " + std::to_string(status), status, false, NetworkAccess::isTransientStatus(status)});
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        fail({NetworkAccess::describe(reply->error()), status});
+        failOrServeStale(
+            {NetworkAccess::describe(reply->error()), status, false, NetworkAccess::isTransient(reply->error())});
         return;
     }
     Result result;
     result.body = reply->readAll();
+    if (cache_) keepReply(*reply, result.body);
     result.httpStatus = status;
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     succeed(std::move(result));
 }
 
+bool ByteFetch::startFromCache(const std::string& address) {
+    cacheAddress_ = address;
+    cached_ = cache_->find(address);
+    if (cached_ && static_cast<qint64>(cached_->body.size()) > maxBytes_) cached_.reset();
+    if (!cached_ || !cache_->isFresh(*cached_)) return false;
+    serveCached_ = true;
+    nextTurn_->start(0);
+    return true;
+}
+
+void ByteFetch::finishCached() {
+    serveCached_ = false;
+    Result result;
+    result.body = toBytes(cached_->body);
+    result.httpStatus = 200;
+    succeed(std::move(result));
+}
+
+void ByteFetch::keepReply(QNetworkReply& reply, const QByteArray& body) {
+    const HttpFreshness freshness = freshnessOf(reply, cache_->now());
+    if (!freshness.storable) {
+        cache_->remove(cacheAddress_);
+        return;
+    }
+    TileDiskCacheEntry entry;
+    entry.body.assign(body.begin(), body.end());
+    entry.etag = header(reply, "ETag");
+    entry.lastModified = header(reply, "Last-Modified");
+    entry.expiresAt = cache_->now() + freshness.lifetimeSeconds;
+    entry.staleOnError = freshness.staleOnError;
+    cache_->store(cacheAddress_, entry);
+}
+
+// RFC 9111 4.3.4: the 304's headers replace the stored ones; its validators, when it has them.
+void ByteFetch::refreshCached(QNetworkReply& reply) {
+    const HttpFreshness freshness = freshnessOf(reply, cache_->now());
+    TileDiskCacheEntry& entry = *cached_;
+    if (const std::string etag = header(reply, "ETag"); !etag.empty()) entry.etag = etag;
+    if (const std::string modified = header(reply, "Last-Modified"); !modified.empty()) entry.lastModified = modified;
+    entry.expiresAt = cache_->now() + freshness.lifetimeSeconds;
+    entry.staleOnError = freshness.staleOnError;
+    if (freshness.storable) {
+        cache_->store(cacheAddress_, entry);
+    } else {
+        cache_->remove(cacheAddress_);
+    }
+    finishCached();
+}
+
+void ByteFetch::failOrServeStale(LoadError error) {
+    if (error.transient && cached_ && cached_->staleOnError) {
+        finishCached();
+    } else {
+        fail(std::move(error));
+    }
+}
+
 void ByteFetch::succeed(Result result) {
     active_ = false;
+    cache_.reset();
+    cached_.reset();
     // A copy: the callback may destroy this fetcher, and with it done_.
     Done done = done_;
     done(std::move(result));
@@ -249,6 +343,8 @@ void ByteFetch::succeed(Result result) {
 
 void ByteFetch::fail(LoadError error) {
     active_ = false;
+    cache_.reset();
+    cached_.reset();
     Failed failed = failed_;
     failed(std::move(error));
 }

@@ -4,17 +4,21 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "vqmap/platform/LoadError.hpp"
 #include "vqmap/platform/MbTilesAddress.hpp"
+#include "vqmap/platform/TileDiskCacheEntry.hpp"
 
 class QNetworkReply;
 class QObject;
 class QTimer;
 
 namespace vqmap {
+
+class TileDiskCache;
 
 // Platform-internal: fetches the bytes of one address at a time for the loaders. A plain path
 // or a file: address is read from disk on the next turn of the event loop; an http: or https:
@@ -27,6 +31,12 @@ namespace vqmap {
 // whole request, from start() to the last byte. maxBytes bounds the bytes received or read (a
 // Content-Length above it fails at once); at most kMaxRedirects redirects are followed, a further
 // one fails the fetch ("too many redirects"). Only regular files are read (see Files).
+//
+// With a TileDiskCache, an http: or https: address goes through it: a fresh entry is served on the
+// next turn without a request; a stale one is asked for with its validators, and a 304 serves
+// it (refreshed); a 2xx reply is kept as its headers allow (no-store also drops the old entry);
+// a transient failure serves a stale entry that allows it. Failures say whether they are
+// transient (LoadError).
 class ByteFetch {
 public:
     struct Result {
@@ -43,8 +53,9 @@ public:
     ByteFetch(const ByteFetch&) = delete;
     ByteFetch& operator=(const ByteFetch&) = delete;
 
-    // Abandons any fetch under way first.
-    void start(const std::string& address, int timeoutMs, qint64 maxBytes);
+    // Abandons any fetch under way first. The cache, when given, is held until the fetch ends.
+    void start(const std::string& address, int timeoutMs, qint64 maxBytes,
+               std::shared_ptr<TileDiskCache> cache = nullptr);
     void close();
     bool isActive() const { return active_; }
 
@@ -54,6 +65,12 @@ private:
     void finishNetwork();
     void finishFile();
     void finishMbTiles();
+    bool startFromCache(const std::string& address);
+    void finishCached();
+    void keepReply(QNetworkReply& reply, const QByteArray& body);
+    void refreshCached(QNetworkReply& reply);
+    // Serves the stale entry in place of a transient failure when it allows that, else fails.
+    void failOrServeStale(LoadError error);
     void succeed(Result result);
     void fail(LoadError error);
     void failLater(std::string message);
@@ -68,6 +85,10 @@ private:
     QPointer<QNetworkReply> reply_;
     QString filePath_;
     std::optional<MbTilesAddress> mbTiles_;  // the tile to read on the next turn
+    std::shared_ptr<TileDiskCache> cache_;   // for the http fetch under way
+    std::string cacheAddress_;
+    std::optional<TileDiskCacheEntry> cached_;  // the cache's entry of the address, fresh or stale
+    bool serveCached_ = false;                  // the next turn serves cached_
     std::string pendingError_;
     qint64 maxBytes_ = 0;
     bool active_ = false;

@@ -11,6 +11,7 @@
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/BitmapImage.hpp"
 #include "vqmap/platform/ByteFetch.hpp"
+#include "vqmap/platform/TileDiskCache.hpp"
 
 namespace vqmap {
 
@@ -67,6 +68,7 @@ ImageLoader::ImageLoader() {
             QImage image;
             LoadError error{{}, result.httpStatus};
             if (!decode(result.body, maxPixels_, image, error)) {
+                if (cache_) cache_->remove(address_);
                 onError.dispatch(error);
                 return;
             }
@@ -88,10 +90,12 @@ ImageLoader::~ImageLoader() {
 void ImageLoader::load(const std::string& address) {
     address_ = address;
     bitmapData_.reset();
-    fetch_->start(address, static_cast<int>(timeoutMs_), static_cast<qint64>(maxBytes_));
+    fetch_->start(address, static_cast<int>(timeoutMs_), static_cast<qint64>(maxBytes_), cache_);
 }
 
 void ImageLoader::close() { fetch_->close(); }
+
+void ImageLoader::setCache(std::shared_ptr<TileDiskCache> cache) { cache_ = std::move(cache); }
 
 bool ImageLoader::isLoading() const { return fetch_->isActive(); }
 

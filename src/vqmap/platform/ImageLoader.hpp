@@ -11,6 +11,7 @@ namespace vqmap {
 
 class BitmapData;
 class ByteFetch;
+class TileDiskCache;
 
 // Loads one image at a time from a plain file path, a file: address or an http:/https: address
 // into a BitmapData (PNG, JPEG and the other formats Qt reads; the format comes from the bytes,
@@ -24,6 +25,9 @@ class ByteFetch;
 // the loader's limits: a reply or file of more than getMaxBytes() bytes, an image of more than
 // getMaxPixels() pixels (judged from its header, before any pixel memory is taken), more than
 // five redirects, a path that is no regular file (a pipe, a device).
+//
+// With a cache (setCache), http: and https: images go through it (see ByteFetch); a reply whose
+// bytes are no image is taken out of the cache again, so it is not served a second time.
 class ImageLoader {
 public:
     static constexpr double kDefaultTimeoutMs = 30000;
@@ -49,6 +53,10 @@ public:
     void setMaxPixels(std::size_t pixels);
     std::size_t getMaxPixels() const { return maxPixels_; }
 
+    // Used from the next load() on; null (the default) for none.
+    void setCache(std::shared_ptr<TileDiskCache> cache);
+    const std::shared_ptr<TileDiskCache>& getCache() const { return cache_; }
+
     const std::shared_ptr<BitmapData>& getBitmapData() const { return bitmapData_; }  // null until loaded
     const std::string& getAddress() const { return address_; }
 
@@ -57,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<ByteFetch> fetch_;
+    std::shared_ptr<TileDiskCache> cache_;
     std::shared_ptr<BitmapData> bitmapData_;
     std::string address_;
     double timeoutMs_ = kDefaultTimeoutMs;

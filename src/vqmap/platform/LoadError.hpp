@@ -11,10 +11,15 @@ namespace vqmap {
 // `refused` marks a load the loader turned down by its own limits rather than one it could not
 // get: a reply or file over the byte cap, an image over the pixel limit, too many redirects, a
 // path that is no regular file. The message then says which limit.
+//
+// `transient` marks a failure that may pass if the load is made again later: a time-out, a
+// connection that failed or was dropped, HTTP 408, 429, 500, 502, 503 or 504, an .mbtiles file
+// locked by a writer. A missing file, a 404 or bytes that are no image are not.
 struct LoadError {
     std::string message;
     int httpStatus = 0;
     bool refused = false;
+    bool transient = false;
 };
 
 }  // namespace vqmap
