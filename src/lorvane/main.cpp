@@ -18,8 +18,11 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
+#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/TileRetry.hpp"
 #include "vqmap/platform/AdExtension.hpp"
 #include "vqmap/platform/LocationSource.hpp"
+#include "vqmap/platform/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -93,6 +96,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Lorvane");
     lorvane::AppUtils::setInstallPath(LORVANE_INSTALL_DIR);
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
+
+    // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
+    // tile that failed for a passing reason is asked for again.
+    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -22,10 +22,13 @@
 #include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
+#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
@@ -280,6 +283,10 @@ int main(int argc, char** argv) {
         return std::isfinite(value) ? 0 : 1;
     }
     QApplication app(argc, argv);
+    // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
+    // failure.
+    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
     vqmap::StageWidget widget(stage);  // decides whether the stage reports touch and its pixel ratio

@@ -22,8 +22,9 @@ struct ProgramRun {
 };
 
 // Runs a program as a user would, without a display: the environment loses DISPLAY,
-// WAYLAND_DISPLAY and QT_QPA_PLATFORM, then gains `extraEnv` ("NAME=value" each). input is its
-// standard input; its outputs are collected whole.
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM, then gains `extraEnv` ("NAME=value" each); its cache
+// location (XDG_CACHE_HOME) is a folder of this run, never the user's. input is its standard
+// input; its outputs are collected whole.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& input = "", const std::vector<std::string>& extraEnv = {}) {
     const TempFolder io;
@@ -36,6 +37,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
             entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
             env.push_back(entry);
     }
+    env.push_back("XDG_CACHE_HOME=" + (io / "cache"));
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
