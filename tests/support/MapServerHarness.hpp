@@ -163,4 +163,22 @@ private:
     LoopbackServer server_;  // last: stopped first, while the rest is still there for its handlers
 };
 
+// A fixture over Base whose test suite shares one server, started before its first test and
+// stopped after its last; each test fails at once, with the reason, when the server does not work.
+template <typename Base>
+class WithMapServer : public Base {
+protected:
+    static void SetUpTestSuite() { server_ = new MapServerHarness(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        Base::SetUp();
+        ASSERT_TRUE(server_->ok()) << server_->error();
+    }
+
+    static inline MapServerHarness* server_ = nullptr;
+};
+
 }  // namespace vqmap::test

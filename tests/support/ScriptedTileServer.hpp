@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "support/LoopbackServer.hpp"
+#include "support/SolidPng.hpp"
 
 namespace vqmap::test {
 
@@ -18,7 +16,7 @@ namespace vqmap::test {
 class ScriptedTileServer {
 public:
     struct Script {
-        std::string body = png(0x3366CC);
+        std::string body = solidPng(0x3366CC, 8);
         std::string cacheControl{};  // each header is sent when not empty
         std::string expires{};
         std::string etag{};
@@ -66,17 +64,6 @@ public:
             }
             res.set_content(script.body, "image/png");
         });
-    }
-
-    // A PNG of 8 x 8 pixels in one colour 0xRRGGBB.
-    static std::string png(unsigned rgb) {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(QColor::fromRgb(rgb));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toStdString();
     }
 
     void script(const std::string& path, Script script) {

@@ -35,19 +35,8 @@ struct Row {
     std::vector<std::string> selected;
 };
 
-class QueryMapServerTest : public test::QueryFixture, public ::testing::WithParamInterface<Row> {
+class QueryMapServerTest : public test::WithMapServer<test::QueryFixture>, public ::testing::WithParamInterface<Row> {
 protected:
-    static void SetUpTestSuite() { server_ = new test::MapServerHarness(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        QueryFixture::SetUp();
-        ASSERT_TRUE(server_->ok()) << server_->error();
-    }
-
-    static inline test::MapServerHarness* server_ = nullptr;
 };
 
 TEST_P(QueryMapServerTest, TheTapSelectsTheFeatureTheServerFindsThere) {

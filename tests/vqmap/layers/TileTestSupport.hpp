@@ -13,22 +13,12 @@
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
+#include "support/SolidPng.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap::test {
-
-// A PNG of width x height pixels (height = width when not given) in one colour 0xRRGGBB.
-inline std::string solidPng(unsigned rgb, int width = 256, int height = 0) {
-    QImage image(width, height > 0 ? height : width, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(rgb));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // A 5000 x 5000 PNG: 100 MB decoded from a few kilobytes. Made once.
 inline const std::string& hugePng() {

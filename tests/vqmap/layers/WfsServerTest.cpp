@@ -43,17 +43,8 @@ std::string textOf(const Feature& feature, const std::string& key) {
     return value ? value->toText().value_or("") : "";
 }
 
-class WfsServerTest : public test::VirtualTimeFixture {
+class WfsServerTest : public test::WithMapServer<test::VirtualTimeFixture> {
 protected:
-    static void SetUpTestSuite() { server_ = new test::MapServerHarness(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        VirtualTimeFixture::SetUp();
-        ASSERT_TRUE(server_->ok()) << server_->error();
-    }
     void TearDown() override {
         root_.reset();
         VirtualTimeFixture::TearDown();
@@ -82,7 +73,6 @@ protected:
         return GetFeature::readReply(request.getResponse().value_or(""));
     }
 
-    static inline test::MapServerHarness* server_ = nullptr;
     std::shared_ptr<LayerManager> root_;
 };
 

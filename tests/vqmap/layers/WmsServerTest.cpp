@@ -41,16 +41,10 @@ int channelDistance(std::uint32_t a, std::uint32_t b) {
     return worst;
 }
 
-class WmsServerTest : public test::VirtualTimeFixture {
+class WmsServerTest : public test::WithMapServer<test::VirtualTimeFixture> {
 protected:
-    static void SetUpTestSuite() { server_ = new test::MapServerHarness(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        VirtualTimeFixture::SetUp();
-        ASSERT_TRUE(server_->ok()) << server_->error();
+        WithMapServer::SetUp();
         queriesBefore_ = server_->queries().size();
     }
     void TearDown() override {
@@ -108,7 +102,6 @@ protected:
         return reply;
     }
 
-    static inline test::MapServerHarness* server_ = nullptr;
     std::size_t queriesBefore_ = 0;
     Stage stage_{kView, kView};
     std::shared_ptr<LayerManager> root_;

@@ -72,9 +72,8 @@ TEST_F(ImageLoaderCacheTest, FreshEntryIsServedWithoutARequestAndAStaleOneIsReva
     EXPECT_EQ(load(url).colour, kFirst);
     EXPECT_EQ(server_.requests("/a.png"), 2) << "the 304 made it fresh for another 60 s";
 
-    server_.script(
-        "/a.png",
-        Script{.body = test::ScriptedTileServer::png(kSecond), .cacheControl = "max-age=60", .etag = "\"v2\""});
+    server_.script("/a.png",
+                   Script{.body = test::solidPng(kSecond, 8), .cacheControl = "max-age=60", .etag = "\"v2\""});
     now_ += 61;
     EXPECT_EQ(load(url).colour, kSecond) << "changed on the server: the new image";
     EXPECT_EQ(load(url).colour, kSecond);

@@ -61,7 +61,7 @@ TEST(SeedStore, TilesGoInAtTheirTmsRowsAndTheRecordWidensOverRuns) {
     {
         auto store = MbTilesStore::open(path, error);
         ASSERT_TRUE(store) << error;
-        ASSERT_TRUE(store->put({12, 3430, 1753}, SeedTileServer::png(0x336699), error)) << error;
+        ASSERT_TRUE(store->put({12, 3430, 1753}, vqmap::test::solidPng(0x336699), error)) << error;
         EXPECT_TRUE(store->has({12, 3430, 1753}));
         EXPECT_FALSE(store->has({12, 3430, 2342}));  // the same row counted from the south
         ASSERT_TRUE(store->describe({"first", {121.5, 25, 121.6, 25.1}, 12, 13, "© First"}, error)) << error;
@@ -92,7 +92,7 @@ TEST(SeedStore, AFolderGetsWholeTilesNamedByTheirFormat) {
     const TempFolder folder;
     FolderStore store(folder.path() / "tiles");
     std::string error;
-    const std::string png = SeedTileServer::png(0x336699);
+    const std::string png = vqmap::test::solidPng(0x336699);
     const std::string jpeg = "\xFF\xD8\xFF\xE0 rest of a JPEG";
     ASSERT_TRUE(store.put({3, 1, 2}, png, error)) << error;
     ASSERT_TRUE(store.put({3, 1, 3}, jpeg, error)) << error;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QBuffer>
-#include <QColor>
-#include <QImage>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "support/LoopbackServer.hpp"
+#include "support/SolidPng.hpp"
 
 namespace vqmap::test {
 
@@ -32,16 +30,6 @@ public:
                 static_cast<unsigned>(y) * 0x37u) &
                0xFFFFFFu;
     }
-    static std::string png(unsigned rgb) {
-        QImage image(256, 256, QImage::Format_RGB32);
-        image.fill(QColor::fromRgb(rgb));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toStdString();
-    }
-
     SeedTileServer() {
         server_.server().Get(R"(/(\d+)/(\d+)/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
             const Fault fault = arrive(req);
@@ -57,7 +45,7 @@ public:
                 res.set_content("<html>not now</html>", "text/html");
             } else {
                 res.set_content(
-                    png(colourOf(std::stoi(req.matches[1]), std::stoi(req.matches[2]), std::stoi(req.matches[3]))),
+                    solidPng(colourOf(std::stoi(req.matches[1]), std::stoi(req.matches[2]), std::stoi(req.matches[3]))),
                     "image/png");
             }
             leave();

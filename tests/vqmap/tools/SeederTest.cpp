@@ -222,7 +222,7 @@ TEST_F(SeederTest, ACoverAlreadyStoredAsksNothingAndFinishesAtOnce) {
     auto store = openStore(true);
     std::string error;
     for (const TileId& t : tilesOf(TileCover(kBox, kFirst, kLast)))
-        ASSERT_TRUE(store->put(t, SeedTileServer::png(0x123456), error)) << error;
+        ASSERT_TRUE(store->put(t, vqmap::test::solidPng(0x123456), error)) << error;
     auto seeder = makeSeeder(*store);
     bool finished = false;
     seeder->onFinished = [&] { finished = true; };

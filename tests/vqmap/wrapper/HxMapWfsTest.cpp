@@ -14,21 +14,7 @@
 namespace vqmap {
 namespace {
 
-class FacadeWfs : public test::FacadeFixture {
-protected:
-    static void SetUpTestSuite() { server_ = new test::MapServerHarness(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        FacadeFixture::SetUp();
-        ASSERT_TRUE(server_->ok()) << server_->error();
-    }
-    static test::MapServerHarness* server_;
-};
-
-test::MapServerHarness* FacadeWfs::server_ = nullptr;
+class FacadeWfs : public test::WithMapServer<test::FacadeFixture> {};
 
 TEST_F(FacadeWfs, TheFeaturesOfATypeArriveInTheWfsColoursAndCanBeZoomedTo) {
     const auto layer = hx_->addWfsLayer("districts", server_->url(), "admin");
