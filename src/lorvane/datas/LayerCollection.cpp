@@ -196,9 +196,7 @@ std::shared_ptr<vqmap::Layer> LayerCollection::addKmlLayer(const LayerData& entr
     std::error_code reason;
     const auto status = vqmap::Files::tryReadBytes(path, kMaxKmlBytes, bytes, &reason);
     if (status != vqmap::Files::ReadStatus::Ok) {
-        const std::string why = status == vqmap::Files::ReadStatus::TooLarge     ? "larger than 64 MiB"
-                                : status == vqmap::Files::ReadStatus::NotRegular ? "not a regular file"
-                                                                                 : reason.message();
+        const std::string why = vqmap::Files::describe(status, kMaxKmlBytes, reason);
         vqmap::DebugSignal::dispatchMessage("Layer",
                                             "KML layer " + entry.id + ": " + path + " cannot be read (" + why + ")");
     }

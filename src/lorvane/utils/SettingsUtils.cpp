@@ -59,9 +59,7 @@ void SettingsUtils::read(const std::filesystem::path& file) {
     std::error_code reason;
     const auto status = vqmap::Files::tryReadBytes(file, kMaxFileBytes, bytes, &reason);
     if (status != vqmap::Files::ReadStatus::Ok) {
-        const std::string why = status == vqmap::Files::ReadStatus::TooLarge     ? "larger than 1 MiB"
-                                : status == vqmap::Files::ReadStatus::NotRegular ? "not a regular file"
-                                                                                 : reason.message();
+        const std::string why = vqmap::Files::describe(status, kMaxFileBytes, reason);
         problems_.push_back(file.string() + ": cannot be read (" + why + "); every setting takes its default");
         return;
     }

@@ -134,6 +134,24 @@ std::vector<std::uint8_t> Files::readBytes(const std::filesystem::path& path, st
                                             code ? code : std::make_error_code(std::errc::io_error));
 }
 
+std::string Files::describe(ReadStatus status, std::size_t maxBytes, const std::error_code& reason) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    switch (status) {
+        case ReadStatus::Ok:
+            return "read";
+        case ReadStatus::NotRegular:
+            return "not a regular file";
+        case ReadStatus::TooLarge:
+            return "larger than " + (maxBytes % kMiB == 0 ? std::to_string(maxBytes / kMiB) + " MiB"
+                                                          : std::to_string(maxBytes) + " bytes");
+        case ReadStatus::Missing:
+            return reason ? reason.message() : "no such file";
+        case ReadStatus::Failed:
+            break;
+    }
+    return reason ? reason.message() : "cannot be read";
+}
+
 std::string Files::readText(const std::filesystem::path& path, std::size_t maxBytes) {
     std::vector<std::uint8_t> bytes = readBytes(path, maxBytes);
     std::size_t start = 0;

@@ -31,6 +31,10 @@ public:
     static ReadStatus tryReadBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                    std::vector<std::uint8_t>& bytes, std::error_code* reason = nullptr);
 
+    // Why a read failed, for a message: "not a regular file", "larger than 64 MiB" (whole MiB,
+    // else bytes), or the system's reason (reason from tryReadBytes).
+    static std::string describe(ReadStatus status, std::size_t maxBytes, const std::error_code& reason);
+
     // Failures throw std::filesystem::filesystem_error carrying the path and the reason.
     static std::vector<std::uint8_t> readBytes(const std::filesystem::path& path,
                                                std::size_t maxBytes = kDefaultMaxBytes);

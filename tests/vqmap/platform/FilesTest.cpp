@@ -93,3 +93,19 @@ TEST(Files, TheLimitCountsTheBytesReadNotTheSizeTheSystemReports) {
 
 }  // namespace
 }  // namespace vqmap
+
+namespace vqmap {
+namespace {
+
+TEST(Files, FailuresAreDescribedForMessages) {
+    const auto denied = std::make_error_code(std::errc::permission_denied);
+    EXPECT_EQ(Files::describe(Files::ReadStatus::TooLarge, 1u << 20, {}), "larger than 1 MiB");
+    EXPECT_EQ(Files::describe(Files::ReadStatus::TooLarge, 1000, {}), "larger than 1000 bytes");
+    EXPECT_EQ(Files::describe(Files::ReadStatus::NotRegular, 1000, {}), "not a regular file");
+    EXPECT_EQ(Files::describe(Files::ReadStatus::Failed, 1000, denied), denied.message());
+    EXPECT_EQ(Files::describe(Files::ReadStatus::Failed, 1000, {}), "cannot be read");
+    EXPECT_EQ(Files::describe(Files::ReadStatus::Missing, 1000, {}), "no such file");
+}
+
+}  // namespace
+}  // namespace vqmap
