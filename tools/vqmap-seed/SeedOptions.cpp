@@ -32,12 +32,13 @@ vqmap::ArgParser makeParser() {
         "  range of levels, fetched from a tile server politely (a request rate, a few connections, a\n"
         "  User-Agent naming this tool). Tiles already stored are not fetched again, so a run cut short\n"
         "  goes on where it stopped when started again. TEMPLATE holds {z}, {x}, {y} (or {-y} for rows\n"
-        "  from the south) and may hold {s} (a, b or c). Exit status: 0 every tile stored, 1 some tile\n"
-        "  failed (run again to retry them), 2 bad arguments or too many tiles, 130 interrupted.\n"
+        "  from the south) and may hold {s} (a, b or c) and {r} (nothing, or @2x with --hidpi). Exit\n"
+        "  status: 0 every tile stored, 1 some tile failed (run again to retry them), 2 bad arguments\n"
+        "  or too many tiles, 130 interrupted.\n"
         "  --from-folder turns a tile folder into an .mbtiles file instead.\n");
     parser.setForms(
         {"--url TEMPLATE --bbox MINLON,MINLAT,MAXLON,MAXLAT --levels A-B --out FILE.mbtiles|DIR\n"
-         "           [--rate N] [--connections N] [--max-tiles N] [--attribution TEXT]",
+         "           [--rate N] [--connections N] [--max-tiles N] [--attribution TEXT] [--hidpi]",
          "--from-folder DIR --out FILE.mbtiles [--attribution TEXT]"});
     parser.addOption("url", "TEMPLATE", "the tile address template (http, https or file)");
     parser.addOption("bbox", "MINLON,MINLAT,MAXLON,MAXLAT", "the box in degrees");
@@ -47,6 +48,7 @@ vqmap::ArgParser makeParser() {
     parser.addOption("connections", "N", "requests at once, 1 to 6 (default 2)");
     parser.addOption("max-tiles", "N", "refuse a box and levels of more tiles than this (default 10000)");
     parser.addOption("attribution", "TEXT", "the credit line of the tiles, stored with them");
+    parser.addFlag("hidpi", "{r} in the template reads @2x: the tiles for screens of twice the density");
     parser.addOption("from-folder", "DIR", "read the tiles of DIR/{z}/{x}/{y}.png instead of fetching");
     return parser;
 }
@@ -113,10 +115,11 @@ bool SeedOptions::parse(const std::vector<std::string>& args, SeedOptions& optio
     }
     options.out = *parser.value("out");
     options.attribution = parser.value("attribution").value_or("");
+    options.hidpi = parser.has("hidpi");
     if (const auto folder = parser.value("from-folder")) {
         options.mode = Mode::FromFolder;
         options.fromFolder = *folder;
-        for (const char* name : {"url", "bbox", "levels", "rate", "connections", "max-tiles"}) {
+        for (const char* name : {"url", "bbox", "levels", "rate", "connections", "max-tiles", "hidpi"}) {
             if (parser.has(name)) {
                 error = std::string("--") + name + " does not go with --from-folder";
                 return false;

@@ -31,6 +31,7 @@ struct SeedOptions {
     int connections = kDefaultConnections;
     std::int64_t maxTiles = kDefaultMaxTiles;
     std::string attribution;
+    bool hidpi = false;  // {r} of the template reads "@2x"
 
     // False with a message for the user when the arguments make no sense.
     static bool parse(const std::vector<std::string>& args, SeedOptions& options, std::string& error);

@@ -18,7 +18,7 @@ void replaceAll(std::string& text, std::string_view key, const std::string& valu
 
 }  // namespace
 
-std::optional<TileTemplate> TileTemplate::parse(const std::string& text, std::string& error) {
+std::optional<TileTemplate> TileTemplate::parse(const std::string& text, std::string& error, bool hidpi) {
     const std::string lower = vqmap::toLowerAscii(text);
     const bool file = lower.rfind("file://", 0) == 0;
     if (!file && lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
@@ -30,7 +30,7 @@ std::optional<TileTemplate> TileTemplate::parse(const std::string& text, std::st
         error = "--url wants {z}, {x} and {y} (or {-y}) in the address, not " + vqmap::quoteForMessage(text, 200);
         return std::nullopt;
     }
-    return TileTemplate(text, file);
+    return TileTemplate(text, file, hidpi);
 }
 
 std::string TileTemplate::expand(const TileId& tile) const {
@@ -40,6 +40,7 @@ std::string TileTemplate::expand(const TileId& tile) const {
     replaceAll(address, "{x}", std::to_string(tile.x));
     replaceAll(address, "{y}", std::to_string(tile.y));
     replaceAll(address, "{-y}", std::to_string(side - 1 - tile.y));
+    replaceAll(address, "{r}", hidpi_ ? "@2x" : "");
     replaceAll(address, "{s}", std::string(kHosts[static_cast<std::size_t>(tile.x + tile.y) % kHosts.size()]));
     return address;
 }

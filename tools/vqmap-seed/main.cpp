@@ -77,7 +77,7 @@ void runToEnd(vqmap_seed::Seeder& seeder) {
 int seed(const vqmap_seed::SeedOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    auto url = vqmap_seed::TileTemplate::parse(options.url, error);
+    auto url = vqmap_seed::TileTemplate::parse(options.url, error, options.hidpi);
     if (!url) {
         std::fprintf(stderr, "vqmap-seed: %s\n", error.c_str());
         return 2;

@@ -52,14 +52,17 @@ TEST(SeedCover, TemplatesFillLevelColumnRowAndHost) {
     struct Row {
         const char* text;
         const char* address;
+        bool hidpi = false;
     } rows[] = {
         {"https://{s}.tile.example.org/{z}/{x}/{y}.png", "https://a.tile.example.org/16/54897/28053.png"},
         {"http://127.0.0.1:8080/tms/{z}/{x}/{-y}.png", "http://127.0.0.1:8080/tms/16/54897/37482.png"},
         {"file:///srv/tiles/{z}/{x}/{y}.png?{z}", "file:///srv/tiles/16/54897/28053.png?16"},
         {"HTTPS://h/{x}-{y}@{z}", "HTTPS://h/54897-28053@16"},
+        {"https://h/{z}/{x}/{y}{r}.png", "https://h/16/54897/28053.png"},
+        {"https://h/{z}/{x}/{y}{r}.png", "https://h/16/54897/28053@2x.png", true},
     };
     for (const Row& row : rows) {
-        const auto t = TileTemplate::parse(row.text, error);
+        const auto t = TileTemplate::parse(row.text, error, row.hidpi);
         ASSERT_TRUE(t) << error;
         EXPECT_EQ(t->expand(tile), row.address);
     }
