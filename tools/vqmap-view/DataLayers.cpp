@@ -47,8 +47,7 @@ bool readable(const Result& result, const std::string& file, std::string& error)
 
 }  // namespace
 
-bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error,
-                   std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers) {
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
     for (const std::string& file : files.shapefiles) {
         auto provider = std::make_shared<vqmap::ShpProvider>(file);
         if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());
@@ -68,22 +67,19 @@ bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error,
     }
     for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {
         const std::string id = "WMS " + files.wms[i] + " " + files.wms[i + 1];
-        if (!hx.addLayer(vqmap::WmsLayer::create(id, files.wms[i], files.wms[i + 1]))) {
+        const auto layer = hx.addWmsLayer(id, files.wms[i], files.wms[i + 1]);
+        if (layer != hx.getLayerById(id)) {
             error = files.wms[i] + ": given twice";
             return false;
         }
     }
     for (std::size_t i = 0; i + 1 < files.wfs.size(); i += 2) {
         const std::string id = "WFS " + files.wfs[i] + " " + files.wfs[i + 1];
-        // The colours the facade gives WFS layers.
-        vqmap::OptionRecord colours{
-            {"lineColor", 0x8030C2}, {"lineWidth", 1}, {"fillColor", 0x8030C2}, {"fillAlpha", 0.6}};
-        auto layer = vqmap::WfsLayer::create(id, files.wfs[i], files.wfs[i + 1], colours);
-        if (!hx.addLayer(layer)) {
+        const auto layer = hx.addWfsLayer(id, files.wfs[i], files.wfs[i + 1]);
+        if (layer != hx.getLayerById(id)) {  // refused: the id is taken
             error = files.wfs[i] + ": given twice";
             return false;
         }
-        wfsLayers.push_back(std::move(layer));
     }
     return true;
 }

@@ -25,9 +25,8 @@ struct DataFiles {
 // Adds a layer for every file and server to the facade's map; false with the first file that
 // cannot be read, and why, in error. A Shapefile is read in the system its .prj names (the map's
 // own without one), KML in WGS 84, GML in the system it declares (the map's own without one).
-// A WFS layer is drawn in the facade's WFS colours and its request is under way on return: its
-// layer is appended to wfsLayers, so the caller can wait for the load to end.
-bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error,
-                   std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers);
+// WMS and WFS layers are the facade's (a WFS layer in its WFS colours, its request under way on
+// return).
+bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error);
 
 }  // namespace vqmap_view

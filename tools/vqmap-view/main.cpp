@@ -246,17 +246,23 @@ private:
     vqmap::HxMap& hx_;
 };
 
-// The first layout pass has applied the centre, nothing is moving, no tile of the shown level
-// is still queued, loading or fading in (a tile whose image failed counts as done: it stays
-// blank) and no WFS layer is still waiting for its features.
-int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const vqmap::TileLayer& layer,
-                    const std::vector<std::shared_ptr<vqmap::WfsLayer>>& wfsLayers, const std::string& file) {
-    const vqmap::Map& map = view.hxmap()->getMap();
-    const auto loading = [&] {
-        return std::any_of(wfsLayers.begin(), wfsLayers.end(), [](const auto& wfs) { return wfs->isLoading(); });
-    };
+// Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
+// map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
+// done: it stays blank) and no WFS layer is still waiting for its features.
+bool layersSettled(const vqmap::HxMap& hx) {
+    const auto layers = hx.getRasterLayers().getLayers();
+    return std::none_of(layers.begin(), layers.end(), [](const std::shared_ptr<vqmap::Layer>& layer) {
+        const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
+        const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
+        return (tiles && !tiles->isSettled()) || (wfs && wfs->isLoading());
+    });
+}
+
+// Once the first layout pass has applied the centre, nothing is moving and the layers settled.
+int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const std::string& file) {
+    const vqmap::HxMap& hx = *view.hxmap();
     const bool settled = vqmap::HeadlessRenderer::runFramesUntil(
-        [&] { return !view.isExtentDirty() && map.isAtRest() && layer.isSettled() && !loading(); },
+        [&] { return !view.isExtentDirty() && hx.getMap().isAtRest() && layersSettled(hx); },
         static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
@@ -303,8 +309,7 @@ int main(int argc, char** argv) {
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
                   << file->getProblem() << ": the map stays blank\n";
     std::string problem;
-    std::vector<std::shared_ptr<vqmap::WfsLayer>> wfsLayers;
-    if (!vqmap_view::addDataLayers(hx, options->data, problem, wfsLayers)) {
+    if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
     }
@@ -323,6 +328,6 @@ int main(int argc, char** argv) {
     view->setCenter(options->lon, options->lat, options->level);
 
     widget.show();
-    if (options->screenshot) return writeScreenshot(*stage, *view, *layer, wfsLayers, *options->screenshot);
+    if (options->screenshot) return writeScreenshot(*stage, *view, *options->screenshot);
     return QApplication::exec();
 }

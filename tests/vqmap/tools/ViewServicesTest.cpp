@@ -1,5 +1,6 @@
-// vqmap-view --wfs URL TYPE against the loopback MapServer over the Taipei data: the features of
-// the type drawn over the tiles in the WFS colours, or the reason the layer stays empty.
+// vqmap-view --wfs URL TYPE and --wms URL LAYERS against the loopback MapServer over the Taipei
+// data: the features of the type drawn over the tiles in the WFS colours, or the reason the layer
+// stays empty; the map's tiles in the picture.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -69,6 +70,20 @@ TEST(ViewWfs, TheTypeIsDrawnOverTheTilesOrTheReasonGiven) {
     ASSERT_FALSE(queries.empty());
     EXPECT_EQ(queries.front(),
               "SERVICE=WFS&REQUEST=GetFeature&VERSION=1.0.0&SRSNAME=EPSG%3A900913&TYPENAME=admin&MAXFEATURES=1000&");
+}
+
+// The picture waits for the WMS layer's tiles too: Taipei City under the centre in the server's
+// fill colour for the divisions (200, 220, 180).
+TEST(ViewWms, TheScreenshotShowsTheServersTiles) {
+    test::MapServerHarness server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    const TempFolder folder;
+    const test::ProgramRun run = shot(folder, "wms.png", {"--wms", server.url(), "admin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("still loading"), std::string::npos) << run.err;
+    const QColor centre = QImage(QString::fromStdString(folder / "wms.png")).pixelColor(100, 100);
+    EXPECT_EQ(centre, QColor(200, 220, 180));
+    EXPECT_FALSE(server.queries().empty());
 }
 
 }  // namespace
