@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/CounterReporter.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Files.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
@@ -187,20 +188,6 @@ BENCHMARK(BM_Load_Folder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Load_Cache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Load_Loopback)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's seconds per tile for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("s_per_tile");
-            if (it != run.counters.end()) perTile[run.run_name.function_name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perTile;
-};
-
 }  // namespace
 }  // namespace vqmap
 
@@ -210,13 +197,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     vqmap::TileSet& set = vqmap::tileSet();  // written before any timing
-    vqmap::RatioReporter reporter;
+    vqmap::bench::CounterReporter reporter("s_per_tile");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* a, const char* b) {
-        const auto x = reporter.perTile.find(a), y = reporter.perTile.find(b);
-        if (x == reporter.perTile.end() || y == reporter.perTile.end() || y->second <= 0) return;
-        std::printf("%s / %s: %.2f (%.1f against %.1f us a tile)\n", a, b, x->second / y->second, x->second * 1e6,
-                    y->second * 1e6);
+        if (const auto v = reporter.pair(a, b))
+            std::printf("%s / %s: %.2f (%.1f against %.1f us a tile)\n", a, b, v->first / v->second, v->first * 1e6,
+                        v->second * 1e6);
     };
     ratio("BM_Bytes_Cache", "BM_Bytes_Folder");
     ratio("BM_Load_Cache", "BM_Load_Folder");

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CounterReporter.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Files.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
@@ -187,20 +188,6 @@ BENCHMARK(BM_Bytes_MbTiles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Load_Folder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Load_MbTiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's tiles per second for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("tiles_per_s");
-            if (it != run.counters.end()) perSecond[run.run_name.function_name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perSecond;
-};
-
 }  // namespace
 }  // namespace vqmap
 
@@ -210,13 +197,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     vqmap::tileSet();  // written before any timing
-    vqmap::RatioReporter reporter;
+    vqmap::bench::CounterReporter reporter("tiles_per_s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* mbtiles, const char* folder) {
-        const auto a = reporter.perSecond.find(mbtiles), b = reporter.perSecond.find(folder);
-        if (a == reporter.perSecond.end() || b == reporter.perSecond.end() || b->second <= 0) return;
-        std::printf("%s / %s: %.2f (%.0f against %.0f tiles/s)\n", mbtiles, folder, a->second / b->second, a->second,
-                    b->second);
+        if (const auto v = reporter.pair(mbtiles, folder))
+            std::printf("%s / %s: %.2f (%.0f against %.0f tiles/s)\n", mbtiles, folder, v->first / v->second, v->first,
+                        v->second);
     };
     ratio("BM_Bytes_MbTiles", "BM_Bytes_Folder");
     ratio("BM_Load_MbTiles", "BM_Load_Folder");

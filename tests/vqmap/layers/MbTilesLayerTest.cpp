@@ -24,11 +24,6 @@
 namespace vqmap {
 namespace {
 
-// A colour per cell, so that a tile in the wrong place (a row not turned from TMS) shows.
-unsigned colourOf(int m, int n) {
-    return 0x102030u + static_cast<unsigned>(m) * 0x200000u + static_cast<unsigned>(n) * 0x2000u;
-}
-
 Cell cellAt(int level, int m, int n) {
     Cell cell;
     cell.level = level;
@@ -63,36 +58,10 @@ TEST_F(MbTilesLayerTest, TilesOfAFileAppearInTheirPlacesOnStage) {
     {
         test::MbTilesFile file(path("t.mbtiles"));
         for (int m = 0; m < 8; ++m) {
-            for (int n = 0; n < 8; ++n) file.put(3, m, n, test::solidPng(colourOf(m, n), 256));
+            for (int n = 0; n < 8; ++n) file.put(3, m, n, test::solidPng(test::cellColour(m, n), 256));
         }
     }
-    Stage stage(512, 512);
-    auto space = std::make_shared<Space>(test::mercatorSettings());
-    auto root = stage.addChild(std::make_shared<LayerManager>(space));
-    root->setPosition(256, 256);  // the root's origin is the view's centre
-    auto layer = root->add(MbTilesLayer::overFile("MBT", path("t.mbtiles")));
-    root->setScreen(512, 512);
-    root->setCenter(Coord{0, 0}, 3);  // the centre of the bounds: the corner of cells 3 and 4
-    TileGrid& grid = layer->getActive();
-    ASSERT_EQ(grid.numTiles(), 9u);
-
-    scheduler_.advance(100);
-    scheduler_.advance(100);
-    ASSERT_TRUE(test::pumpEventsUntil([&] {
-        for (std::size_t i = 0; i < grid.numTiles(); ++i) {
-            if (grid.getTileAt(i)->getStatus() != Tile::TWEENING) return false;
-        }
-        return true;
-    }));
-    scheduler_.advance(400);
-
-    const auto picture = stage.renderToBitmap();
-    struct Probe {
-        int x, y, m, n;
-    } probes[] = {{128, 128, 3, 3}, {384, 128, 4, 3}, {128, 384, 3, 4}, {384, 384, 4, 4}, {2, 509, 3, 4}};
-    for (const Probe& p : probes) {
-        EXPECT_EQ(picture->getPixel32(p.x, p.y) & 0xFFFFFF, colourOf(p.m, p.n)) << "at " << p.x << "," << p.y;
-    }
+    test::expectCellsInPlace(scheduler_, MbTilesLayer::overFile("MBT", path("t.mbtiles")));
 }
 
 // Levels 2 to 4; at level 3 the bounds take columns 4-5 and rows 2-3: 0 and 90 degrees and
@@ -195,7 +164,7 @@ TEST_F(MbTilesLayerTest, DamagedFilesGiveAClearMessageAndNoImage) {
     {
         test::MbTilesFile good(path("good.mbtiles"));
         for (int m = 0; m < 8; ++m) {
-            for (int n = 0; n < 8; ++n) good.put(3, m, n, test::solidPng(colourOf(m, n), 256));
+            for (int n = 0; n < 8; ++n) good.put(3, m, n, test::solidPng(test::cellColour(m, n), 256));
         }
     }
     std::filesystem::create_directories(path("folder.mbtiles"));
@@ -254,7 +223,7 @@ TEST_F(MbTilesLayerTest, DamagedFilesGiveAClearMessageAndNoImage) {
     // The good file beside them reads.
     const Loaded loaded = load(MbTilesLayer::overFile("MBT", path("good.mbtiles"))->getTileUrl(cellAt(3, 5, 6)));
     ASSERT_TRUE(loaded.bitmap);
-    EXPECT_EQ(loaded.bitmap->getPixel32(9, 9) & 0xFFFFFF, colourOf(5, 6));
+    EXPECT_EQ(loaded.bitmap->getPixel32(9, 9) & 0xFFFFFF, test::cellColour(5, 6));
 }
 
 // A writer holding the file locks its readers out; the layer says so at once (no wait) and reads
@@ -262,7 +231,7 @@ TEST_F(MbTilesLayerTest, DamagedFilesGiveAClearMessageAndNoImage) {
 TEST_F(MbTilesLayerTest, ALockedFileIsToldAndReadOnceTheLockGoes) {
     test::MbTilesFile writer(path("t.mbtiles"));
     writer.meta("maxzoom", "5");
-    writer.put(3, 2, 2, test::solidPng(colourOf(2, 2), 256));
+    writer.put(3, 2, 2, test::solidPng(test::cellColour(2, 2), 256));
 
     writer.lock();
     auto layer = MbTilesLayer::overFile("MBT", path("t.mbtiles"));
@@ -277,7 +246,7 @@ TEST_F(MbTilesLayerTest, ALockedFileIsToldAndReadOnceTheLockGoes) {
     writer.unlock();
     const Loaded again = load(layer->getTileUrl(cellAt(3, 2, 2)));
     ASSERT_TRUE(again.bitmap);
-    EXPECT_EQ(again.bitmap->getPixel32(0, 0) & 0xFFFFFF, colourOf(2, 2));
+    EXPECT_EQ(again.bitmap->getPixel32(0, 0) & 0xFFFFFF, test::cellColour(2, 2));
 }
 
 // One connection per file while a layer holds it, whatever the path's spelling; once no layer

@@ -14,6 +14,13 @@
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
 #include "support/SolidPng.hpp"
+#include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/VirtualScheduler.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
@@ -131,6 +138,43 @@ inline Cell cellAt(const Space& space, std::int32_t m, std::int32_t n) {
     Cell cell;
     cell.setValue(&space, m, n, space.getTileLevel(), 0, 0);
     return cell;
+}
+
+// A colour per cell, so that a tile in the wrong place (a row not turned from TMS) shows.
+inline unsigned cellColour(int m, int n) {
+    return 0x102030u + static_cast<unsigned>(m) * 0x200000u + static_cast<unsigned>(n) * 0x2000u;
+}
+
+// Puts the layer on a 512 x 512 stage over the Mercator map at level 3, centred on (0, 0) (the
+// corner of cells 3 and 4), lets its nine tiles load and fade in, and checks that each quarter of
+// the picture, and a pixel in its corner, shows the cellColour of the cell there.
+inline void expectCellsInPlace(VirtualScheduler& scheduler, const std::shared_ptr<TileLayer>& tileLayer) {
+    Stage stage(512, 512);
+    auto root = stage.addChild(std::make_shared<LayerManager>(std::make_shared<Space>(mercatorSettings())));
+    root->setPosition(256, 256);  // the root's origin is the view's centre
+    auto layer = root->add(tileLayer);
+    root->setScreen(512, 512);
+    root->setCenter(Coord{0, 0}, 3);
+    TileGrid& grid = layer->getActive();
+    ASSERT_EQ(grid.numTiles(), 9u);
+
+    scheduler.advance(100);
+    scheduler.advance(100);
+    ASSERT_TRUE(pumpEventsUntil([&] {
+        for (std::size_t i = 0; i < grid.numTiles(); ++i) {
+            if (grid.getTileAt(i)->getStatus() != Tile::TWEENING) return false;
+        }
+        return true;
+    }));
+    scheduler.advance(400);
+
+    const auto picture = stage.renderToBitmap();
+    struct Probe {
+        int x, y, m, n;
+    } probes[] = {{128, 128, 3, 3}, {384, 128, 4, 3}, {128, 384, 3, 4}, {384, 384, 4, 4}, {2, 509, 3, 4}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(picture->getPixel32(p.x, p.y) & 0xFFFFFF, cellColour(p.m, p.n)) << "at " << p.x << "," << p.y;
+    }
 }
 
 }  // namespace vqmap::test
