@@ -134,17 +134,9 @@ TEST(GmlReaderTest, TheDeclaredReferenceSystemIsReportedAndCoordinatesKeptAsThey
 }
 
 TEST(GmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {
-    for (const char* file : {"gml_admin_212.gml", "gml_multi_311.gml", "gml_lines3d_311.gml"}) {
-        const std::string text = xmltest::fixtureText(file);
-        for (unsigned seed = 0; seed < 700; ++seed) {
-            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
-            GmlResult result;
-            ASSERT_NO_THROW(result = GmlReader::read(xmltest::damaged(text, seed)));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbPoint, result.dataPoint.size()));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbLine, result.dataLine.size()));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbFace, result.dataFace.size()));
-        }
-    }
+    xmltest::expectDamageSurvived(
+        {"gml_admin_212.gml", "gml_multi_311.gml", "gml_lines3d_311.gml"},
+        [](const std::string& text) { return GmlReader::read(text); }, [](const GmlResult&) {});
 }
 
 TEST(GmlReaderTest, SrsNamesToEngineCodes) {

@@ -135,19 +135,13 @@ TEST(KmlReaderTest, StyleRulesOfColoursFillOutlineAndRepeatedIds) {
 }
 
 TEST(KmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {
-    for (const char* file : {"kml_admin.kml", "kml_multi.kml", "kml_styled.kml"}) {
-        const std::string text = xmltest::fixtureText(file);
-        for (unsigned seed = 0; seed < 700; ++seed) {
-            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
-            KmlResult result;
-            ASSERT_NO_THROW(result = KmlReader::read(xmltest::damaged(text, seed)));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbPoint, result.dataPoint.size()));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbLine, result.dataLine.size()));
-            ASSERT_TRUE(xmltest::isConsistent(*result.vqbFace, result.dataFace.size()));
+    xmltest::expectDamageSurvived(
+        {"kml_admin.kml", "kml_multi.kml", "kml_styled.kml"},
+        [](const std::string& text) { return KmlReader::read(text); },
+        [](const KmlResult& result) {
             ASSERT_EQ(result.stylePoint.size(), result.dataPoint.size());
             ASSERT_EQ(result.styleFace.size(), result.dataFace.size());
-        }
-    }
+        });
 }
 
 TEST(KmlReaderTest, ColourTextsToRgbAndAlpha) {

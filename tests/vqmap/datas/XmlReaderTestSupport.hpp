@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -116,5 +117,24 @@ inline std::string damaged(const std::string& text, unsigned seed) {
 
 inline std::string fixture(const std::string& name) { return std::string(VQMAP_FIXTURES) + "/datas/" + name; }
 inline std::string fixtureText(const std::string& name) { return Files::readText(fixture(name)); }
+
+// Every fixture under 700 kinds of damage: read(text) never throws and leaves each buffer
+// consistent with its attribute list; check(result) adds what the reader's own result must hold.
+template <typename Read, typename Check>
+void expectDamageSurvived(std::initializer_list<const char*> files, Read read, Check check) {
+    for (const char* file : files) {
+        const std::string text = fixtureText(file);
+        for (unsigned seed = 0; seed < 700; ++seed) {
+            SCOPED_TRACE(std::string(file) + " seed " + std::to_string(seed));
+            decltype(read(text)) result;
+            ASSERT_NO_THROW(result = read(damaged(text, seed)));
+            ASSERT_TRUE(isConsistent(*result.vqbPoint, result.dataPoint.size()));
+            ASSERT_TRUE(isConsistent(*result.vqbLine, result.dataLine.size()));
+            ASSERT_TRUE(isConsistent(*result.vqbFace, result.dataFace.size()));
+            check(result);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
 
 }  // namespace vqmap::xmltest
