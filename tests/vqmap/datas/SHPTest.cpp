@@ -92,7 +92,7 @@ TEST(SHP, PointAndMultipointFiles) {
 }
 
 // Every ring stays in a face of its own record; a counter-clockwise ring is a hole of the face
-// whose outer ring holds it, else it begins a face of its own.
+// whose outer ring holds it, read before or after it, else it begins a face of its own.
 TEST(SHP, PolygonRingsBecomeFacesOfTheirOwnRecord) {
     const Ring outer = square(0, 0, 10, true), hole = square(3, 3, 4, false), other = square(20, 0, 5, true);
     const Ring outside = square(40, 0, 2, false), triangle = {{4, 4}, {5, 5}, {4, 4}};
@@ -108,9 +108,17 @@ TEST(SHP, PolygonRingsBecomeFacesOfTheirOwnRecord) {
         {"two outer rings: two faces",
          {outer, other},
          "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((20 0, 20 5, 25 5, 25 0, 20 0)))"},
-        {"a hole read before its outer ring begins a face",
+        {"a hole read before its outer ring joins it",
          {hole, outer},
-         "MULTIPOLYGON (((3 3, 7 3, 7 7, 3 7, 3 3)), ((0 0, 0 10, 10 10, 10 0, 0 0)))"},
+         "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
+        {"a hole read before both outer rings joins the one that holds it",
+         {hole, other, outer},
+         "MULTIPOLYGON (((20 0, 20 5, 25 5, 25 0, 20 0)), "
+         "((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
+        {"a ring no outer ring holds, read first, stays a face ahead of the others",
+         {outside, outer, hole},
+         "MULTIPOLYGON (((40 0, 42 0, 42 2, 40 2, 40 0)), "
+         "((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
         {"a hole after a later outer ring goes back to its face",
          {outer, other, hole},
          "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)), "
