@@ -1,6 +1,9 @@
 #include "DataLayers.hpp"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
+#include <type_traits>
 #include <optional>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/datas/parsers/DataFileError.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
@@ -27,7 +31,9 @@ bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std
     auto layer = std::make_shared<vqmap::DrawingLayer>(file);
     for (const auto& provider : providers) {
         if (!provider->open(hx.getSrsCode())) {
-            error = file + ": " + provider->getError();
+            // A Shapefile's errors name their file already (DataFileError).
+            error = std::is_same_v<Provider, vqmap::ShpProvider> ? provider->getError()
+                                                                 : file + ": " + provider->getError();
             return false;
         }
         layer->addProvider(provider);
@@ -45,9 +51,23 @@ bool readable(const Result& result, const std::string& file, std::string& error)
     return result.ok();
 }
 
+// Every data file is there before any is read, so a missing one is told as that alone.
+bool allThere(const DataFiles& files, std::string& error) {
+    for (const auto* list : {&files.shapefiles, &files.kml, &files.gml}) {
+        for (const std::string& file : *list) {
+            std::error_code code;
+            if (std::filesystem::exists(file, code)) continue;
+            error = vqmap::DataFileError::noSuchFileMessage(file);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
+    if (!allThere(files, error)) return false;
     for (const std::string& file : files.shapefiles) {
         auto provider = std::make_shared<vqmap::ShpProvider>(file);
         if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());

@@ -109,8 +109,9 @@ TEST(InfoTool, FilesItCannotReadExitWithOne) {
     const TempFolder folder;
     TempFolder::writeText(folder / "broken.shp", std::string(120, 'x'));
     TempFolder::writeText(folder / "notes.txt", "hello");
-    const ProgramRun run = runProgram(
-        VQMAP_INFO_EXE, {folder / "broken.shp", folder / "notes.txt", kFixtures + "borders.shp", folder / "gone.shp"});
+    const ProgramRun run =
+        runProgram(VQMAP_INFO_EXE, {folder / "broken.shp", folder / "notes.txt", kFixtures + "borders.shp",
+                                    folder / "gone.shp", folder / "gone.kml", folder / "gone.gml"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Feature count: 8\n"), std::string::npos);  // the readable one is still described
     EXPECT_EQ(run.err, "vqmap-info: " + folder / "broken.shp" +
@@ -118,8 +119,9 @@ TEST(InfoTool, FilesItCannotReadExitWithOne) {
                            "vqmap-info: \"" +
                            folder / "notes.txt" +
                            "\": not a kind of file the engine reads (.shp, .shx, .dbf, .kml, .gml)\n"
-                           "vqmap-info: " +
-                           folder / "gone.shp" + ": byte 0: no such file\n");
+                           "vqmap-info: no such file: " +
+                           folder / "gone.shp" + "\nvqmap-info: no such file: " + folder / "gone.kml" +
+                           "\nvqmap-info: no such file: " + folder / "gone.gml" + "\n");
 }
 
 TEST(InfoTool, ArgumentsItRefuses) {

@@ -50,5 +50,29 @@ TEST(ViewData, AFileItCannotReadEndsTheViewerWithTheReason) {
     EXPECT_NE(run.err.find("broken.kml"), std::string::npos) << run.err;
 }
 
+// A missing file of any kind is told once, in the form every reader uses; a Shapefile's own
+// faults name their file once too.
+TEST(ViewData, AMissingOrBrokenFileIsNamedOnce) {
+    const TempFolder folder;
+    TempFolder::writeText(folder / "broken.shp", std::string(120, 'x'));
+    const struct {
+        const char* option;
+        std::string file;
+        std::string err;
+    } rows[] = {
+        {"--shp", folder / "gone.shp", "vqmap-view: no such file: " + folder / "gone.shp" + "\n"},
+        {"--kml", folder / "gone.kml", "vqmap-view: no such file: " + folder / "gone.kml" + "\n"},
+        {"--gml", folder / "gone.gml", "vqmap-view: no such file: " + folder / "gone.gml" + "\n"},
+        {"--shp", folder / "broken.shp",
+         "vqmap-view: " + folder / "broken.shp" + ": byte 0: file code 2021161080 where a Shapefile has 9994\n"},
+    };
+    for (const auto& row : rows) {
+        const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), row.option, row.file}, "",
+                                    {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(run.status, 1) << row.file;
+        EXPECT_EQ(run.err, row.err);
+    }
+}
+
 }  // namespace
 }  // namespace vqmap

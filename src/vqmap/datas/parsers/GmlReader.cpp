@@ -263,6 +263,11 @@ GmlResult GmlReader::read(std::string_view text) {
 }
 
 GmlResult GmlReader::readFile(const std::filesystem::path& path) {
+    if (std::optional<XmlIssue> missing = DocumentResult::missingFile(path)) {
+        GmlResult failed;
+        failed.error = std::move(missing);
+        return failed;
+    }
     return readParsed([&path] { return XmlDocument::load(path); });
 }
 

@@ -45,6 +45,7 @@ public:
     // UTF-8 text (a fuzz target or a reply body: any bytes).
     static GmlResult read(std::string_view text);
     // A regular file only (XmlDocument::load); its encoding is taken from its byte-order mark or declaration.
+    // Nothing at the path gives the error "no such file: PATH".
     static GmlResult readFile(const std::filesystem::path& path);
     static GmlResult readDocument(const XmlDocument& document);
 

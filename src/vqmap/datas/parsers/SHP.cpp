@@ -78,7 +78,7 @@ SHP::SHP(const std::filesystem::path& path) : name_(path.string()), path_(path) 
     std::error_code code;
     exists_ = std::filesystem::exists(path, code);
     if (!exists_) {
-        headerError_.emplace(name_, 0, "no such file");
+        headerError_ = DataFileError::noSuchFile(name_);
         return;
     }
     try {
