@@ -70,7 +70,9 @@ TEST(ViewData, AMissingOrBrokenFileIsNamedOnce) {
         const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), row.option, row.file}, "",
                                     {"QT_QPA_PLATFORM=offscreen"});
         EXPECT_EQ(run.status, 1) << row.file;
-        EXPECT_EQ(run.err, row.err);
+        // Qt may say something of its own first.
+        EXPECT_TRUE(run.err.ends_with(row.err)) << run.err;
+        EXPECT_EQ(run.err.find(row.file), run.err.rfind(row.file)) << run.err;
     }
 }
 
