@@ -286,5 +286,49 @@ TEST(SHP, WarningsAreCappedButCounted) {
     EXPECT_EQ(warnings.getLines().size(), ReadWarnings::KEPT);
 }
 
+// scan reads the records one by one as getVQB reads them all: the same geometries, the same
+// warnings, and the same error after the records before a broken frame.
+TEST(SHP, ScanVisitsEachRecordAsGetVQBReadsIt) {
+    const auto scanned = [](SHP& shp) {
+        std::vector<std::string> wkts;
+        shp.scan([&wkts](std::size_t index, const VQB& record) {
+            EXPECT_EQ(index, wkts.size());
+            EXPECT_EQ(record.geomCount, 1);
+            wkts.push_back(record.getGeometryAt(0)->getWKT());
+        });
+        return wkts;
+    };
+    Bytes stray = ShpBuilder(5).parts({square(0, 0, 10, true)}, 5).content(ByteWriter().int32LE(3).bytes).build();
+    stray.insert(stray.end(), {1, 2, 3});
+    std::vector<SHP> sources;
+    for (const char* name : {"places", "places_nulls", "borders_m", "admin", "admin_multi", "admin_z"}) {
+        sources.emplace_back(kFixtures + name + ".shp");
+    }
+    sources.emplace_back("mixed.shp", std::make_shared<const Bytes>(stray));
+    for (SHP& shp : sources) {
+        SCOPED_TRACE(shp.getName());
+        const std::vector<std::string> wkts = scanned(shp);
+        const ReadWarnings scanWarnings = shp.getWarnings();
+        const auto vqb = read(shp);
+        ASSERT_EQ(wkts.size(), static_cast<std::size_t>(vqb->geomCount));
+        for (std::int32_t i = 0; i < vqb->geomCount; ++i) EXPECT_EQ(wkts[static_cast<std::size_t>(i)], wkt(*vqb, i));
+        EXPECT_EQ(scanWarnings.getLines(), shp.getWarnings().getLines());
+    }
+    EXPECT_EQ(sources.back().getWarnings().getCount(), 2u);  // the polyline, the stray bytes
+
+    Bytes truncated = ShpBuilder(1).point(1, 2).point(3, 4).build();
+    truncated.resize(truncated.size() - 3);
+    SHP cut("cut.shp", std::make_shared<const Bytes>(truncated));
+    std::size_t visited = 0;
+    try {
+        cut.scan([&visited](std::size_t, const VQB&) { ++visited; });
+        ADD_FAILURE() << "no error";
+    } catch (const DataFileError& error) {
+        EXPECT_EQ(error.getOffset(), 128u);
+    }
+    EXPECT_EQ(visited, 1u);
+    EXPECT_THROW(SHP(kFixtures + "no-such-file.shp").scan([](std::size_t, const VQB&) {}), DataFileError);
+}
+
 }  // namespace
 }  // namespace vqmap

@@ -153,14 +153,22 @@ void DBF::readFields(ByteReader& reader) {
 
 std::string DBF::decode(std::string_view bytes) const { return codePage_ ? codePage_->toUtf8(bytes) : asUtf8(bytes); }
 
-void DBF::open() {
+void DBF::open() { openFirst(recordCount_); }
+
+void DBF::openFirst(std::int32_t rows) {
     if (stream_ || headerError_ || !exists_) return;
     if (memory_) {
         stream_.emplace(memory_);
         return;
     }
     try {
-        stream_.emplace(FileBytes::read(path_));
+        if (rows >= recordCount_) {
+            stream_.emplace(FileBytes::read(path_));
+        } else {
+            const std::uint64_t end = static_cast<std::uint64_t>(recordOffset_) +
+                                      static_cast<std::uint64_t>(std::max(rows, 0)) * static_cast<std::uint64_t>(recordSize_);
+            stream_.emplace(FileBytes::readPrefix(path_, static_cast<std::size_t>(end)));
+        }
     } catch (const DataFileError& error) {
         warnings_.add(name_, error.getOffset(), error.getReason());
     }

@@ -36,19 +36,24 @@ public:
 
     std::size_t length() const { return memory_ ? memory_->size() : length_; }
 
-    // count bytes at offset, which the caller has checked against length().
-    ByteReader::Bytes read(std::size_t offset, std::size_t count) {
+    // count bytes at offset, which the caller has checked against length(), in a buffer that
+    // the next call reuses.
+    std::shared_ptr<const ByteReader::Bytes> read(std::size_t offset, std::size_t count) {
+        window_->resize(count);
         if (memory_) {
             const auto at = memory_->begin() + static_cast<std::ptrdiff_t>(offset);
-            return ByteReader::Bytes(at, at + static_cast<std::ptrdiff_t>(count));
+            std::copy(at, at + static_cast<std::ptrdiff_t>(count), window_->begin());
+            return window_;
         }
-        ByteReader::Bytes bytes(count);
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-        if (static_cast<std::size_t>(in_.gcount()) != count) {
+        // Records are read in order: a seek would drop the stream's buffer.
+        if (offset != position_) in_.seekg(static_cast<std::streamoff>(offset));
+        in_.read(reinterpret_cast<char*>(window_->data()), static_cast<std::streamsize>(count));
+        position_ = offset + static_cast<std::size_t>(in_.gcount());
+        if (position_ != offset + count) {
+            in_.clear();
             throw DataFileError(name_, offset, "the file ended while it was being read");
         }
-        return bytes;
+        return window_;
     }
 
 private:
@@ -56,6 +61,8 @@ private:
     std::string name_;
     std::ifstream in_;
     std::size_t length_ = 0;
+    std::size_t position_ = 0;
+    std::shared_ptr<ByteReader::Bytes> window_ = std::make_shared<ByteReader::Bytes>();
 };
 
 bool known(std::int32_t type) {
@@ -294,9 +301,13 @@ void SHP::scan(const std::function<void(std::size_t index, const VQB& record)>& 
                           number(length - offset) + " bytes after the last record are too few for a record; ignored");
             break;
         }
-        ByteReader header(source.read(offset, kRecordHeader));
-        header.readInt32BE();  // the record number: not used
-        const Frame frame = checkFrame(offset, header.readInt32BE(), length, ordinal);
+        std::int32_t words = 0;
+        {
+            ByteReader header(source.read(offset, kRecordHeader));
+            header.readInt32BE();  // the record number: not used
+            words = header.readInt32BE();
+        }
+        const Frame frame = checkFrame(offset, words, length, ordinal);
         ByteReader content(source.read(frame.begin, frame.end - frame.begin));
         empty.restore(*record);
         try {
