@@ -56,6 +56,7 @@ struct Options {
     std::optional<std::string> screenshot;
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
+    bool exact = false;  // --exact: the ellipsoidal area
     vqmap_view::DataFiles data;
 };
 
@@ -69,7 +70,7 @@ vqmap::ArgParser makeParser() {
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
          "       [--wfs URL TYPE]...",
-         "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
+         "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\" [--exact]"});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
@@ -84,6 +85,7 @@ vqmap::ArgParser makeParser() {
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
     parser.addOption("measure-area", "POINTS",
                      "print the area of the ring through the points in square metres, and exit");
+    parser.addFlag("exact", "with --measure-area: the area on the WGS 84 ellipsoid with geodesic edges, not on a sphere");
     return parser;
 }
 
@@ -169,6 +171,11 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
             return false;
         }
         options.measureArea = std::string_view(name) == "measure-area";
+    }
+    options.exact = parser.has("exact");
+    if (options.exact && !options.measureArea) {
+        problem = "--exact goes with --measure-area";
+        return false;
     }
     return true;
 }
@@ -284,7 +291,7 @@ int main(int argc, char** argv) {
         // Headless: the sketch's label needs fonts, not a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea);
+        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea, options->exact);
         std::cout << vqmap::formatNumber(value) << '\n';
         return std::isfinite(value) ? 0 : 1;
     }

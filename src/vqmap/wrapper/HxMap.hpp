@@ -430,7 +430,8 @@ public:
     // metres (area in square metres) goes into the sketch's title and to method, once per run.
     // A run cancelled while sketching calls nothing; an empty method is not called.
     std::shared_ptr<CommandGroup> runMeasureDistance(MeasureMethod method, bool repeat = false);
-    std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false);
+    // exact: the area on the ellipsoid with geodesic edges (MeasureArea), on every map.
+    std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false, bool exact = false);
     // Tap a point; the first feature of the layer under it replaces the selection on
     // "__select__" (feature-selected listeners hear it), or the selection is emptied when there
     // is none. The WMS and Fusion queries wait for the server; a failed one leaves the
