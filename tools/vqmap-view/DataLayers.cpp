@@ -17,6 +17,7 @@
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
+#include "vqmap/renderers/KmlRenderer.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace vqmap_view {
@@ -29,6 +30,8 @@ template <typename Provider>
 bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std::shared_ptr<Provider>>& providers,
                 std::string& error) {
     auto layer = std::make_shared<vqmap::DrawingLayer>(file);
+    // Placemarks in their document's own styles.
+    if constexpr (std::is_same_v<Provider, vqmap::KmlProvider>) layer->setRenderer(std::make_shared<vqmap::KmlRenderer>());
     for (const auto& provider : providers) {
         if (!provider->open(hx.getSrsCode())) {
             // A Shapefile's errors name their file already (DataFileError).

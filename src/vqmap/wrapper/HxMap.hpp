@@ -335,15 +335,17 @@ public:
     //
     // The Shapefile data set at path (the .shx and .dbf beside it), opened in the map's reference
     // system from the one its .prj names; without a .prj, or with one naming no built-in code
-    // (reported), the files are taken to be in the map's own system.
+    // (reported), the files are taken to be in the map's own system. The readers' warnings
+    // (records skipped, a missing table) are reported each on its own.
     std::shared_ptr<DrawingLayer> addShpLayer(std::string id, const std::filesystem::path& path,
                                               std::optional<std::int32_t> lineColor = {},
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
     // The text of a KML document (not its address): one provider each for its polygons, lines
-    // and points, those it has, in WGS 84, opened in the map's system. A text that is no KML
-    // document gives the empty layer.
+    // and points, those it has, in WGS 84, opened in the map's system. Each placemark is drawn in
+    // the style its document gives it (KmlRenderer), the others in the layer's. A text that is no
+    // KML document gives the empty layer.
     std::shared_ptr<DrawingLayer> addKmlLayer(std::string id, std::string_view kmlText,
                                               std::optional<std::int32_t> lineColor = {},
                                               std::optional<double> lineWidth = {},

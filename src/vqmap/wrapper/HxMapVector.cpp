@@ -10,6 +10,7 @@
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
+#include "vqmap/renderers/KmlRenderer.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -27,10 +28,13 @@ OptionRecord styleOptions(std::int32_t color, std::optional<std::int32_t> lineCo
                         {"fillAlpha", fillAlpha.value_or(0.6)}};
 }
 
+// renderer: the class of the layer's renderer; null for the plain one.
 std::shared_ptr<DrawingLayer> makeDrawing(std::string id, std::optional<std::int32_t> lineColor,
                                           std::optional<double> lineWidth, std::optional<std::int32_t> fillColor,
-                                          std::optional<double> fillAlpha) {
+                                          std::optional<double> fillAlpha,
+                                          std::shared_ptr<RendererClass> renderer = nullptr) {
     OptionRecord options = styleOptions(HxMap::DATA_COLOR, lineColor, lineWidth, fillColor, fillAlpha);
+    if (renderer) options.set("renderer", std::move(renderer));
     return std::make_shared<DrawingLayer>(std::move(id), &options);
 }
 
@@ -84,6 +88,7 @@ std::shared_ptr<DrawingLayer> HxMap::addShpLayer(std::string id, const std::file
         auto provider = shpProvider(path, *layer);
         layer->addProvider(provider);
         if (!provider->getError().empty()) report("Shapefile", *layer, provider->getError());
+        for (const std::string& warning : provider->getWarnings()) report("Shapefile", *layer, warning);
     } catch (const std::exception& error) {
         report("Shapefile", *layer, error.what());
     }
@@ -95,7 +100,8 @@ std::shared_ptr<DrawingLayer> HxMap::addKmlLayer(std::string id, std::string_vie
                                                  std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
                                                  std::optional<std::int32_t> fillColor,
                                                  std::optional<double> fillAlpha) {
-    auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
+    auto layer =
+        makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha, Renderer::classOf<KmlRenderer>());
     if (!placeRaster(layer)) return layer;
     try {
         std::string error;

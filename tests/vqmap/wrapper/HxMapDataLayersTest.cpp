@@ -190,7 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "EPSG:900913", false, "Lambert_Elsewhere"},
         ShpRow{"MissingFilesLeaveAnEmptyLayer", [](const TempFolder& f) { return f / "absent.shp"; }, nullptr, false,
-               "absent"}),
+               "absent"},
+        // The reader's warnings reach the channel: here the table is missing, so no names.
+        ShpRow{"ReadWarningsAreSaid",
+               [](const TempFolder& f) {
+                   for (const char* extension : {".shp", ".shx", ".prj"})
+                       std::filesystem::copy_file(kFixtures + "admin" + extension,
+                                                  f / (std::string("admin") + extension));
+                   return f / "admin.shp";
+               },
+               "EPSG:4326", false, "admin.dbf: no such file; the features have no attributes"}),
     test::rowName<ShpRow>);
 
 struct StyleRow {
