@@ -10,7 +10,7 @@
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
 #include "vqmap/datas/parsers/DataFileError.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
