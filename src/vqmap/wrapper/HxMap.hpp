@@ -31,6 +31,7 @@ class Command;
 class CommandGroup;
 class Control;
 class CoordTracker;
+class DoubleClickZoom;
 class DrawingLayer;
 class FeatureTip;
 class GeoWebCacheLayer;
@@ -39,11 +40,13 @@ class GoogleAerialLayer;
 class GoogleFusionLayer;
 class GoogleRoadLayer;
 class GridLayer;
+class KeyboardHandler;
 class MapNavigation;
 class MapOperation;
 class OpenStreetLayer;
 class OpenStreetLocalLayer;
 class OptionRecord;
+class ScaleBar;
 class Settings;
 class Style;
 class TileCacheLayer;
@@ -54,6 +57,8 @@ class Wms2Layer;
 class WmsLayer;
 class YahooAerialLayer;
 class YahooRoadLayer;
+class ZoomButtons;
+struct ControlTheme;
 
 // The one object through which an application drives the engine: a display node whose only
 // child is its Map, with a fixed layer stack on the map's root, bottom to top:
@@ -389,6 +394,15 @@ public:
     std::shared_ptr<CoordTracker> addCoordTracker();
     std::shared_ptr<ViewHistory> addViewHistory();
     std::shared_ptr<FeatureTip> addRemarkTip();
+    // The on-screen controls a desktop or touch user expects (HxMapControls.cpp): "+"/"-" in the
+    // top-left corner, a metric scale bar in the bottom-left one, the arrow/+/-/Home keys, and a
+    // one-level zoom on a double click or tap (which needs addMapOperation as well).
+    std::shared_ptr<ZoomButtons> addZoomButtons(const ControlTheme& theme);
+    std::shared_ptr<ZoomButtons> addZoomButtons();
+    std::shared_ptr<ScaleBar> addScaleBar(const ControlTheme& theme);
+    std::shared_ptr<ScaleBar> addScaleBar();
+    std::shared_ptr<KeyboardHandler> addKeyboardHandler();
+    std::shared_ptr<DoubleClickZoom> addDoubleClickZoom();
     std::shared_ptr<Control> addControl(std::shared_ptr<Control> control);
     // The map's removeControl: the control leaves the control manager's canvas.
     void removeControl(const std::shared_ptr<Control>& control);
