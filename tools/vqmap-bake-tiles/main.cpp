@@ -12,13 +12,16 @@
 
 #include "AtomicFile.hpp"
 #include "BakeOptions.hpp"
+#include "FolderMetadata.hpp"
 #include "MapData.hpp"
 #include "ProgressBar.hpp"
 #include "PyramidCheck.hpp"
+#include "StartView.hpp"
 #include "TileBaker.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/Files.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/utils/NumberText.hpp"
 
 namespace {
 
@@ -73,6 +76,8 @@ int bake(const vqmap_bake::BakeOptions& options) {
     job.lastLevel = options.lastLevel;
     job.lonLatBox = options.box;
     job.margin = options.effectiveMargin();
+    vqmap_bake::StartView start(tiling, options.box);
+    job.startView = &start;
     vqmap_bake::ProgressBar bar(stderr);
     const std::int64_t written = baker.bake(
         job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
@@ -90,9 +95,18 @@ int bake(const vqmap_bake::BakeOptions& options) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
+    // Where a viewer of the folder starts: the level the drawn tiles read best at.
+    const vqmap_bake::FolderMetadata metadata{std::filesystem::path(options.outDir).filename().string(), options.box,
+                                              options.firstLevel, options.lastLevel,
+                                              start.choose().value_or(vqmap::TileCenter{})};
+    if (written > 0 && !metadata.write(options.outDir, error)) {
+        std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
+        return 1;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("vqmap-bake-tiles: %lld tiles, levels %d-%d, in %.1f s -> %s\n", static_cast<long long>(written),
-                options.firstLevel, options.lastLevel, seconds, options.outDir.c_str());
+    std::printf("vqmap-bake-tiles: %lld tiles, levels %d-%d, in %.1f s -> %s (start at level %s)\n",
+                static_cast<long long>(written), options.firstLevel, options.lastLevel, seconds, options.outDir.c_str(),
+                vqmap::formatNumber(metadata.center.level).c_str());
     return 0;
 }
 

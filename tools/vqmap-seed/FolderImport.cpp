@@ -121,7 +121,8 @@ bool FolderImport::run(const std::string& folder, const std::string& out, const 
         if (!named.has_filename()) named = named.parent_path();  // "dir/" is "dir"
         const std::string name = named.filename().string();
         SeedDescription description{name.empty() ? "tiles" : name, box, result.firstLevel, result.lastLevel,
-                                    attribution.empty() ? creditOf(folder) : attribution};
+                                    attribution.empty() ? creditOf(folder) : attribution,
+                                    vqmap::TileCenter::readFromFolder(folder)};
         if (!store->describe(description, error)) return false;
     }
     std::filesystem::rename(part, out, code);

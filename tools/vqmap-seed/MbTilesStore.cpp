@@ -191,7 +191,9 @@ bool MbTilesStore::describe(const SeedDescription& description, std::string& err
     const double centreY = (box.minY + box.maxY) / 2;
     std::vector<std::pair<std::string, std::string>> rows{
         {"bounds", formatBox(box)},
-        {"center", vqmap::formatNumber(centreX) + "," + vqmap::formatNumber(centreY) + "," + std::to_string(first)},
+        {"center", description.center ? description.center->format()
+                                      : vqmap::formatNumber(centreX) + "," + vqmap::formatNumber(centreY) + "," +
+                                            std::to_string(first)},
         {"minzoom", std::to_string(first)},
         {"maxzoom", std::to_string(last)}};
     if (!old.contains("name")) rows.emplace_back("name", description.name);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "TileCover.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 
 namespace vqmap_seed {
 
@@ -14,6 +16,7 @@ struct SeedDescription {
     int firstLevel = 0;
     int lastLevel = 0;
     std::string attribution;  // empty: none given
+    std::optional<vqmap::TileCenter> center{};  // none: the box's centre at the first level
 };
 
 // Where seeded tiles go: an .mbtiles file or a tile folder. A tile is either stored whole or not

@@ -20,6 +20,7 @@
 
 #include "DataLayers.hpp"
 #include "SketchMeasure.hpp"
+#include "ViewerControls.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/Tile.hpp"
@@ -315,6 +316,7 @@ int main(int argc, char** argv) {
     }
     hx.addMapNavigation();
     hx.addMapOperation();
+    vqmap_view::addViewerControls(hx, options->lon, options->lat, options->level);
     const Reports reports(hx);
     // The component follows the window; its layout pass gives the map the size.
     stage->addEventListener(vqmap::EventType::Resize, [&stage, &view](vqmap::Event&) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,9 +21,12 @@
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/utils/ValueText.hpp"
+#include "vqmap/controls/ControlTheme.hpp"
+#include "vqmap/controls/ScaleBar.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/AdExtension.hpp"
 #include "vqmap/platform/LocationSource.hpp"
@@ -38,6 +42,8 @@ namespace lorvane {
 namespace {
 
 constexpr const char* kWgs84 = "EPSG:4326";
+constexpr int kControlGap = 10;    // pixels between the map's controls and what is beside them
+constexpr int kCreditHeight = 16;  // the data credit line in the bottom-right corner
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -130,7 +136,9 @@ void MapView::layoutView() {
     gpsBtn->setIconSize(QSize(sizes.gpsHeight * 3 / 4, sizes.gpsHeight * 3 / 4));
     gpsBtn->raise();
     background_g->setGeometry(rect());
-    sourceLabel->move(sizes.gpsBottom / 2, sizes.gpsBottom / 2);
+    // Right of the zoom buttons (the controls' default theme: margin 10, side 30).
+    const vqmap::ControlTheme controls;
+    sourceLabel->move(static_cast<int>(controls.margin * 2 + controls.buttonSize), kControlGap);
     if (noticeLabel_ != nullptr) {
         noticeLabel_->adjustSize();
         noticeLabel_->move((map_sc->width() - noticeLabel_->width()) / 2,
@@ -233,10 +241,11 @@ void MapView::onMapReady() {
         if (!folder.has_filename()) folder = folder.parent_path();
         tiles_ = map.addOpenStreetLocalLayer("OSML", folder.parent_path().string(), folder.filename().string(), "png");
     }
+    startLevel_ = startLevelOf(packCenter());
     if (!app_.firstLoad) {
         app_.LayersUpdate(map, *app_.config);
         madeLayers_ = true;
-        map.setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+        map.setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
         app_.firstLoad = true;
         startLocating_ = vqmap::Scheduler::current().createTimer(1000, 2);
         startLocating_->onTimer.add(vqmap::ListenerKey(this, 6), [this] { gotoUserLocation(false); });
@@ -253,7 +262,28 @@ void MapView::onMapReady() {
     app_.GPS_timer->start();
     map.addMessageListener(vqmap::ListenerKey(this, 2),
                            [this](const std::string&, const std::string&) { app_.setMapData(*hxmap()); });
+    addMapControls();
     mapReady_ = true;
+}
+
+void MapView::addMapControls() {
+    vqmap::HxMap& map = *hxmap();
+    map.addZoomButtons();
+    // Beside the GPS button, which covers the map's bottom-left corner, and above the data credit.
+    const DensitySizes sizes = densitySizes(app_.density());
+    map.addScaleBar()->setInsets(sizes.gpsBottom + sizes.gpsHeight + kControlGap, kCreditHeight + kControlGap);
+    map.addDoubleClickZoom();
+    map.addKeyboardHandler();  // Home: the view the screen starts with
+}
+
+std::optional<vqmap::TileCenter> MapView::packCenter() const {
+    if (const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get())) return file->getCenter();
+    return vqmap::TileCenter::readFromFolder(devices_.tiles);
+}
+
+double MapView::startLevelOf(const std::optional<vqmap::TileCenter>& centre) {
+    if (!centre || !(centre->level < citymaxLevel)) return citymaxLevel;
+    return std::max(std::round(centre->level), cityminLevel);
 }
 
 bool MapView::insideCity(double x, double y) { return cityminx < x && x < citymaxx && cityminy < y && y < citymaxy; }
@@ -275,9 +305,9 @@ void MapView::updateHandler(double longitude, double latitude) {
 
 void MapView::centreOnPosition() {
     if (insideCity(GPS_X, GPS_Y)) {
-        hxmap()->setCenter(GPS_X, GPS_Y, citymaxLevel, kWgs84);
+        hxmap()->setCenter(GPS_X, GPS_Y, startLevel_, kWgs84);
     } else {
-        hxmap()->setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+        hxmap()->setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
     }
 }
 
@@ -299,7 +329,7 @@ void MapView::gotoUserLocation(bool markerOnly) {
 }
 
 void MapView::getUserLocation(bool showMessage) {
-    if (std::isnan(GPS_X)) hxmap()->setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+    if (std::isnan(GPS_X)) hxmap()->setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
     if (!checkMapArea(GPS_X, GPS_Y, showMessage)) return;
     centreOnPosition();
     placeMyLocationPin();
@@ -323,7 +353,7 @@ void MapView::gotoSearchLocation() {
         // A result without a readable position is no place to refuse or to go to.
         if (!std::isfinite(lng) || !std::isfinite(lat)) return;
         if (!checkMapArea(lng, lat, true)) return;
-        if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84});
+        if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84, startLevel_});
     });
 }
 

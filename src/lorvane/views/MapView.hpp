@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lorvane/views/ContentView.hpp"
@@ -24,6 +25,7 @@ class TileLayer;
 class Stage;
 class StageWidget;
 class Timer;
+struct TileCenter;
 }  // namespace vqmap
 
 namespace lorvane {
@@ -46,7 +48,7 @@ public:
     static constexpr double citymaxx = 121.645;
     static constexpr double citymaxy = 25.104;
     static constexpr double cityminLevel = 12;
-    static constexpr double citymaxLevel = 16;
+    static constexpr double citymaxLevel = 16;  // the start level, unless the tiles name a lower one
     static constexpr double cityCenterX = (cityminx + citymaxx) / 2;
     static constexpr double cityCenterY = (cityminy + citymaxy) / 2;
     static constexpr const char* kOutOfArea = "你所在的位置不在地圖範圍內";
@@ -110,6 +112,11 @@ public:
     // The asset path of the position pin's icon, empty while there is no pin.
     const std::string& myLocationIcon() const { return myLocationIcon_; }
     static std::string myLocationPinPath(int density, bool muted);
+    // The level the screen starts at and centres the position and search results at: the base
+    // tiles' centre level ("center" of an .mbtiles file or of a folder's metadata.json) when it is
+    // below citymaxLevel (not below cityminLevel), else citymaxLevel.
+    double startLevel() const { return startLevel_; }
+    static double startLevelOf(const std::optional<vqmap::TileCenter>& centre);
     // The notice shown over the map, empty when the tile folder holds tiles.
     const std::string& notice() const { return notice_; }
 
@@ -129,6 +136,8 @@ private:
     void initMapSetting();
     void initMap();
     void onMapReady();
+    // Zoom buttons, the scale bar, double-click zoom and the keys.
+    void addMapControls();
     void showBanner();
     void showTileNotes();
     void startLocationService(bool firstScreen);
@@ -137,6 +146,7 @@ private:
     void placeMyLocationPin();
     void showSource(const std::string& text);
     static bool insideCity(double x, double y);
+    std::optional<vqmap::TileCenter> packCenter() const;
 
     Lorvane& app_;
     Devices devices_;
@@ -153,6 +163,7 @@ private:
     std::string notice_;
     std::string myLocationIcon_;
     std::string pendingSearch_;
+    double startLevel_ = citymaxLevel;
     bool mapReady_ = false;
     bool madeLayers_ = false;  // this screen made the application's layer catalogue
     bool startLocatingDone_ = false;

@@ -36,6 +36,12 @@ void ScaleBar::setTheme(const ControlTheme& theme) {
     update();
 }
 
+void ScaleBar::setInsets(double left, double bottom) {
+    left_ = left;
+    bottom_ = bottom;
+    redraw();
+}
+
 std::string ScaleBar::getLabel() const { return label_->getText(); }
 
 double ScaleBar::roundLength(double metres) {
@@ -102,7 +108,9 @@ void ScaleBar::redraw() {
     label_->setVisible(metres_ > 0);
     const double height = label_->getFieldHeight() + kLabelGap + kTick;
     // Bottom left of the map, above its lower edge by the margin.
-    setPosition(theme_.margin, (map_ ? map_->getSpanY() : 0) - theme_.margin - height);
+    const double left = left_ >= 0 ? left_ : theme_.margin;
+    const double bottom = bottom_ >= 0 ? bottom_ : theme_.margin;
+    setPosition(left, (map_ ? map_->getSpanY() : 0) - bottom - height);
     if (metres_ <= 0) return;
     const double w = barWidth_;
     pen.lineStyle();

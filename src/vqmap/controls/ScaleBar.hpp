@@ -23,6 +23,9 @@ public:
 
     void setTheme(const ControlTheme& theme);
     const ControlTheme& getTheme() const { return theme_; }
+    // Pixels from the map's left and bottom edges to the bar's box; the theme's margin unless set
+    // (an application with a button in that corner moves the bar beside it).
+    void setInsets(double left, double bottom);
     // What is drawn: the bar's length in metres (0 when the map gives no finite distance, and
     // then nothing is drawn), its width in pixels, and the label.
     double getMetres() const { return metres_; }
@@ -51,6 +54,8 @@ private:
     std::shared_ptr<TextField> label_;
     double metres_ = 0;
     double barWidth_ = 0;
+    double left_ = -1;  // negative: the theme's margin
+    double bottom_ = -1;
 };
 
 }  // namespace vqmap

@@ -8,6 +8,7 @@
 
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 
 namespace vqmap {
 
@@ -53,6 +54,8 @@ public:
     std::int32_t getMaxZoom() const { return maxZoom_; }
     // West, south, east, north in degrees; none when the file gives no usable bounds.
     const std::optional<Extent>& getBounds() const { return bounds_; }
+    // The "center" metadata; none when the file names no valid one.
+    const std::optional<TileCenter>& getCenter() const { return center_; }
 
 private:
     void readMetadata();
@@ -62,6 +65,7 @@ private:
     std::int32_t minZoom_ = 0;
     std::int32_t maxZoom_ = 30;
     std::optional<Extent> bounds_;
+    std::optional<TileCenter> center_;
     std::string attribution_;
 };
 
