@@ -55,6 +55,7 @@ struct Options {
     int height = 600;
     std::optional<double> ratio;  // none: the screen's
     std::optional<std::string> screenshot;
+    bool controls = true;  // zoom buttons, scale bar, keys, double-click zoom
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
     vqmap_view::DataFiles data;
@@ -68,7 +69,7 @@ vqmap::ArgParser makeParser() {
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
-         "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
+         "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
          "       [--wfs URL TYPE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
@@ -77,6 +78,7 @@ vqmap::ArgParser makeParser() {
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
     parser.addOption("dpr", "R", "device pixels per window pixel, above 0 up to 8 (default: the screen's)");
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    parser.addFlag("no-controls", "the map alone: no zoom buttons, scale bar, keys or double-click zoom");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
@@ -158,6 +160,7 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         options.ratio = *number;
     }
     options.screenshot = parser.value("screenshot");
+    options.controls = !parser.has("no-controls");
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
                                          parser.values("wms"), parser.values("wfs")};
     for (const char* name : {"measure-line", "measure-area"}) {
@@ -316,7 +319,7 @@ int main(int argc, char** argv) {
     }
     hx.addMapNavigation();
     hx.addMapOperation();
-    vqmap_view::addViewerControls(hx, options->lon, options->lat, options->level);
+    if (options->controls) vqmap_view::addViewerControls(hx, options->lon, options->lat, options->level);
     const Reports reports(hx);
     // The component follows the window; its layout pass gives the map the size.
     stage->addEventListener(vqmap::EventType::Resize, [&stage, &view](vqmap::Event&) {
