@@ -14,6 +14,8 @@
 #include "lorvane/MapEvents.hpp"
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/customs/PopUp.hpp"
+#include "lorvane/customs/SuggestionList.hpp"
+#include "lorvane/datas/PlaceSuggestions.hpp"
 #include "lorvane/datas/LayerCollection.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/Geocoder.hpp"
@@ -34,6 +36,7 @@
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/utils/NumberText.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
@@ -42,6 +45,7 @@ namespace lorvane {
 namespace {
 
 constexpr const char* kWgs84 = "EPSG:4326";
+constexpr const char* kOfflineSource = "離線地名 Offline place names: ";
 constexpr int kControlGap = 10;    // pixels between the map's controls and what is beside them
 constexpr int kCreditHeight = 16;  // the data credit line in the bottom-right corner
 
@@ -98,8 +102,15 @@ void MapView::buildControls() {
     cancelBtn->setText(QString::fromUtf8("✕"));
     row->addWidget(searchBar, 1);
     row->addWidget(cancelBtn);
-    QObject::connect(searchBar, &QLineEdit::returnPressed, this, [this] { gotoSearchLocation(); });
-    QObject::connect(cancelBtn, &QToolButton::clicked, this, [this] { searchBar->clear(); });
+    QObject::connect(searchBar, &QLineEdit::returnPressed, this, [this] { onSearchEnter(); });
+    QObject::connect(searchBar, &QLineEdit::textEdited, this,
+                     [this](const QString& text) { showSuggestions(text.toStdString()); });
+    QObject::connect(cancelBtn, &QToolButton::clicked, this, [this] {
+        searchBar->clear();
+        suggestionList->hide();
+    });
+    suggestionList = new SuggestionList(this);
+    suggestionList->onPick = [this](const PlaceNames::Place& place) { goToPlace(place); };
 
     bannerSpace_ = new QWidget(this);
     bannerSpace_->setAttribute(Qt::WA_StyledBackground);
@@ -139,6 +150,7 @@ void MapView::layoutView() {
     // Right of the zoom buttons (the controls' default theme: margin 10, side 30).
     const vqmap::ControlTheme controls;
     sourceLabel->move(static_cast<int>(controls.margin * 2 + controls.buttonSize), kControlGap);
+    suggestionList->place(kControlGap, 0, std::max(w - 2 * kControlGap, 1));
     if (noticeLabel_ != nullptr) {
         noticeLabel_->adjustSize();
         noticeLabel_->move((map_sc->width() - noticeLabel_->width()) / 2,
@@ -181,8 +193,9 @@ void MapView::initMapSetting() {
             "geocoder setting is neither a host nor an https address (http only to 127.0.0.1): "
             "search uses the place names");
     }
-    search_ =
-        std::make_unique<PlaceSearch>(std::move(geocoder), PlaceNames::load(devices_.placeNames), devices_.cityname);
+    places_ = PlaceNames::load(devices_.placeNames);
+    suggestions_ = std::make_unique<PlaceSuggestions>(places_);
+    search_ = std::make_unique<PlaceSearch>(std::move(geocoder), places_, devices_.cityname);
     search_->setDiagnostics(diagnostics_);
 }
 
@@ -335,9 +348,9 @@ void MapView::getUserLocation(bool showMessage) {
     placeMyLocationPin();
 }
 
-bool MapView::checkMapArea(double x, double y, bool showMessage) {
+bool MapView::checkMapArea(double x, double y, bool showMessage, const std::string& name) {
     if (cityminx <= x && x <= citymaxx && cityminy <= y && y <= citymaxy) return true;
-    if (showMessage) PopUp::open(this, kOutOfArea, app_.density());
+    if (showMessage) PopUp::open(this, name.empty() ? kOutOfArea : std::string(kOutOfArea) + "\n" + name, app_.density());
     return false;
 }
 
@@ -346,15 +359,40 @@ void MapView::gotoSearchLocation() {
     getKeyWordLocateData([this](const std::string& found) {
         if (found.empty()) return;
         const std::size_t comma = found.find(',');
-        const std::string lngText = found.substr(0, comma);
-        const std::string latText = comma == std::string::npos ? "" : found.substr(comma + 1);
-        const double lng = ValueText::readReal(lngText);
-        const double lat = ValueText::readReal(latText);
-        // A result without a readable position is no place to refuse or to go to.
-        if (!std::isfinite(lng) || !std::isfinite(lat)) return;
-        if (!checkMapArea(lng, lat, true)) return;
-        if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84, startLevel_});
+        showPlace(found.substr(0, comma), comma == std::string::npos ? "" : found.substr(comma + 1), lastFound_);
     });
+}
+
+void MapView::showPlace(const std::string& lngText, const std::string& latText, const std::string& name) {
+    const double lng = ValueText::readReal(lngText);
+    const double lat = ValueText::readReal(latText);
+    // A result without a readable position is no place to refuse or to go to.
+    if (!std::isfinite(lng) || !std::isfinite(lat)) return;
+    if (!checkMapArea(lng, lat, true, name)) return;
+    if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84, startLevel_});
+}
+
+void MapView::onSearchEnter() {
+    // Offline, Enter takes the suggestion at the top (or the one chosen); the geocoder, when
+    // configured, answers the text itself.
+    if (!search_->geocoder().isConfigured() && suggestionList->pickCurrent()) return;
+    gotoSearchLocation();
+}
+
+void MapView::showSuggestions(const std::string& text) {
+    if (QString::fromStdString(text).trimmed().isEmpty()) {
+        suggestionList->hide();
+        return;
+    }
+    suggestionList->showPlaces(suggestions_->suggest(text));
+}
+
+void MapView::goToPlace(const PlaceNames::Place& place) {
+    const std::string label = PlaceNames::label(place);
+    searchBar->setText(utf8(label));
+    app_.SearchBar_txt = label;
+    showSource(std::string(kOfflineSource) + label);
+    showPlace(vqmap::formatNumber(place.longitude), vqmap::formatNumber(place.latitude), label);
 }
 
 void MapView::getKeyWordLocateData(std::function<void(const std::string&)> func) {
@@ -362,10 +400,19 @@ void MapView::getKeyWordLocateData(std::function<void(const std::string&)> func)
     if (QString::fromStdString(text).trimmed().isEmpty()) return;
     search_->search(text, [this, func = std::move(func)](const PlaceSearch::Answer& answer) {
         const bool offline = answer.source == PlaceSearch::Source::PlaceNames;
-        std::string line = offline ? "離線地名 Offline place names: " : "線上地理編碼 Geocoder: ";
-        line += answer.text.empty() ? "找不到 no match" : answer.label.empty() ? answer.text : answer.label;
+        const std::string found = answer.text.empty()   ? SuggestionList::kNoMatch
+                                  : answer.label.empty() ? answer.text
+                                                         : answer.label;
+        std::string line = (offline ? kOfflineSource : "線上地理編碼 Geocoder: ") + found;
         if (!answer.note.empty()) line += " (" + answer.note + ")";
         showSource(line);
+        // The geocoder's answer takes the suggestions' place.
+        if (offline) {
+            suggestionList->hide();
+        } else {
+            suggestionList->showLine(found);
+        }
+        lastFound_ = answer.label;
         func(answer.text);
     });
 }

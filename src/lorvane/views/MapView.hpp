@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lorvane/datas/PlaceNames.hpp"
 #include "lorvane/views/ContentView.hpp"
 
 class QLabel;
@@ -33,6 +34,8 @@ namespace lorvane {
 class Backdrop;
 class Lorvane;
 class PlaceSearch;
+class PlaceSuggestions;
+class SuggestionList;
 
 // The map screen: the city's map with a search field, a GPS button, the user's position pin
 // ("MyLocate", following the location service) and the last search result's pin ("Locate").
@@ -81,6 +84,7 @@ public:
     QPushButton* gpsBtn = nullptr;
     Backdrop* background_g = nullptr;
     QLabel* sourceLabel = nullptr;  // which source answered the last search, and what it found
+    SuggestionList* suggestionList = nullptr;  // places for the text being typed, under the field
 
     const std::shared_ptr<vqmap::HxMap>& hxmap() const;
     const std::shared_ptr<vqmap::FxMap>& fxmap() const { return fxmap_; }
@@ -95,8 +99,8 @@ public:
     // The GPS button's locating.
     void getUserLocation(bool showMessage);
     // Within the city box (edges included); otherwise, if showMessage, opens the out-of-area
-    // pop-up.
-    bool checkMapArea(double x, double y, bool showMessage);
+    // pop-up, with the refused place's name under the message when one is given.
+    bool checkMapArea(double x, double y, bool showMessage, const std::string& name = {});
     // Searches the search field's text and shows what it found.
     void gotoSearchLocation();
     // Searches the search field's text; func gets "<lng>,<lat>", or the empty text for nothing.
@@ -145,6 +149,12 @@ private:
     void centreOnPosition();
     void placeMyLocationPin();
     void showSource(const std::string& text);
+    // Enter in the search field: the suggestion at hand offline, else a search of the text.
+    void onSearchEnter();
+    void showSuggestions(const std::string& text);
+    void goToPlace(const PlaceNames::Place& place);
+    // Centres on a found place inside the city, or refuses one outside it (naming it).
+    void showPlace(const std::string& lngText, const std::string& latText, const std::string& name);
     static bool insideCity(double x, double y);
     std::optional<vqmap::TileCenter> packCenter() const;
 
@@ -155,6 +165,8 @@ private:
     vqmap::StageWidget* stageWidget_ = nullptr;
     std::shared_ptr<vqmap::FxMap> fxmap_;
     std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder or an .mbtiles file
+    PlaceNames places_;  // the offline names, for the suggestions
+    std::unique_ptr<PlaceSuggestions> suggestions_;
     std::unique_ptr<PlaceSearch> search_;
     std::unique_ptr<vqmap::AdBannerView> banner_;
     std::shared_ptr<vqmap::Timer> startLocating_;
@@ -163,6 +175,7 @@ private:
     std::string notice_;
     std::string myLocationIcon_;
     std::string pendingSearch_;
+    std::string lastFound_;  // the label of the last search's answer
     double startLevel_ = citymaxLevel;
     bool mapReady_ = false;
     bool madeLayers_ = false;  // this screen made the application's layer catalogue
