@@ -24,6 +24,7 @@
 #include "vqmap/platform/LocationSource.hpp"
 #include "vqmap/platform/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
     }
 
+    // A picture needs no screen: without a display the offscreen platform draws it.
+    if (commandLine.screenshotPath) vqmap::QtStartup::preferOffscreenWithoutDisplay();
+    vqmap::QtStartup::quietNotes();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Lorvane");
     lorvane::AppUtils::setInstallPath(LORVANE_INSTALL_DIR);

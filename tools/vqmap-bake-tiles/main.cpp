@@ -1,8 +1,6 @@
 // vqmap-bake-tiles: bakes the embedded default tile folder of the app from open data, or checks
 // that any local tile folder covers a box. See BakeOptions::usage().
 #include <QGuiApplication>
-#include <QString>
-#include <QtGlobal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,16 +18,11 @@
 #include "TileBaker.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace {
-
-// Drops Qt's note about the runtime folder of a headless run, which says nothing to a user here.
-void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg && message.startsWith("QStandardPaths:")) return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
 
 // The kept paths, then how many more there were.
 void listPaths(const char* what, const std::vector<std::string>& paths, std::int64_t count) {
@@ -125,8 +118,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Fonts and images need a GUI application object, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtNotes);
+    vqmap::QtStartup::useOffscreen();
+    vqmap::QtStartup::quietNotes();
     QGuiApplication app(argc, argv);
     return options.mode == vqmap_bake::BakeOptions::Mode::Check ? check(options) : bake(options);
 }

@@ -31,6 +31,7 @@
 #include "vqmap/platform/Stage.hpp"
 #include "vqmap/platform/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/ArgParser.hpp"
@@ -286,12 +287,15 @@ int main(int argc, char** argv) {
     if (!options) return status;
     if (!options->measured.empty()) {
         // Headless: the sketch's label needs fonts, not a screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        vqmap::QtStartup::useOffscreen();
+        vqmap::QtStartup::quietNotes();
         QApplication app(argc, argv);
         const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea);
         std::cout << vqmap::formatNumber(value) << '\n';
         return std::isfinite(value) ? 0 : 1;
     }
+    if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
+    vqmap::QtStartup::quietNotes();
     QApplication app(argc, argv);
     // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
     // failure.
