@@ -15,6 +15,7 @@
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/CommandLine.hpp"
 #include "lorvane/utils/DPITestClass.hpp"
+#include "lorvane/utils/InstallLayout.hpp"
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
@@ -87,7 +88,12 @@ int main(int argc, char** argv) {
         std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
+    // Installed, the data lies beside the binary; in the build tree, where the build put it.
+    const lorvane::InstallLayout layout =
+        lorvane::InstallLayout::find(lorvane::InstallLayout::ownBinary(argv[0]), LORVANE_INSTALL_DIR,
+                                     VQMAP_DEFAULT_TILES_DIR);
+    const std::filesystem::path tiles =
+        commandLine.tilesPath ? std::filesystem::path(*commandLine.tilesPath) : layout.tilesDir;
     if (const int status = checkPaths(commandLine, tiles)) return status;
     if (std::filesystem::is_directory(tiles) && !lorvane::holdsTiles(tiles)) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
@@ -98,7 +104,7 @@ int main(int argc, char** argv) {
     vqmap::QtStartup::quietNotes();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Lorvane");
-    lorvane::AppUtils::setInstallPath(LORVANE_INSTALL_DIR);
+    lorvane::AppUtils::setInstallPath(layout.dataDir);
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
@@ -117,7 +123,7 @@ int main(int argc, char** argv) {
     devices.geo = makeLocationSource(commandLine);
     devices.ads = &ads;
     devices.adstring = LORVANE_AD_UNIT;
-    devices.placeNames = std::filesystem::path(LORVANE_INSTALL_DIR) / "data" / "places.geojson";
+    devices.placeNames = layout.dataDir / "data" / "places.geojson";
     lorvane::AppWindow window(app.density());
     auto* view = new lorvane::MapView(
         app, std::move(devices), [](const std::string& line) { std::fprintf(stderr, "lorvane: %s\n", line.c_str()); });
