@@ -90,6 +90,8 @@ void MapView::buildControls() {
     mapLayout->setContentsMargins(0, 0, 0, 0);
     stage_ = std::make_shared<vqmap::Stage>(1, 1);
     stageWidget_ = new vqmap::StageWidget(stage_, map_sc);
+    // The map takes the keys once clicked; the search field keeps them first, and Tab.
+    stageWidget_->setFocusPolicy(Qt::ClickFocus);
     mapLayout->addWidget(stageWidget_);
 
     wrap = new QWidget();
