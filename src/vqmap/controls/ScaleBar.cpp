@@ -103,8 +103,11 @@ void ScaleBar::update() {
 void ScaleBar::redraw() {
     Graphics& pen = graphics();
     pen.clear();
-    label_->setDefaultTextFormat(TextFormat{theme_.font, theme_.fontSize, theme_.ink, false, false});
-    label_->setText(metres_ > 0 ? lengthText(metres_) : "");
+    // Every frame of a move comes here: the text is laid out again only when it changes.
+    const TextFormat format{theme_.font, theme_.fontSize, theme_.ink, false, false};
+    if (!(label_->getDefaultTextFormat() == format)) label_->setDefaultTextFormat(format);
+    const std::string text = metres_ > 0 ? lengthText(metres_) : "";
+    if (label_->getText() != text) label_->setText(text);
     label_->setVisible(metres_ > 0);
     const double height = label_->getFieldHeight() + kLabelGap + kTick;
     // Bottom left of the map, above its lower edge by the margin.
