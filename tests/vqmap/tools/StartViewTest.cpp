@@ -8,6 +8,8 @@
 #include "StartView.hpp"
 #include "TileStyle.hpp"
 #include "support/TempFolder.hpp"
+#include "support/VirtualTimeFixture.hpp"
+#include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/TileCenter.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Rect.hpp"
@@ -86,6 +88,28 @@ TEST(FolderMetadata, WritesTheMbTilesRowsThatTheTileCenterReaderReadsBack) {
     ASSERT_TRUE(center);
     EXPECT_EQ(center->level, 12);
     EXPECT_EQ(center->latitude, 25.0385);
+}
+
+}  // namespace
+}  // namespace vqmap_bake
+
+namespace vqmap_bake {
+namespace {
+
+class EmbeddedPacks : public vqmap::test::VirtualTimeFixture {};
+
+// The build's baked folder and its .mbtiles (vqmap-seed --from-folder keeps the folder's centre)
+// both name the city's centre at level 12, where the open data reads best.
+TEST_F(EmbeddedPacks, NameTheCitysCentreAtLevel12) {
+    const auto folder = vqmap::TileCenter::readFromFolder(VQMAP_DEFAULT_TILES);
+    ASSERT_TRUE(folder) << "no metadata.json with a center in " << VQMAP_DEFAULT_TILES;
+    EXPECT_EQ(folder->level, 12);
+    EXPECT_DOUBLE_EQ(folder->longitude, (121.436 + 121.645) / 2);
+    EXPECT_DOUBLE_EQ(folder->latitude, (24.973 + 25.104) / 2);
+    const auto file = vqmap::MbTilesLayer::overFile("T", VQMAP_DEFAULT_MBTILES)->getCenter();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->level, 12);
+    EXPECT_DOUBLE_EQ(file->longitude, folder->longitude);
 }
 
 }  // namespace
