@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FacadeFixture.hpp"
+#include "vqmap/controls/ControlTheme.hpp"
 #include "vqmap/controls/DoubleClickZoom.hpp"
 #include "vqmap/controls/KeyboardHandler.hpp"
 #include "vqmap/controls/ScaleBar.hpp"
@@ -52,6 +53,20 @@ TEST_F(HxMapControlsTest, ZoomButtonsStepWholeLevelsAndGreyOutAtTheEndsOfTheLadd
     hx_->setCenter(kTaipeiX, kTaipeiY, 12, "EPSG:900913");
     EXPECT_FALSE(buttons->isZoomOutEnabled());
     EXPECT_TRUE(buttons->isZoomInEnabled());
+}
+
+TEST_F(HxMapControlsTest, AThemeSizesAndPlacesTheButtons) {
+    ControlTheme big;
+    big.buttonSize = 44;
+    big.margin = 0;
+    auto buttons = hx_->addZoomButtons(big);
+    EXPECT_EQ(buttons->getTheme(), big);
+    click({22, 66});  // the middle of "-" at 44 pixels a side from the corner
+    settle();
+    EXPECT_DOUBLE_EQ(hx_->getCurrentLevel(), 14);
+    click(kPlus);  // inside the bigger "+"
+    settle();
+    EXPECT_DOUBLE_EQ(hx_->getCurrentLevel(), 15);
 }
 
 TEST_F(HxMapControlsTest, APressOnAButtonNeitherPansTheMapNorTaps) {
