@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Installed, the data lies beside the binary; in the build tree, where the build put it.
-    const lorvane::InstallLayout layout =
-        lorvane::InstallLayout::find(lorvane::InstallLayout::ownBinary(argv[0]), LORVANE_INSTALL_DIR,
-                                     VQMAP_DEFAULT_TILES_DIR);
+    const lorvane::InstallLayout layout = lorvane::InstallLayout::find(lorvane::InstallLayout::ownBinary(argv[0]),
+                                                                       LORVANE_INSTALL_DIR, VQMAP_DEFAULT_TILES_DIR);
     const std::filesystem::path tiles =
         commandLine.tilesPath ? std::filesystem::path(*commandLine.tilesPath) : layout.tilesDir;
     if (const int status = checkPaths(commandLine, tiles)) return status;

@@ -22,8 +22,7 @@ constexpr double kNear = 1e-9;
 class MapViewStartTest : public ScreenFixture {
 protected:
     void openWithCenter(const std::string& center) {
-        vqmap::test::TempFolder::writeText(tiles_ / vqmap::TileCenter::kFolderFile,
-                                           "{\"center\": \"" + center + "\"}");
+        vqmap::test::TempFolder::writeText(tiles_ / vqmap::TileCenter::kFolderFile, "{\"center\": \"" + center + "\"}");
         open();
     }
 };

@@ -13,8 +13,8 @@ std::string FolderMetadata::toJson() const {
     const nlohmann::ordered_json document{
         {"name", name},
         {"format", "png"},
-        {"bounds", vqmap::formatNumber(b.minX) + "," + vqmap::formatNumber(b.minY) + "," +
-                       vqmap::formatNumber(b.maxX) + "," + vqmap::formatNumber(b.maxY)},
+        {"bounds", vqmap::formatNumber(b.minX) + "," + vqmap::formatNumber(b.minY) + "," + vqmap::formatNumber(b.maxX) +
+                       "," + vqmap::formatNumber(b.maxY)},
         {"center", center.format()},
         {"minzoom", std::to_string(firstLevel)},
         {"maxzoom", std::to_string(lastLevel)},

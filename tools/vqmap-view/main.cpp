@@ -56,7 +56,7 @@ struct Options {
     int height = 600;
     std::optional<double> ratio;  // none: the screen's
     std::optional<std::string> screenshot;
-    bool controls = true;  // zoom buttons, scale bar, keys, double-click zoom
+    bool controls = true;                // zoom buttons, scale bar, keys, double-click zoom
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
     vqmap_view::DataFiles data;
@@ -70,8 +70,8 @@ vqmap::ArgParser makeParser() {
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
-         "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
-         "       [--wfs URL TYPE]...",
+         "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]...\n"
+         "       [--wms URL LAYERS]... [--wfs URL TYPE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");

@@ -5,7 +5,8 @@
 namespace lorvane {
 
 PlaceSuggestions::PlaceSuggestions(const PlaceNames& names) {
-    for (const PlaceNames::Place& place : names.places()) entries_.push_back({&place, fold(place.name), fold(place.nameZh)});
+    for (const PlaceNames::Place& place : names.places())
+        entries_.push_back({&place, fold(place.name), fold(place.nameZh)});
 }
 
 std::string PlaceSuggestions::fold(std::string_view text) {

@@ -15,8 +15,8 @@
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/customs/PopUp.hpp"
 #include "lorvane/customs/SuggestionList.hpp"
-#include "lorvane/datas/PlaceSuggestions.hpp"
 #include "lorvane/datas/LayerCollection.hpp"
+#include "lorvane/datas/PlaceSuggestions.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/Geocoder.hpp"
 #include "lorvane/utils/PlaceSearch.hpp"
@@ -352,7 +352,8 @@ void MapView::getUserLocation(bool showMessage) {
 
 bool MapView::checkMapArea(double x, double y, bool showMessage, const std::string& name) {
     if (cityminx <= x && x <= citymaxx && cityminy <= y && y <= citymaxy) return true;
-    if (showMessage) PopUp::open(this, name.empty() ? kOutOfArea : std::string(kOutOfArea) + "\n" + name, app_.density());
+    if (showMessage)
+        PopUp::open(this, name.empty() ? kOutOfArea : std::string(kOutOfArea) + "\n" + name, app_.density());
     return false;
 }
 
@@ -402,7 +403,7 @@ void MapView::getKeyWordLocateData(std::function<void(const std::string&)> func)
     if (QString::fromStdString(text).trimmed().isEmpty()) return;
     search_->search(text, [this, func = std::move(func)](const PlaceSearch::Answer& answer) {
         const bool offline = answer.source == PlaceSearch::Source::PlaceNames;
-        const std::string found = answer.text.empty()   ? SuggestionList::kNoMatch
+        const std::string found = answer.text.empty()    ? SuggestionList::kNoMatch
                                   : answer.label.empty() ? answer.text
                                                          : answer.label;
         std::string line = (offline ? kOfflineSource : "線上地理編碼 Geocoder: ") + found;

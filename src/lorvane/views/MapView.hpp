@@ -165,7 +165,7 @@ private:
     vqmap::StageWidget* stageWidget_ = nullptr;
     std::shared_ptr<vqmap::FxMap> fxmap_;
     std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder or an .mbtiles file
-    PlaceNames places_;  // the offline names, for the suggestions
+    PlaceNames places_;                        // the offline names, for the suggestions
     std::unique_ptr<PlaceSuggestions> suggestions_;
     std::unique_ptr<PlaceSearch> search_;
     std::unique_ptr<vqmap::AdBannerView> banner_;

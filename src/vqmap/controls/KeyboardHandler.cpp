@@ -33,13 +33,27 @@ void KeyboardHandler::onKeyDown(KeyboardEvent& event) {
     const double step = PAN_SHARE * std::min(map_->getSpanX(), map_->getSpanY());
     switch (event.key) {
         // The map's content moves against the way the user looks.
-        case Key::Left: map_->moveBy(step, 0); break;
-        case Key::Right: map_->moveBy(-step, 0); break;
-        case Key::Up: map_->moveBy(0, step); break;
-        case Key::Down: map_->moveBy(0, -step); break;
-        case Key::Plus: stepper_.step(*map_, map_->getScreenCenter(), +1); break;
-        case Key::Minus: stepper_.step(*map_, map_->getScreenCenter(), -1); break;
-        case Key::Home: map_->animateToCenter(homeX_, homeY_, homeLevel_); break;
+        case Key::Left:
+            map_->moveBy(step, 0);
+            break;
+        case Key::Right:
+            map_->moveBy(-step, 0);
+            break;
+        case Key::Up:
+            map_->moveBy(0, step);
+            break;
+        case Key::Down:
+            map_->moveBy(0, -step);
+            break;
+        case Key::Plus:
+            stepper_.step(*map_, map_->getScreenCenter(), +1);
+            break;
+        case Key::Minus:
+            stepper_.step(*map_, map_->getScreenCenter(), -1);
+            break;
+        case Key::Home:
+            map_->animateToCenter(homeX_, homeY_, homeLevel_);
+            break;
     }
 }
 

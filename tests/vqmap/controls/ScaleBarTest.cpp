@@ -20,10 +20,14 @@ TEST(ScaleBarLengths, RoundDownToOneTwoOrFiveTimesAPowerOfTen) {
         const char* text;
     };
     const Row rows[] = {
-        {"exact power", 1000, 1000, "1 km"},     {"just below a power", 999.9, 500, "500 m"},
-        {"between 2 and 5", 433.02, 200, "200 m"}, {"between 5 and 10", 9.99, 5, "5 m"},
-        {"below a metre", 0.3, 0.2, "0.2 m"},       {"kilometres", 3464.19, 2000, "2 km"},
-        {"nothing", 0, 0, nullptr},                 {"not a number", NAN, 0, nullptr},
+        {"exact power", 1000, 1000, "1 km"},
+        {"just below a power", 999.9, 500, "500 m"},
+        {"between 2 and 5", 433.02, 200, "200 m"},
+        {"between 5 and 10", 9.99, 5, "5 m"},
+        {"below a metre", 0.3, 0.2, "0.2 m"},
+        {"kilometres", 3464.19, 2000, "2 km"},
+        {"nothing", 0, 0, nullptr},
+        {"not a number", NAN, 0, nullptr},
     };
     for (const Row& row : rows) {
         EXPECT_DOUBLE_EQ(ScaleBar::roundLength(row.metres), row.expected) << row.name;

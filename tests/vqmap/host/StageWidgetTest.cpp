@@ -87,10 +87,16 @@ TEST_F(StageWidgetTest, ForwardsTheMapsKeysToTheStageAndLeavesOthersToItsParent)
     const struct {
         int qtKey;
         Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_Left, {}},  {Qt::Key_Right, {}}, {Qt::Key_Up, {}},
-                {Qt::Key_Down, {}},  {Qt::Key_Plus, {}},  {Qt::Key_Equal, {}},
-                {Qt::Key_Minus, Qt::ControlModifier},     {Qt::Key_Home, {}},
-                {Qt::Key_A, {}},     {Qt::Key_Return, {}}};
+    } keys[] = {{Qt::Key_Left, {}},
+                {Qt::Key_Right, {}},
+                {Qt::Key_Up, {}},
+                {Qt::Key_Down, {}},
+                {Qt::Key_Plus, {}},
+                {Qt::Key_Equal, {}},
+                {Qt::Key_Minus, Qt::ControlModifier},
+                {Qt::Key_Home, {}},
+                {Qt::Key_A, {}},
+                {Qt::Key_Return, {}}};
     for (const auto& k : keys) {
         QKeyEvent event(QEvent::KeyPress, k.qtKey, k.modifiers);
         QCoreApplication::sendEvent(&widget, &event);

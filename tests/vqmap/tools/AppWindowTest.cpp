@@ -57,13 +57,13 @@ TEST(AppWindow, PinsOfThePositionAndTheResultUnderX) {
     const TempFolder tiles;
     for (int level = 12; level <= 16; ++level) {
         const std::string name = std::to_string(level);
-        std::filesystem::create_directory_symlink(std::filesystem::path(VQMAP_DEFAULT_TILES) / name, tiles.path() / name);
+        std::filesystem::create_directory_symlink(std::filesystem::path(VQMAP_DEFAULT_TILES) / name,
+                                                  tiles.path() / name);
     }
     const ProgramRun run = runProgram(LORVANE_EXE,
                                       {"--documents", documents.str(), "--tiles", tiles.str(), "--nmea",
                                        io / "walk.nmea", "--search", "Taipei", "--screenshot", shot},
-                                      "",
-        {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
+                                      "", {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
     ASSERT_EQ(run.status, 0) << run.err;
     int mapX = 0, mapY = 0, mapW = 0, mapH = 0;
     const std::size_t at = run.out.find("map at ");

@@ -25,7 +25,7 @@ std::unique_ptr<vqmap::BitmapData> tileWithInk(int inked) {
     auto tile = std::make_unique<vqmap::BitmapData>(256, 256, false, 0xFF000000u | TileStyle::kLand);
     for (int i = 0; i < inked; ++i) {
         tile->fillRect(vqmap::Rect{static_cast<double>(i % 256), static_cast<double>(i / 256), 1, 1},
-                      0xFF000000u | TileStyle::kRiver);
+                       0xFF000000u | TileStyle::kRiver);
     }
     return tile;
 }

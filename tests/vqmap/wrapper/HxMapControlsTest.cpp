@@ -99,8 +99,8 @@ TEST_F(HxMapControlsTest, KeysPanByAQuarterViewZoomByWholeLevelsAndGoHome) {
         Key key;
         double dx, dy;  // view centre change in map units
     };
-    for (const Row& row : {Row{Key::Left, -step, 0}, Row{Key::Right, step, 0}, Row{Key::Up, 0, step},
-                           Row{Key::Down, 0, -step}}) {
+    for (const Row& row :
+         {Row{Key::Left, -step, 0}, Row{Key::Right, step, 0}, Row{Key::Up, 0, step}, Row{Key::Down, 0, -step}}) {
         const double x = hx_->getCenterX();
         const double y = hx_->getCenterY();
         stage_->handleKeyDown(row.key);

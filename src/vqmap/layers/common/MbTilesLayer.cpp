@@ -131,7 +131,8 @@ void MbTilesLayer::readMetadata() {
     minZoom_ = readLevel(metadata, "minzoom").value_or(0);
     maxZoom_ = readLevel(metadata, "maxzoom").value_or(MbTilesAddress::kMaxLevel);
     bounds_ = readBounds(metadata);
-    if (const auto center = metadata.find("center"); center != metadata.end()) center_ = TileCenter::parse(center->second);
+    if (const auto center = metadata.find("center"); center != metadata.end())
+        center_ = TileCenter::parse(center->second);
     const auto credit = metadata.find("attribution");
     if (credit != metadata.end()) attribution_ = plainCredit(credit->second);
 }

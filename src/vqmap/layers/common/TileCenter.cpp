@@ -27,8 +27,7 @@ std::optional<double> wholeNumber(std::string_view piece) {
 }
 
 std::optional<TileCenter> checked(double lon, double lat, double level) {
-    if (!(lon >= -180 && lon <= 180 && lat >= -kMaxLatitude && lat <= kMaxLatitude && level >= 0 &&
-          level <= kMaxLevel))
+    if (!(lon >= -180 && lon <= 180 && lat >= -kMaxLatitude && lat <= kMaxLatitude && level >= 0 && level <= kMaxLevel))
         return std::nullopt;
     return TileCenter{lon, lat, level};
 }

@@ -26,15 +26,23 @@ KeyModifiers modifiersOf(Qt::KeyboardModifiers m) {
 
 std::optional<Key> keyOf(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_Left: return Key::Left;
-        case Qt::Key_Right: return Key::Right;
-        case Qt::Key_Up: return Key::Up;
-        case Qt::Key_Down: return Key::Down;
+        case Qt::Key_Left:
+            return Key::Left;
+        case Qt::Key_Right:
+            return Key::Right;
+        case Qt::Key_Up:
+            return Key::Up;
+        case Qt::Key_Down:
+            return Key::Down;
         case Qt::Key_Plus:
-        case Qt::Key_Equal: return Key::Plus;  // "+" unshifted on most layouts
-        case Qt::Key_Minus: return Key::Minus;
-        case Qt::Key_Home: return Key::Home;
-        default: return std::nullopt;
+        case Qt::Key_Equal:
+            return Key::Plus;  // "+" unshifted on most layouts
+        case Qt::Key_Minus:
+            return Key::Minus;
+        case Qt::Key_Home:
+            return Key::Home;
+        default:
+            return std::nullopt;
     }
 }
 
