@@ -87,7 +87,8 @@ void ZoomButtons::drawButton(DisplayNode& button, bool plus, bool enabled) const
     pen.clear();
     pen.lineStyle(1, theme_.line);
     pen.beginFill(theme_.fill, theme_.fillAlpha);
-    pen.drawRect(0, 0, side, side);
+    // A one-pixel outline on pixel centres: one crisp line at ratio 1, two at ratio 2.
+    pen.drawRect(0.5, 0.5, side - 1, side - 1);
     pen.endFill();
     // The glyph as strokes, not text: the same in every font, sharp at any density.
     const double half = side * kGlyphShare / 2;
