@@ -6,7 +6,7 @@
 
 #include "TileStyle.hpp"
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Settings.hpp"
 

@@ -17,7 +17,7 @@
 #include "StartView.hpp"
 #include "TileBaker.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/NumberText.hpp"

@@ -3,7 +3,7 @@
 #include "vqmap/controls/ZoomStepper.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

@@ -4,7 +4,7 @@
 
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/KeyboardEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 

@@ -2,7 +2,7 @@
 
 #include "vqmap/controls/ZoomStepper.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 

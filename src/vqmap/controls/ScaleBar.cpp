@@ -5,8 +5,8 @@
 
 #include "vqmap/core/TypedArray.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/utils/NumberText.hpp"
 

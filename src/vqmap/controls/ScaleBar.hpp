@@ -5,7 +5,7 @@
 
 #include "vqmap/controls/ControlTheme.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

@@ -1,8 +1,8 @@
 #include "vqmap/controls/ZoomButtons.hpp"
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
 
 namespace vqmap {
 

@@ -5,8 +5,8 @@
 #include "vqmap/controls/ControlTheme.hpp"
 #include "vqmap/controls/ZoomStepper.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vqmap/platform/Event.hpp"
-#include "vqmap/platform/KeyModifiers.hpp"
+#include "vqmap/platform/display/Event.hpp"
+#include "vqmap/platform/display/KeyModifiers.hpp"
 
 namespace vqmap {
 

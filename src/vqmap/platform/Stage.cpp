@@ -1,14 +1,14 @@
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/FrameBroadcaster.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/NodePainter.hpp"
-#include "vqmap/platform/Scheduler.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/FrameBroadcaster.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 
 namespace vqmap {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "vqmap/platform/DirtyArea.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/KeyModifiers.hpp"
+#include "vqmap/platform/display/DirtyArea.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/KeyModifiers.hpp"
 #include "vqmap/platform/KeyboardEvent.hpp"
 
 namespace vqmap {

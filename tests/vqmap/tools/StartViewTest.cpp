@@ -11,8 +11,8 @@
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/TileCenter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 #include "vqmap/space/Settings.hpp"
 
 namespace vqmap_bake {
