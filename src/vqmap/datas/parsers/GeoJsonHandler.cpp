@@ -107,7 +107,10 @@ bool GeoJsonHandler::scalar(const Scalar& value) {
     FrameState& frame = frames_.back();
     switch (frame.kind) {
         case Frame::Skip:
+            return true;
         case Frame::Features:
+            result_.skipped.add(static_cast<std::ptrdiff_t>(source_.offset()),
+                                "Feature " + std::to_string(featureIndex_++) + " skipped: not an object");
             return true;
         case Frame::Capture:
             if (value.kind == Scalar::NUL) capture_.null();
@@ -239,7 +242,7 @@ bool GeoJsonHandler::memberOpen(FrameState& frame, bool object) {
         push(Frame::Features);
     } else if (top && key == "crs" && object) {
         crsGiven_ = true;
-        crsOffset_ = source_.offset();
+        crsOffset_ = source_.offset() - 1;  // at its "{"
         push(Frame::Crs);
     } else if (top && key == "bbox" && !object) {
         bbox_.clear();
@@ -437,6 +440,8 @@ void GeoJsonHandler::finish(bool parsed) {
         result_.error = XmlIssue{fatal_->offset, "byte " + std::to_string(fatal_->offset) + ": " + fatal_->message};
     }
 }
+
+std::uint64_t GeoJsonHandler::offset() const { return source_.offset(); }
 
 void GeoJsonHandler::fail(std::string message) { draft().failAt(source_.offset(), std::move(message)); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     bool end_array();
     template <typename Exception>
     bool parse_error(std::size_t position, const std::string&, const Exception& error) {
-        return fatal(position, parserMessage(error.what()));
+        return fatal(std::min<std::uint64_t>(position, offset()), parserMessage(error.what()));
     }
 
     // After the parser returned: the top-level object's meaning, its crs, and the fatal fault if
@@ -103,6 +104,8 @@ private:
     bool fatal(std::uint64_t offset, std::string message);
     static std::string parserMessage(std::string_view what);
 
+    // The source's offset (the parser counts the end of the input as a byte).
+    std::uint64_t offset() const;
     GeoJsonDraft& draft() { return inFeature_ ? feature_ : top_; }
     GeometryState& geometry() { return *geometries_[geometryDepth_ - 1]; }
 
