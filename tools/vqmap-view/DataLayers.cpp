@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
@@ -63,6 +64,15 @@ bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error)
         const vqmap::GmlResult result = vqmap::GmlReader::readFile(file);
         if (!readable(result, file, error)) return false;
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, result.srsCode);
+        if (!addDrawing(hx, file, providers, error)) return false;
+    }
+    for (const std::string& file : files.geojson) {
+        std::string why;
+        const auto providers = vqmap::GeoJsonProvider::createFromFile(file, &why);
+        if (!why.empty()) {
+            error = file + ": " + why;
+            return false;
+        }
         if (!addDrawing(hx, file, providers, error)) return false;
     }
     for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {

@@ -68,7 +68,7 @@ vqmap::ArgParser makeParser() {
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
-         "       [--wfs URL TYPE]...",
+         "       [--wfs URL TYPE]... [--geojson FILE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
@@ -79,6 +79,7 @@ vqmap::ArgParser makeParser() {
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
+    parser.addRepeatedOption("geojson", "FILE", "a GeoJSON file over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
     parser.addRepeatedOption("wfs", "URL TYPE", "a WFS server's features of a type over the tiles (repeatable)", 2);
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
@@ -158,7 +159,8 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
     }
     options.screenshot = parser.value("screenshot");
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
-                                         parser.values("wms"), parser.values("wfs")};
+                                         parser.values("wms"), parser.values("wfs"), {}};
+    options.data.geojson = parser.values("geojson");
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;

@@ -349,6 +349,15 @@ public:
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
+    // A GeoJSON file (RFC 7946, read as it streams in): one provider each for its polygons, lines
+    // and points, those it has, in WGS 84 or the system its crs names, opened in the map's
+    // system. A file that cannot be read gives the empty layer ("byte N: why" reported); features
+    // it skipped are reported one line each.
+    std::shared_ptr<DrawingLayer> addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                  std::optional<std::int32_t> lineColor = {},
+                                                  std::optional<double> lineWidth = {},
+                                                  std::optional<std::int32_t> fillColor = {},
+                                                  std::optional<double> fillAlpha = {});
     // The features of one type of a WFS server (WfsLayer: fetched once when the layer joins the
     // map, in srsCode, "" meaning the map's own), drawn in WFS_COLOR unless given, width 1, fill
     // opacity 0.6. A failed load leaves the layer empty and is reported by the layer.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
@@ -103,6 +104,30 @@ std::shared_ptr<DrawingLayer> HxMap::addKmlLayer(std::string id, std::string_vie
         if (!error.empty()) report("KML", *layer, error);
     } catch (const std::exception& error) {
         report("KML", *layer, error.what());
+    }
+    layer->redraw();
+    return layer;
+}
+
+std::shared_ptr<DrawingLayer> HxMap::addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                     std::optional<std::int32_t> lineColor,
+                                                     std::optional<double> lineWidth,
+                                                     std::optional<std::int32_t> fillColor,
+                                                     std::optional<double> fillAlpha) {
+    auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
+    if (!placeRaster(layer)) return layer;
+    try {
+        std::string error;
+        const auto providers = GeoJsonProvider::createFromFile(path, &error);
+        if (!error.empty()) report("GeoJSON", *layer, path.string() + ": " + error);
+        for (const auto& provider : providers) {
+            layer->addProvider(provider);
+            for (const std::string& warning : provider->getWarnings()) {
+                report("GeoJSON", *layer, path.string() + ": " + warning);
+            }
+        }
+    } catch (const std::exception& error) {
+        report("GeoJSON", *layer, error.what());
     }
     layer->redraw();
     return layer;

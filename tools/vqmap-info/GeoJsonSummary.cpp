@@ -1,0 +1,43 @@
+#include "GeoJsonSummary.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "DocumentSummary.hpp"
+#include "vqmap/datas/GeoJsonProvider.hpp"
+#include "vqmap/datas/parsers/DataFileError.hpp"
+#include "vqmap/datas/parsers/GeoJsonReader.hpp"
+#include "vqmap/referencing/SpatialReference.hpp"
+
+namespace vqmap_info {
+
+bool GeoJsonSummary::describe(const std::string& path, const InfoOptions& options, InfoReport& report,
+                              std::string& error) {
+    const vqmap::GeoJsonResult result = vqmap::GeoJsonReader::readFile(path);
+    report.path = path;
+    report.kind = "GeoJSON";
+    if (!result.ok()) {
+        error = path + ": " + result.error->message;
+        return false;
+    }
+    report.srsName = result.crsName;
+    report.srs = options.srs.value_or(result.srsCode);
+    if (!vqmap::SpatialReference::get(*report.srs)) {
+        report.warnings.push_back(*report.srs + " is not a reference system of the engine; bounds in WGS 84 unknown");
+        report.srs.reset();
+    }
+    for (const vqmap::XmlIssue& issue : result.skipped.list()) {
+        const auto offset = static_cast<std::uint64_t>(issue.offset < 0 ? 0 : issue.offset);
+        report.warnings.push_back(vqmap::DataFileError::format(path, offset, issue.message));
+    }
+    if (result.withoutGeometry > 0) {
+        report.warnings.push_back(path + ": " + std::to_string(result.withoutGeometry) +
+                                  " features without geometry, not counted");
+    }
+    const std::string code = report.srs.value_or(result.srsCode);
+    const auto made = vqmap::BufferProvider::fromResult<vqmap::GeoJsonProvider>(result, code);
+    const std::vector<std::shared_ptr<vqmap::BufferProvider>> providers(made.begin(), made.end());
+    return DocumentSummary::describeProviders(providers, options, report, error);
+}
+
+}  // namespace vqmap_info
