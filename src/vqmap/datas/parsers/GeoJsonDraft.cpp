@@ -21,7 +21,6 @@ void clearBuffer(VQB& vqb) {
 
 template <typename T>
 void appendShifted(std::vector<T>& to, const std::vector<T>& from, T shift) {
-    to.reserve(to.size() + from.size());
     for (const T value : from) to.push_back(value + shift);
 }
 
