@@ -307,15 +307,8 @@ bool GeoJsonHandler::closeObject() {
     FrameState& frame = frames_.back();
     switch (frame.kind) {
         case Frame::Skip:
-            if (--frame.depth == 0) frames_.pop_back();
-            return true;
         case Frame::Capture:
-            capture_.close('}');
-            if (--frame.depth == 0) {
-                draft().attributes->setValue(frame.key, capture_.text());
-                frames_.pop_back();
-            }
-            return true;
+            return closeNested(frame, '}');
         case Frame::Geometry:
             frames_.pop_back();
             endGeometry();
@@ -337,19 +330,21 @@ bool GeoJsonHandler::closeObject() {
     }
 }
 
+// A skipped value, or a property kept as JSON text (stored when its outer bracket closes).
+bool GeoJsonHandler::closeNested(FrameState& frame, char bracket) {
+    if (frame.kind == Frame::Capture) capture_.close(bracket);
+    if (--frame.depth > 0) return true;
+    if (frame.kind == Frame::Capture) draft().attributes->setValue(frame.key, capture_.text());
+    frames_.pop_back();
+    return true;
+}
+
 bool GeoJsonHandler::closeArray() {
     FrameState& frame = frames_.back();
     switch (frame.kind) {
         case Frame::Skip:
-            if (--frame.depth == 0) frames_.pop_back();
-            return true;
         case Frame::Capture:
-            capture_.close(']');
-            if (--frame.depth == 0) {
-                draft().attributes->setValue(frame.key, capture_.text());
-                frames_.pop_back();
-            }
-            return true;
+            return closeNested(frame, ']');
         case Frame::Coordinates:
             if (const char* why = geometry().coordinates.closeArray()) {
                 --frame.depth;

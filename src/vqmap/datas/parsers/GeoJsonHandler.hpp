@@ -94,6 +94,7 @@ private:
     void pushGeometry();
     bool closeObject();
     bool closeArray();
+    bool closeNested(FrameState& frame, char bracket);
     bool closeCoordinates(const char* fault, std::size_t opened = 0);
 
     void endGeometry();
