@@ -131,6 +131,16 @@ TEST(InfoTool, DescribesAGeoJsonFileInTheSystemItsCrsNames) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\"srs\":\"EPSG:3826\",\"srsName\":\"urn:ogc:def:crs:EPSG::3826\""), std::string::npos);
+
+    // ogrinfo -ro -al -so geojson_types.geojson: count Integer, ratio Real, open Integer(Boolean),
+    // name String; the feature of null geometry is left out of the count.
+    const ProgramRun types = runProgram(VQMAP_INFO_EXE, {kFixtures + "geojson_types.geojson"});
+    EXPECT_EQ(types.status, 0) << types.err;
+    for (const char* line : {"Feature count: 9\n", "  \"count\": Integer\n", "  \"ratio\": Real\n",
+                             "  \"open\": Logical\n", "  \"name\": String\n", "  \"note\": String\n"}) {
+        EXPECT_NE(types.out.find(line), std::string::npos) << line << types.out;
+    }
+    EXPECT_NE(types.err.find("1 features without geometry"), std::string::npos) << types.err;
 }
 
 TEST(InfoTool, ArgumentsItRefuses) {
