@@ -220,7 +220,11 @@ TEST(GeoJsonReader, SkipsBadFeaturesWithTheOffset) {
         EXPECT_EQ(result.vqbPoint->nodeCount, 2);
         ASSERT_EQ(result.skipped.count(), 1u);
         const XmlIssue& issue = result.skipped.list()[0];
-        EXPECT_EQ(issue.message.rfind("Feature 1 skipped: ", 0), 0u) << issue.message;
+        EXPECT_EQ(issue.message.rfind(row.feature.find("\"x\"") == std::string::npos ? "Feature 1 skipped: "
+                                                                                      : "Feature 1 \"x\" skipped: ",
+                                      0),
+                  0u)
+            << issue.message;
         EXPECT_NE(issue.message.find(row.message), std::string::npos) << issue.message;
         EXPECT_GT(issue.offset, static_cast<std::ptrdiff_t>(good.size() + 40));
         EXPECT_LE(issue.offset, static_cast<std::ptrdiff_t>(good.size() + 42 + row.feature.size()));  // a number ends a byte on
@@ -233,6 +237,7 @@ TEST(GeoJsonReader, ReadsMembersInAnyOrderAndEmptyGeometries) {
         std::string text;
         Shape points, lines;
         std::size_t withoutGeometry;
+        std::size_t emptied = 0;
     } rows[] = {
         {"type last everywhere",
          R"({"features":[{"geometry":{"coordinates":[[1,2],[3,4]],"type":"LineString"},"type":"Feature"}],)"
@@ -242,7 +247,11 @@ TEST(GeoJsonReader, ReadsMembersInAnyOrderAndEmptyGeometries) {
          {1, 0, 0, 1}, {}, 0},
         {"foreign members skipped", collectionOf(featureOf(R"({"type":"Point","coordinates":[1,2],"x":{"y":[[]]}})")),
          {1, 0, 0, 1}, {}, 0},
-        {"empty point", collectionOf(featureOf(R"({"type":"Point","coordinates":[]})")), {}, {}, 1},
+        {"empty point", collectionOf(featureOf(R"({"type":"Point","coordinates":[]})")), {}, {}, 1, 1},
+        {"empty part", collectionOf(featureOf(R"({"type":"MultiLineString","coordinates":[[],[[1,2],[3,4]]]})")),
+         {}, {1, 0, 1, 2}, 0, 1},
+        {"empty exterior", collectionOf(featureOf(R"({"type":"Polygon","coordinates":[[],[[1,2],[3,4],[1,2]]]})")),
+         {}, {}, 1, 1},
         {"absent geometry", collectionOf(R"({"type":"Feature","properties":null})"), {}, {}, 1},
         {"empty collection", collectionOf(featureOf(R"({"type":"GeometryCollection","geometries":[]})")), {}, {}, 1},
         {"features of a single Feature are foreign",
@@ -258,6 +267,11 @@ TEST(GeoJsonReader, ReadsMembersInAnyOrderAndEmptyGeometries) {
         EXPECT_EQ(xmltest::shapeOf(*result.vqbPoint), row.points);
         EXPECT_EQ(xmltest::shapeOf(*result.vqbLine), row.lines);
         EXPECT_EQ(result.withoutGeometry, row.withoutGeometry);
+        ASSERT_EQ(result.emptied.count(), row.emptied);
+        if (row.emptied > 0) {
+            EXPECT_EQ(result.emptied.list()[0].message.rfind("Feature 0 \"x\": an empty ", 0), 0u)
+                << result.emptied.list()[0].message;
+        }
     }
 }
 

@@ -82,10 +82,12 @@ void GeoJsonCoordinates::appendNodes(VQB& vqb, std::size_t begin, std::size_t en
     vqb.nodeCount = static_cast<std::int32_t>(vqb.srcXs.vector.size());
 }
 
-const char* GeoJsonCoordinates::appendTo(const std::string& type, VQB& points, VQB& lines, VQB& faces) const {
+const char* GeoJsonCoordinates::appendTo(const std::string& type, VQB& points, VQB& lines, VQB& faces,
+                                         bool& leftOut) const {
     const std::size_t depth = positionDepthOf(type);
     if (depth == 0) return "not a geometry type with coordinates";
     if (!complete()) return "no coordinates";
+    leftOut = xs_.empty();
     if (xs_.empty() && closedAt_[1] == 0) return nullptr;  // "[]": an empty geometry of any type
     if (positionDepth_ != 0 && positionDepth_ != depth) return "coordinates nested unlike the type's";
     for (std::size_t level = depth; level <= MAX_DEPTH; ++level) {
@@ -103,9 +105,15 @@ const char* GeoJsonCoordinates::appendTo(const std::string& type, VQB& points, V
     const auto ringTo = [&](std::size_t ring) { return itemEnd(ringLevel, ring); };
     const auto ringFrom = [&](std::size_t ring) { return ring == 0 ? 0 : itemEnd(ringLevel, ring - 1); };
     const auto addFace = [&](std::size_t firstRing, std::size_t lastRing) {
-        if (firstRing == lastRing || ringFrom(firstRing) == ringTo(firstRing)) return;  // no exterior
+        if (firstRing == lastRing || ringFrom(firstRing) == ringTo(firstRing)) {  // no exterior
+            leftOut = true;
+            return;
+        }
         for (std::size_t ring = firstRing; ring < lastRing; ++ring) {
-            if (ringFrom(ring) == ringTo(ring)) continue;
+            if (ringFrom(ring) == ringTo(ring)) {
+                leftOut = true;
+                continue;
+            }
             appendNodes(target, ringFrom(ring), ringTo(ring));
             target.endPolyline();
         }

@@ -32,8 +32,10 @@ public:
 
     // Appends the geometry of that GeoJSON type ("Point" ... "MultiPolygon") to the buffer of its
     // kind (points, lines, faces): nodes, parts ended, faces ended; no geometry is ended. Empty
-    // parts, rings and faces are left out. The reason when the nesting does not fit the type.
-    const char* appendTo(const std::string& type, VQB& points, VQB& lines, VQB& faces) const;
+    // parts, rings and faces (and a face whose exterior is empty) are left out, and leftOut says
+    // whether anything was, the whole geometry included. The reason when the nesting does not fit
+    // the type.
+    const char* appendTo(const std::string& type, VQB& points, VQB& lines, VQB& faces, bool& leftOut) const;
 
     std::size_t nodeCount() const { return xs_.size(); }
 

@@ -49,6 +49,7 @@ void GeoJsonDraft::clear() {
     id.clear();
     geometryGiven = false;
     fault.reset();
+    emptied.reset();
 }
 
 void GeoJsonDraft::failAt(std::uint64_t offset, std::string message) {

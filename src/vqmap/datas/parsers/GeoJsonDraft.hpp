@@ -27,6 +27,8 @@ struct GeoJsonDraft {
     std::string id;
     bool geometryGiven = false;  // a "geometry" member that is not null
     std::optional<XmlIssue> fault;
+    // The first geometry that had an empty part, ring or whole (left out).
+    std::optional<XmlIssue> emptied;
 
     // Empties it for the next feature (buffer capacity kept).
     void clear();

@@ -317,9 +317,7 @@ bool GeoJsonHandler::closeObject() {
         case Frame::Feature: {
             frames_.pop_back();
             inFeature_ = false;
-            std::string label = "Feature " + std::to_string(featureIndex_++);
-            if (!feature_.id.empty()) label += " (id " + quoteForMessage(feature_.id) + ")";
-            return endFeature(featureType_, feature_, label);
+            return endFeature(featureType_, feature_, labelOf(featureIndex_++, feature_));
         }
         case Frame::Top:
             frames_.pop_back();
@@ -367,8 +365,14 @@ void GeoJsonHandler::endGeometry() {
     state.faces->restore(target.faces);
     if (state.type.empty()) {
         fail("a geometry without \"type\"");
-    } else if (const char* why = state.coordinates.appendTo(state.type, target.points, target.lines, target.faces)) {
-        fail(quoteForMessage(state.type) + ": " + why);
+    } else {
+        bool leftOut = false;
+        if (const char* why = state.coordinates.appendTo(state.type, target.points, target.lines, target.faces, leftOut)) {
+            fail(quoteForMessage(state.type) + ": " + why);
+        } else if (leftOut && !target.emptied) {
+            target.emptied = XmlIssue{static_cast<std::ptrdiff_t>(source_.offset()),
+                                      "an empty " + state.type + " (or a part or ring of it without positions), left out"};
+        }
     }
 }
 
@@ -381,12 +385,22 @@ bool GeoJsonHandler::endFeature(const std::string& type, GeoJsonDraft& feature, 
         result_.skipped.add(feature.fault->offset, label + " skipped: " + feature.fault->message);
         return true;
     }
+    if (feature.emptied) result_.emptied.add(feature.emptied->offset, label + ": " + feature.emptied->message);
     if (!feature.hasNodes()) {
         ++result_.withoutGeometry;
         return true;
     }
     if (!feature.commitTo(result_, MAX_NODES)) return fatal(source_.offset(), "more nodes than a buffer holds");
     return true;
+}
+
+// "Feature 3", with its "name" property and its id when it has them.
+std::string GeoJsonHandler::labelOf(std::size_t index, const GeoJsonDraft& feature) {
+    std::string label = "Feature " + std::to_string(index);
+    const auto name = feature.attributes->hash.find("name");
+    if (name != feature.attributes->hash.end() && name->second.asText()) label += " " + quoteForMessage(*name->second.asText());
+    if (!feature.id.empty()) label += " (id " + quoteForMessage(feature.id) + ")";
+    return label;
 }
 
 bool GeoJsonHandler::endTop() {
@@ -422,6 +436,7 @@ void GeoJsonHandler::finish(bool parsed) {
     if (!fatal_ && !source_.getError().empty()) fatal(source_.offset(), source_.getError());
     if (!fatal_ && !parsed) fatal(source_.offset(), "not read");
     if (!fatal_) resolveCrs();
+    result_.type = topType_;
     if (!fatal_ && bboxGiven_) {
         const std::size_t half = bbox_.size() / 2;
         if (!bboxBad_ && (bbox_.size() == 4 || bbox_.size() == 6) && bbox_[1] <= bbox_[half + 1]) {

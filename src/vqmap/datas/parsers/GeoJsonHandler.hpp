@@ -100,6 +100,7 @@ private:
     void endGeometry();
     bool endFeature(const std::string& type, GeoJsonDraft& feature, const std::string& label);
     bool endTop();
+    static std::string labelOf(std::size_t index, const GeoJsonDraft& feature);
     void resolveCrs();
     void fail(std::string message);
     bool fatal(std::uint64_t offset, std::string message);

@@ -25,8 +25,14 @@ struct GeoJsonResult : DocumentResult {
     // The top-level "bbox" as written: minX is the west edge and maxX the east edge, so a box
     // across the antimeridian has minX > maxX. Absent when the text has none or a malformed one.
     std::optional<Extent> bbox;
+    // The top-level type: "FeatureCollection", "Feature" or a geometry type.
+    std::string type;
     // Features with a null, absent or empty geometry: counted, not kept.
     std::size_t withoutGeometry = 0;
+    // Features kept (or, with nothing left, counted above) whose geometry, or a part or ring of
+    // it, had no position: what has none is left out. Valid GeoJSON, listed for callers that
+    // refuse it (the offset is the geometry's end).
+    XmlIssueList emptied;
 
     bool bboxCrossesAntimeridian() const { return bbox && bbox->minX > bbox->maxX; }
 };
