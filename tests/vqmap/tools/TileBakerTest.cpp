@@ -169,7 +169,8 @@ TEST(TileBaker, EmptyPartsAreRefusedNamingTheFeature) {
         MapData map;
         std::string error;
         EXPECT_FALSE(MapData::load(data.str(), "EPSG:900913", map, error));
-        EXPECT_NE(error.find("places.geojson: feature 1 \"Broken\\n\" has an empty"), std::string::npos) << error;
+        EXPECT_NE(error.find("places.geojson: byte "), std::string::npos) << error;
+        EXPECT_NE(error.find("Feature 1 \"Broken\\n\": an empty"), std::string::npos) << error;
     }
 }
 
