@@ -61,9 +61,11 @@ bool GeoJsonSummary::describe(const std::string& path, const InfoOptions& option
         report.warnings.push_back(*report.srs + " is not a reference system of the engine; bounds in WGS 84 unknown");
         report.srs.reset();
     }
-    for (const vqmap::XmlIssue& issue : result.skipped.list()) {
-        const auto offset = static_cast<std::uint64_t>(issue.offset < 0 ? 0 : issue.offset);
-        report.warnings.push_back(vqmap::DataFileError::format(path, offset, issue.message));
+    for (const vqmap::XmlIssueList* issues : {&result.skipped, &result.emptied}) {
+        for (const vqmap::XmlIssue& issue : issues->list()) {
+            const auto offset = static_cast<std::uint64_t>(issue.offset < 0 ? 0 : issue.offset);
+            report.warnings.push_back(vqmap::DataFileError::format(path, offset, issue.message));
+        }
     }
     if (result.withoutGeometry > 0) {
         report.warnings.push_back(path + ": " + std::to_string(result.withoutGeometry) +

@@ -9,7 +9,8 @@ namespace vqmap_info {
 
 // A GeoJSON file, read as it streams in: its providers together (DocumentSummary), in WGS 84 or
 // the system its crs names unless the command line names one, each property typed by its JSON
-// values; features skipped and features without geometry are warnings ("<file>: byte N: why").
+// values; features skipped, features with empty parts and features without geometry are
+// warnings ("<file>: byte N: why").
 class GeoJsonSummary {
 public:
     GeoJsonSummary() = delete;
