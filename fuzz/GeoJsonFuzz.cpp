@@ -27,7 +27,8 @@ void check(const vqmap::VQB& vqb, std::size_t datas, std::size_t ids) {
     };
     rising(vqb.lines, nodes);
     rising(vqb.faces, vqb.lines.vector.size());
-    for (std::size_t i = 0; i < nodes; ++i) require(std::isfinite(vqb.srcXs.vector[i]) && std::isfinite(vqb.srcYs.vector[i]));
+    for (std::size_t i = 0; i < nodes; ++i)
+        require(std::isfinite(vqb.srcXs.vector[i]) && std::isfinite(vqb.srcYs.vector[i]));
 }
 
 }  // namespace

@@ -17,12 +17,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/OgrFeatures.hpp"
 #include "vqmap/datas/GeoJsonProvider.hpp"
-
-#ifdef VQMAP_HAVE_GDAL
-#include <gdal.h>
-#include <ogr_api.h>
-#endif
 
 namespace {
 
@@ -57,8 +53,8 @@ void writeFile(const fs::path& path) {
     for (int i = 0; written < TARGET_BYTES; ++i) {
         feature = i > 0 ? ",\n" : "";
         feature += "{\"type\":\"Feature\",\"id\":" + std::to_string(i) + ",\"properties\":{\"name\":\"臺北 " +
-                   std::to_string(i) + "\",\"kind\":" + std::to_string(i % 20) + ",\"area\":" +
-                   std::to_string(i % 977) + ".5},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[";
+                   std::to_string(i) + "\",\"kind\":" + std::to_string(i % 20) +
+                   ",\"area\":" + std::to_string(i % 977) + ".5},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[";
         appendRing(feature, random, 24);
         if (i % 10 == 0) {
             feature += ',';
@@ -115,29 +111,11 @@ void finish(benchmark::State& state, std::size_t features) {
 }
 
 #ifdef VQMAP_HAVE_GDAL
-std::size_t readWithOgr(const fs::path& path) {
-    const char* drivers[] = {"GeoJSON", nullptr};
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (!dataset) return 0;
-    std::size_t count = 0;
-    OGREnvelope envelope{};
-    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-        if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) OGR_G_GetEnvelope(geometry, &envelope);
-        ++count;
-        OGR_F_Destroy(feature);
-    }
-    GDALClose(dataset);
-    benchmark::DoNotOptimize(envelope);
-    return count;
-}
-
 void BM_OgrGeoJson(benchmark::State& state) {
     GDALAllRegister();
     std::size_t features = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) features = readWithOgr(File::get().path);
+    for (auto _ : state) features = vqmap::bench::readWithOgr(File::get().path, "GeoJSON");
     ogrSeconds() = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                    static_cast<double>(state.iterations());
     finish(state, features);

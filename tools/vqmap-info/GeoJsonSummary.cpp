@@ -27,14 +27,14 @@ void fieldTypes(const vqmap::GeoJsonResult& result, InfoReport& report) {
                 if (value.isAbsent()) continue;
                 const double* number = value.asNumber();
                 std::string type = value.asBool() ? "Logical"
-                                   : number      ? (std::trunc(*number) == *number ? "Integer" : "Real")
-                                                 : "String";
+                                   : number       ? (std::trunc(*number) == *number ? "Integer" : "Real")
+                                                  : "String";
                 std::string& kept = types[key];
                 if (kept.empty() || kept == type) {
                     kept = std::move(type);
                 } else {
                     kept = (kept == "Integer" || kept == "Real") && (type == "Integer" || type == "Real") ? "Real"
-                                                                                                       : "String";
+                                                                                                          : "String";
                 }
             }
         }

@@ -10,8 +10,7 @@ GeoJsonProvider::GeoJsonProvider(std::shared_ptr<const VQB> vqb, std::vector<std
                                  const std::string& srcCode)
     : BufferProvider(std::move(vqb), std::move(datas), srcCode) {}
 
-std::vector<std::shared_ptr<GeoJsonProvider>> GeoJsonProvider::create(const GeoJsonResult& result,
-                                                                      std::string* error) {
+std::vector<std::shared_ptr<GeoJsonProvider>> GeoJsonProvider::create(const GeoJsonResult& result, std::string* error) {
     if (!result.ok()) {
         if (error) *error = result.error->message;
         return {};
@@ -26,8 +25,8 @@ std::vector<std::shared_ptr<GeoJsonProvider>> GeoJsonProvider::create(const GeoJ
     }
     if (!providers.empty()) {
         for (const XmlIssue& issue : result.skipped.list()) {
-            providers.front()->addWarning(issue.offset < 0 ? issue.message
-                                                           : "byte " + std::to_string(issue.offset) + ": " + issue.message);
+            providers.front()->addWarning(
+                issue.offset < 0 ? issue.message : "byte " + std::to_string(issue.offset) + ": " + issue.message);
         }
     }
     return providers;
@@ -48,7 +47,7 @@ std::vector<std::shared_ptr<Feature>> GeoJsonProvider::getFeatures(std::string_v
 
 std::string GeoJsonProvider::getIdAt(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < ids_.size() ? ids_[static_cast<std::size_t>(index)]
-                                                                        : std::string();
+                                                                       : std::string();
 }
 
 }  // namespace vqmap

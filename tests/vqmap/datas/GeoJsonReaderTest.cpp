@@ -178,8 +178,10 @@ TEST(GeoJsonReader, RefusesWhatIsNotGeoJsonWithTheOffset) {
         {"a number", "12", "byte 2: not GeoJSON: the text is not an object"},
         {"no type", R"({"features":[]})", "byte 15: not GeoJSON: the top-level object has no \"type\""},
         {"another type", R"({"type":"Topology"})", "byte 19: not GeoJSON: the top-level type is \"Topology\""},
-        {"nested too deep", R"({"type":"Feature","properties":{"a":)" + deep + "}}", "byte 99: nested deeper than 64 levels"},
-        {"bad UTF-8", "{\"type\":\"Feature\",\"properties\":{\"a\":\"\xC3\"}}", "byte 39: not JSON: syntax error while parsing value - invalid string: ill-formed UTF-8"},
+        {"nested too deep", R"({"type":"Feature","properties":{"a":)" + deep + "}}",
+         "byte 99: nested deeper than 64 levels"},
+        {"bad UTF-8", "{\"type\":\"Feature\",\"properties\":{\"a\":\"\xC3\"}}",
+         "byte 39: not JSON: syntax error while parsing value - invalid string: ill-formed UTF-8"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,13 +223,14 @@ TEST(GeoJsonReader, SkipsBadFeaturesWithTheOffset) {
         ASSERT_EQ(result.skipped.count(), 1u);
         const XmlIssue& issue = result.skipped.list()[0];
         EXPECT_EQ(issue.message.rfind(row.feature.find("\"x\"") == std::string::npos ? "Feature 1 skipped: "
-                                                                                      : "Feature 1 \"x\" skipped: ",
+                                                                                     : "Feature 1 \"x\" skipped: ",
                                       0),
                   0u)
             << issue.message;
         EXPECT_NE(issue.message.find(row.message), std::string::npos) << issue.message;
         EXPECT_GT(issue.offset, static_cast<std::ptrdiff_t>(good.size() + 40));
-        EXPECT_LE(issue.offset, static_cast<std::ptrdiff_t>(good.size() + 42 + row.feature.size()));  // a number ends a byte on
+        EXPECT_LE(issue.offset,
+                  static_cast<std::ptrdiff_t>(good.size() + 42 + row.feature.size()));  // a number ends a byte on
     }
 }
 
@@ -242,22 +245,40 @@ TEST(GeoJsonReader, ReadsMembersInAnyOrderAndEmptyGeometries) {
         {"type last everywhere",
          R"({"features":[{"geometry":{"coordinates":[[1,2],[3,4]],"type":"LineString"},"type":"Feature"}],)"
          R"("type":"FeatureCollection"})",
-         {}, {1, 0, 1, 2}, 0},
-        {"a bare collection", R"({"geometries":[{"type":"Point","coordinates":[1,2]}],"type":"GeometryCollection"})",
-         {1, 0, 0, 1}, {}, 0},
-        {"foreign members skipped", collectionOf(featureOf(R"({"type":"Point","coordinates":[1,2],"x":{"y":[[]]}})")),
-         {1, 0, 0, 1}, {}, 0},
+         {},
+         {1, 0, 1, 2},
+         0},
+        {"a bare collection",
+         R"({"geometries":[{"type":"Point","coordinates":[1,2]}],"type":"GeometryCollection"})",
+         {1, 0, 0, 1},
+         {},
+         0},
+        {"foreign members skipped",
+         collectionOf(featureOf(R"({"type":"Point","coordinates":[1,2],"x":{"y":[[]]}})")),
+         {1, 0, 0, 1},
+         {},
+         0},
         {"empty point", collectionOf(featureOf(R"({"type":"Point","coordinates":[]})")), {}, {}, 1, 1},
-        {"empty part", collectionOf(featureOf(R"({"type":"MultiLineString","coordinates":[[],[[1,2],[3,4]]]})")),
-         {}, {1, 0, 1, 2}, 0, 1},
-        {"empty exterior", collectionOf(featureOf(R"({"type":"Polygon","coordinates":[[],[[1,2],[3,4],[1,2]]]})")),
-         {}, {}, 1, 1},
+        {"empty part",
+         collectionOf(featureOf(R"({"type":"MultiLineString","coordinates":[[],[[1,2],[3,4]]]})")),
+         {},
+         {1, 0, 1, 2},
+         0,
+         1},
+        {"empty exterior",
+         collectionOf(featureOf(R"({"type":"Polygon","coordinates":[[],[[1,2],[3,4],[1,2]]]})")),
+         {},
+         {},
+         1,
+         1},
         {"absent geometry", collectionOf(R"({"type":"Feature","properties":null})"), {}, {}, 1},
         {"empty collection", collectionOf(featureOf(R"({"type":"GeometryCollection","geometries":[]})")), {}, {}, 1},
         {"features of a single Feature are foreign",
          R"({"features":[)" + featureOf(R"({"type":"Point","coordinates":[1,2]})") +
              R"(],"type":"Feature","geometry":{"type":"LineString","coordinates":[[1,2],[3,4]]}})",
-         {}, {1, 0, 1, 2}, 0},
+         {},
+         {1, 0, 1, 2},
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -308,9 +329,8 @@ TEST(GeoJsonReader, StreamsFilesInChunks) {
 
 TEST(GeoJsonReader, SurvivesDamage) {
     xmltest::expectDamageSurvived(
-        {"geojson_types.geojson", "geojson_antimeridian.geojson"}, [](const std::string& text) {
-            return GeoJsonReader::read(text);
-        },
+        {"geojson_types.geojson", "geojson_antimeridian.geojson"},
+        [](const std::string& text) { return GeoJsonReader::read(text); },
         [](const GeoJsonResult& result) {
             if (!result.ok()) {
                 EXPECT_EQ(result.error->message.rfind("byte ", 0), 0u) << result.error->message;

@@ -141,7 +141,8 @@ bool GeoJsonHandler::memberScalar(FrameState& frame, const Scalar& value) {
         case Frame::Properties: {
             OptionValue attribute;
             if (value.kind == Scalar::BOOL) attribute = value.flag;
-            if (value.kind == Scalar::NUMBER) attribute = value.exact ? OptionValue(value.number) : std::string(value.text);
+            if (value.kind == Scalar::NUMBER)
+                attribute = value.exact ? OptionValue(value.number) : std::string(value.text);
             if (text) attribute = std::string(value.text);
             draft().attributes->setValue(key, std::move(attribute));
             return true;
@@ -367,11 +368,13 @@ void GeoJsonHandler::endGeometry() {
         fail("a geometry without \"type\"");
     } else {
         bool leftOut = false;
-        if (const char* why = state.coordinates.appendTo(state.type, target.points, target.lines, target.faces, leftOut)) {
+        if (const char* why =
+                state.coordinates.appendTo(state.type, target.points, target.lines, target.faces, leftOut)) {
             fail(quoteForMessage(state.type) + ": " + why);
         } else if (leftOut && !target.emptied) {
-            target.emptied = XmlIssue{static_cast<std::ptrdiff_t>(source_.offset()),
-                                      "an empty " + state.type + " (or a part or ring of it without positions), left out"};
+            target.emptied =
+                XmlIssue{static_cast<std::ptrdiff_t>(source_.offset()),
+                         "an empty " + state.type + " (or a part or ring of it without positions), left out"};
         }
     }
 }
@@ -398,7 +401,8 @@ bool GeoJsonHandler::endFeature(const std::string& type, GeoJsonDraft& feature, 
 std::string GeoJsonHandler::labelOf(std::size_t index, const GeoJsonDraft& feature) {
     std::string label = "Feature " + std::to_string(index);
     const auto name = feature.attributes->hash.find("name");
-    if (name != feature.attributes->hash.end() && name->second.asText()) label += " " + quoteForMessage(*name->second.asText());
+    if (name != feature.attributes->hash.end() && name->second.asText())
+        label += " " + quoteForMessage(*name->second.asText());
     if (!feature.id.empty()) label += " (id " + quoteForMessage(feature.id) + ")";
     return label;
 }

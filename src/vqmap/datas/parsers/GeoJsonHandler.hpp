@@ -63,7 +63,18 @@ public:
 
 private:
     enum class Frame : std::uint8_t {
-        Top, Feature, Geometry, Features, Geometries, Coordinates, Properties, Capture, Skip, Crs, CrsProperties, Bbox
+        Top,
+        Feature,
+        Geometry,
+        Features,
+        Geometries,
+        Coordinates,
+        Properties,
+        Capture,
+        Skip,
+        Crs,
+        CrsProperties,
+        Bbox
     };
     struct FrameState {
         Frame kind;
@@ -81,7 +92,7 @@ private:
         bool flag = false;
         double number = 0;
         std::string_view text = {};  // a text, or a number as written
-        bool exact = true;      // a number the double holds exactly
+        bool exact = true;           // a number the double holds exactly
     };
 
     bool scalar(const Scalar& value);

@@ -29,9 +29,7 @@ public:
     // getError otherwise.
     bool openFile(const std::filesystem::path& path);
 
-    bool atEnd() {
-        return next_ == end_ && !refill();
-    }
+    bool atEnd() { return next_ == end_ && !refill(); }
     char peek() const { return *next_; }
     void advance() { ++next_; }
     // Bytes handed out so far (the offset of the next one).
