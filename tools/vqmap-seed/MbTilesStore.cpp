@@ -130,14 +130,27 @@ bool MbTilesStore::put(const TileId& tile, std::string_view bytes, std::string& 
     sqlite3_clear_bindings(put_);
     if (rc != SQLITE_DONE) {
         error = message(db_);
+        abandonBatch();
         return false;
     }
-    return ++batched_ < kBatch || flush(error);
+    if (++batched_ < kBatch || flush(error)) return true;
+    --batched_;  // this tile is reported as not stored; pending() counts the others lost
+    return false;
+}
+
+// After a failed write the whole batch goes, so that what pending() counted as lost is lost.
+void MbTilesStore::abandonBatch() {
+    std::string ignored;
+    if (inTransaction_ && sqlite3_get_autocommit(db_) == 0) exec("ROLLBACK", ignored);
+    inTransaction_ = false;
 }
 
 bool MbTilesStore::flush(std::string& error) {
     if (!inTransaction_) return true;
-    if (!exec("COMMIT", error)) return false;
+    if (!exec("COMMIT", error)) {
+        abandonBatch();
+        return false;
+    }
     inTransaction_ = false;
     batched_ = 0;
     return true;

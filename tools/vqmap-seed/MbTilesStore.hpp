@@ -31,6 +31,7 @@ public:
     bool has(const TileId& tile) override;
     bool put(const TileId& tile, std::string_view bytes, std::string& error) override;
     bool flush(std::string& error) override;
+    std::int64_t pending() const override { return batched_; }  // after a failed write: the batch lost
     bool describe(const SeedDescription& description, std::string& error) override;
 
     // The metadata rows as they stand.
@@ -42,6 +43,7 @@ private:
     bool exec(const char* sql, std::string& error);
     bool setMetadata(const std::string& name, const std::string& value, std::string& error);
     void bindKey(sqlite3_stmt* statement, const TileId& tile);
+    void abandonBatch();
 
     sqlite3* db_;
     sqlite3_stmt* has_ = nullptr;

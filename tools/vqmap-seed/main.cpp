@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +57,17 @@ void listFailures(const vqmap_seed::Seeder& seeder) {
     const auto listed = static_cast<std::int64_t>(seeder.failures().size());
     if (seeder.counts().failed > listed)
         std::fprintf(stderr, "  ... and %lld more\n", static_cast<long long>(seeder.counts().failed - listed));
+}
+
+// The server asked for a pause longer than this tool waits: say when the same command may go on.
+void reportRefusal(double pauseMs, double maxPauseMs) {
+    const std::time_t after = std::time(nullptr) + static_cast<std::time_t>(std::ceil(pauseMs / 1000));
+    char when[32] = "later";
+    if (const std::tm* utc = std::gmtime(&after)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", utc);
+    std::fprintf(stderr,
+                 "vqmap-seed: the server asks for a pause of %.0f s (Retry-After), longer than the %.0f s this tool "
+                 "waits: stopped; run the same command again after %s\n",
+                 pauseMs / 1000, maxPauseMs / 1000, when);
 }
 
 // Runs the seeder on the event loop until it has finished or a signal stops it.
@@ -114,6 +127,13 @@ int seed(const vqmap_seed::SeedOptions& options) {
     listFailures(seeder);
     if (!seeder.storeError().empty()) {
         std::fprintf(stderr, "vqmap-seed: %s: %s\n", options.out.c_str(), seeder.storeError().c_str());
+        return 1;
+    }
+    if (seeder.rate() < limits.rate)
+        std::fprintf(stderr, "vqmap-seed: the server answered 429 (too many requests) %lld times: the rate went down to %g a second\n",
+                     static_cast<long long>(seeder.counts().throttled), seeder.rate());
+    if (seeder.refusedForMs() > 0) {
+        reportRefusal(seeder.refusedForMs(), limits.maxPauseMs);
         return 1;
     }
     if (seeder.wasStopped()) {
