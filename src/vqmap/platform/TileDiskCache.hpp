@@ -27,7 +27,8 @@ namespace vqmap {
 // flush(), on destruction and at most every kIndexInterval seconds while the cache changes. On
 // construction the folder is read against the index: entries it lacks are taken in from their
 // headers (as used before the others, oldest file first), rows without a file are dropped, and
-// with no index at all the order of use is rebuilt from the files' times. Replacing a file goes
+// with no index at all (or one that is not a regular file, larger than kMaxIndexBytes or with an
+// overlong row) the order of use is rebuilt from the files' times. Replacing a file goes
 // through a temporary one and a rename, so a reader never sees half of one.
 //
 // Blocking: every call reads or writes the disk on the calling thread (the UI thread); find and
@@ -37,6 +38,8 @@ class TileDiskCache {
 public:
     static constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t{256} << 20;
     static constexpr double kIndexInterval = 60;  // seconds
+    // An index larger than this (about 800 000 rows) or with a row longer than any row is damaged.
+    static constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 20;
     using Clock = std::function<double()>;        // seconds since the Unix epoch
 
     // Opens (and makes) the folder. A folder that cannot be made or read leaves a cache that

@@ -126,6 +126,26 @@ TEST_F(TileDiskCacheTest, OrderOfUseSurvivesARestartOrIsRebuiltFromTheFiles) {
         {"index gone", [](const fs::path& index) { fs::remove(index); }, "acd"},
         {"index garbage",
          [](const fs::path& index) { test::TempFolder::writeText(index.string(), "\x01\x02 nonsense\n"); }, "acd"},
+        // Read as entries are read: a pipe blocked the open, a device or a huge line ran on for ever.
+        {"index a named pipe",
+         [](const fs::path& index) {
+             fs::remove(index);
+             ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+         },
+         "acd"},
+        {"index a link to /dev/zero",
+         [](const fs::path& index) {
+             fs::remove(index);
+             fs::create_symlink("/dev/zero", index);
+         },
+         "acd"},
+        // Its good rows are not trusted either: the file is damaged.
+        {"index with a row longer than any row",
+         [](const fs::path& index) {
+             test::TempFolder::writeText(index.string(),
+                                         test::TempFolder::readBytes(index.string()) + std::string(200, '7') + "\n");
+         },
+         "acd"},
     };
     for (const Row& row : rows) {
         {
