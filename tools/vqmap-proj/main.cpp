@@ -2,11 +2,11 @@
 // system to another, one output line per input line as cs2cs does, so that line N of the output
 // answers line N of the input.
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -130,8 +130,10 @@ int seed(const vqmap_seed::SeedOptions& options) {
         return 1;
     }
     if (seeder.rate() < limits.rate)
-        std::fprintf(stderr, "vqmap-seed: the server answered 429 (too many requests) %lld times: the rate went down to %g a second\n",
-                     static_cast<long long>(seeder.counts().throttled), seeder.rate());
+        std::fprintf(
+            stderr,
+            "vqmap-seed: the server answered 429 (too many requests) %lld times: the rate went down to %g a second\n",
+            static_cast<long long>(seeder.counts().throttled), seeder.rate());
     if (seeder.refusedForMs() > 0) {
         reportRefusal(seeder.refusedForMs(), limits.maxPauseMs);
         return 1;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kIndexName = "index";
 constexpr const char* kIndexFirstLine = "vqmap-tile-cache 1";
-constexpr std::size_t kNameLength = 32;  // hexadecimal digits: 128 bits of the digest
+constexpr std::size_t kNameLength = 32;                      // hexadecimal digits: 128 bits of the digest
 constexpr std::size_t kMaxIndexLine = kNameLength + 2 * 21;  // a name and two 64-bit numbers, each after a blank
 
 TileDiskCacheEntry::Digest digestOf(const std::string& address) {

@@ -40,7 +40,7 @@ public:
     static constexpr double kIndexInterval = 60;  // seconds
     // An index larger than this (about 800 000 rows) or with a row longer than any row is damaged.
     static constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 20;
-    using Clock = std::function<double()>;        // seconds since the Unix epoch
+    using Clock = std::function<double()>;  // seconds since the Unix epoch
 
     // Opens (and makes) the folder. A folder that cannot be made or read leaves a cache that
     // keeps nothing and says why in getProblem().

@@ -108,7 +108,8 @@ TEST(ProjTool, PointsOutsideTheSourceDomainGiveStars) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " " + row.point);
-        const ProgramRun run = runProgram(VQMAP_PROJ_EXE, {row.from, row.to}, std::string(row.point) + "\n" + row.good + "\n");
+        const ProgramRun run =
+            runProgram(VQMAP_PROJ_EXE, {row.from, row.to}, std::string(row.point) + "\n" + row.good + "\n");
         EXPECT_EQ(run.status, 1);
         const std::vector<std::string> out = lines(run.out);
         ASSERT_EQ(out.size(), 2u) << run.out;

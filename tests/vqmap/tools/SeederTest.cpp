@@ -273,7 +273,8 @@ TEST_F(SeederTest, EveryWayARequestEndsLeadsOnToTheEnd) {
 // A Retry-After on a 429 holds back every tile, not only the one refused.
 TEST_F(SeederTest, RetryAfterPausesTheWholeHost) {
     const TileId first = tilesOf(TileCover(kBox, kFirst, kLast))[0];
-    server_.setFault(SeedTileServer::pathOf(first.z, static_cast<int>(first.x), static_cast<int>(first.y)), {1, 429, 30});
+    server_.setFault(SeedTileServer::pathOf(first.z, static_cast<int>(first.x), static_cast<int>(first.y)),
+                     {1, 429, 30});
     auto store = openStore(true);
     auto seeder = makeSeeder(*store);
     double pausedAt = -1;
