@@ -66,6 +66,7 @@ int bake(const vqmap_bake::BakeOptions& options) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& note : data.notes) std::fprintf(stderr, "vqmap-bake-tiles: %s\n", note.c_str());
     const vqmap_bake::TileBaker baker(data, tiling);
     vqmap_bake::TileBaker::Job job;
     job.outDir = options.outDir;
