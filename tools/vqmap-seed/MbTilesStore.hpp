@@ -36,6 +36,10 @@ public:
 
     // The metadata rows as they stand.
     std::map<std::string, std::string> metadata();
+    // Adds the tiles of another MBTiles file (a plain tiles table; empty blobs left out) that this
+    // one lacks, and its format when this one names none; a tile both hold keeps this one's.
+    // `copied` counts the tiles added, `offered` the other file's tiles. Flushes first.
+    bool copyTilesFrom(const std::string& path, std::int64_t& copied, std::int64_t& offered, std::string& error);
 
 private:
     explicit MbTilesStore(sqlite3* db) : db_(db) {}
@@ -44,6 +48,7 @@ private:
     bool setMetadata(const std::string& name, const std::string& value, std::string& error);
     void bindKey(sqlite3_stmt* statement, const TileId& tile);
     void abandonBatch();
+    bool copyAttached(std::int64_t& copied, std::int64_t& offered, std::string& error);
 
     sqlite3* db_;
     sqlite3_stmt* has_ = nullptr;
