@@ -208,6 +208,9 @@ void ByteFetch::finishMbTiles() {
         case MbTilesReader::Status::Locked:
             fail({message, 0, false, true});
             return;
+        case MbTilesReader::Status::Broken:
+            fail({address.describe() + ": " + message, 0});  // which file, of the several a map may show
+            return;
         default:
             fail({message, 0});
             return;
