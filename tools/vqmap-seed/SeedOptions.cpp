@@ -178,11 +178,11 @@ bool SeedOptions::parse(const std::vector<std::string>& args, SeedOptions& optio
         options.mode = Mode::Help;
         return true;
     }
-    if (!parser.value("out")) {
+    if (!parser.value("out") && !parser.has("dry-run")) {  // a dry run stores nothing
         error = "--out is required";
         return false;
     }
-    options.out = *parser.value("out");
+    options.out = parser.value("out").value_or("");
     options.attribution = parser.value("attribution").value_or("");
     options.hidpi = parser.has("hidpi");
     if (parser.has("merge")) return readMergeValues(parser, options, error);

@@ -54,6 +54,8 @@ TEST(SeedOptions, DefaultsArePoliteAndOutPicksFileOrFolder) {
     EXPECT_EQ(o.shards, 3);
     EXPECT_TRUE(o.dryRun);
     EXPECT_EQ(o.timeout, 0.5);
+    ASSERT_TRUE(SeedOptions::parse({"--url", "u", "--bbox", "0,0,1,1", "--levels", "1", "--dry-run"}, o, error))
+        << "a dry run needs no --out: " << error;
     ASSERT_TRUE(
         SeedOptions::parse({"--merge", "a.mbtiles", "b.MBTILES", "c.mbtiles", "--out", "all.mbtiles"}, o, error))
         << error;
