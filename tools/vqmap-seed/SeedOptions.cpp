@@ -39,6 +39,24 @@ bool readShard(const vqmap::ArgParser& parser, SeedOptions& options, std::string
     return true;
 }
 
+// The forms that write one .mbtiles file out of files take none of the fetching options (nor a
+// credit line, when it comes from the files).
+bool onlyIntoAFile(const vqmap::ArgParser& parser, const SeedOptions& options, const std::string& form,
+                   bool creditFromFiles, std::string& error) {
+    for (const char* name : {"url", "bbox", "levels", "rate", "connections", "max-tiles", "hidpi", "timeout", "dry-run",
+                             "shard", "attribution"}) {
+        if (parser.has(name) && (creditFromFiles || std::string_view(name) != "attribution")) {
+            error = std::string("--") + name + " does not go with --" + form;
+            return false;
+        }
+    }
+    if (!options.outIsMbTiles()) {
+        error = "--" + form + " writes an .mbtiles file: --out must end in .mbtiles";
+        return false;
+    }
+    return true;
+}
+
 // "--merge A B C" as the parser takes it: "--merge A --merge B --merge C".
 std::vector<std::string> spreadMerge(const std::vector<std::string>& args) {
     std::vector<std::string> out;
@@ -64,18 +82,7 @@ bool readMergeValues(const vqmap::ArgParser& parser, SeedOptions& options, std::
             return false;
         }
     }
-    for (const char* name : {"url", "bbox", "levels", "rate", "connections", "max-tiles", "hidpi", "timeout", "dry-run",
-                             "shard", "attribution"}) {
-        if (parser.has(name)) {
-            error = std::string("--") + name + " does not go with --merge";
-            return false;
-        }
-    }
-    if (!options.outIsMbTiles()) {
-        error = "--merge writes an .mbtiles file: --out must end in .mbtiles";
-        return false;
-    }
-    return true;
+    return onlyIntoAFile(parser, options, "merge", true, error);
 }
 
 vqmap::ArgParser makeParser() {
@@ -189,18 +196,7 @@ bool SeedOptions::parse(const std::vector<std::string>& args, SeedOptions& optio
     if (const auto folder = parser.value("from-folder")) {
         options.mode = Mode::FromFolder;
         options.fromFolder = *folder;
-        for (const char* name :
-             {"url", "bbox", "levels", "rate", "connections", "max-tiles", "hidpi", "timeout", "dry-run", "shard"}) {
-            if (parser.has(name)) {
-                error = std::string("--") + name + " does not go with --from-folder";
-                return false;
-            }
-        }
-        if (!options.outIsMbTiles()) {
-            error = "--from-folder writes an .mbtiles file: --out must end in .mbtiles";
-            return false;
-        }
-        return true;
+        return onlyIntoAFile(parser, options, "from-folder", false, error);
     }
     return readSeedValues(parser, options, error);
 }
