@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Seeder.hpp"
 #include "TileCover.hpp"
 #include "vqmap/utils/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -95,12 +96,14 @@ vqmap::ArgParser makeParser() {
         "  from the south) and may hold {s} (a, b or c) and {r} (nothing, or @2x with --hidpi). Exit\n"
         "  status: 0 every tile stored, 1 some tile failed (run again to retry them), 2 bad arguments\n"
         "  or too many tiles, 130 interrupted.\n"
-        "  A 429 or 503 with Retry-After pauses every request for that long, at most 600 s: a longer\n"
-        "  pause ends the run with exit status 1, saying when to run it again; repeated 429s lower\n"
-        "  the rate, down to a sixteenth.\n"
-        "  --shard K/N fetches the K-th of N disjoint shares of the tiles, for N machines seeding one\n"
-        "  region; --merge joins their .mbtiles files into one. --from-folder turns a tile folder into\n"
-        "  an .mbtiles file instead.\n");
+        "  A 429 or 503 with Retry-After pauses every request for that long, at most " +
+            std::to_string(static_cast<int>(Seeder::Limits{}.maxPauseMs / 1000)) +
+            " s: a longer\n"
+            "  pause ends the run with exit status 1, saying when to run it again; repeated 429s lower\n"
+            "  the rate, down to a sixteenth.\n"
+            "  --shard K/N fetches the K-th of N disjoint shares of the tiles, for N machines seeding one\n"
+            "  region; --merge joins their .mbtiles files into one. --from-folder turns a tile folder into\n"
+            "  an .mbtiles file instead.\n");
     parser.setForms(
         {"--url TEMPLATE --bbox MINLON,MINLAT,MAXLON,MAXLAT --levels A-B --out FILE.mbtiles|DIR\n"
          "           [--rate N] [--connections N] [--max-tiles N] [--attribution TEXT] [--hidpi]\n"
