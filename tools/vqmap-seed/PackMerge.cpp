@@ -10,7 +10,7 @@
 #include "MbTilesStore.hpp"
 #include "TileCover.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap_seed {

@@ -7,7 +7,7 @@
 
 #include "Seeder.hpp"
 #include "TileCover.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap_seed {

@@ -1,4 +1,4 @@
-#include "vqmap/platform/ImageLoader.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 
 #include <QBuffer>
 #include <QImage>
@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/ByteFetch.hpp"
-#include "vqmap/platform/MbTilesAddress.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/net/qt/ByteFetch.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 

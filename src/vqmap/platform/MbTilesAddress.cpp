@@ -1,4 +1,4 @@
-#include "vqmap/platform/MbTilesAddress.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
 
 #include <charconv>
 #include <filesystem>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 namespace {

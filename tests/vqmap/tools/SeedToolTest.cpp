@@ -14,7 +14,7 @@
 #include "RunProgram.hpp"
 #include "SeedTileServer.hpp"
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap::test {
 namespace {

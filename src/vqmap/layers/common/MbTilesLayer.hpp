@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 
