@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/utils/AddressRedaction.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/workers/DebugSignal.hpp"
 #include "vqmap/workers/Throttler.hpp"
@@ -46,6 +47,7 @@ void Protocol::addSecret(std::string value) {
 }
 
 std::string Protocol::redact(std::string address) const {
+    address = redactAddress(address);
     for (const std::string& secret : secrets_) {
         replaceAll(address, encodeUriComponent(secret), "***");
         replaceAll(address, secret, "***");

@@ -43,7 +43,8 @@ public:
     // A value (an access key) that is shown as "***" wherever the address is announced; it is
     // still sent to the service. Both its plain and its percent-encoded forms are hidden.
     void addSecret(std::string value);
-    // The address with every secret replaced by "***".
+    // The address with its secret parameters and user-info hidden (redactAddress), and every
+    // secret added here replaced by "***".
     std::string redact(std::string address) const;
 
     // The reply body of the last completed load; absent before.
