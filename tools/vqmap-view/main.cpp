@@ -20,6 +20,7 @@
 
 #include "DataLayers.hpp"
 #include "SketchMeasure.hpp"
+#include "WmsFailures.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/Tile.hpp"
@@ -265,6 +266,7 @@ int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const s
         [&] { return !view.isExtentDirty() && hx.getMap().isAtRest() && layersSettled(hx); },
         static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
+    vqmap_view::WmsFailures().reportNew(hx, std::cerr);
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';
         return 1;
@@ -329,5 +331,10 @@ int main(int argc, char** argv) {
 
     widget.show();
     if (options->screenshot) return writeScreenshot(*stage, *view, *options->screenshot);
+    // In the window, a WMS layer that failed is told once, when the layers have settled.
+    vqmap_view::WmsFailures failures;
+    stage->addEventListener(vqmap::EventType::EnterFrame, [&hx, &failures](vqmap::Event&) {
+        if (hx.getMap().isAtRest() && layersSettled(hx)) failures.reportNew(hx, std::cerr);
+    });
     return QApplication::exec();
 }
