@@ -34,6 +34,7 @@ std::string Protocol::trimUrl(const std::optional<std::string>& text) {
 
 void Protocol::enqueue() {
     abandon();
+    loadError_.reset();
     loader_ = std::make_unique<TextLoader>();
     loader_->onComplete.add(this, &Protocol::handleComplete);
     loader_->onError.add(this, &Protocol::handleError);
@@ -80,7 +81,8 @@ void Protocol::handleComplete(const std::string& text) {
     loaded.dispatch(*this);
 }
 
-void Protocol::handleError(const LoadError&) {
+void Protocol::handleError(const LoadError& error) {
+    loadError_ = error;
     handleOnFailed();
     Signal<Protocol&> failed = std::move(onFailed);
     onLoaded.removeAll();

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vqmap/platform/LoadError.hpp"
 #include "vqmap/protocols/UrlComposer.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {
 
 class Action;
-struct LoadError;
 class TextLoader;
 
 // Base of every web-service request of the first family: the address is composed by `query`,
@@ -51,6 +51,10 @@ public:
     const std::optional<std::string>& getResponse() const { return response_; }
     // The loader of the last send; null before the first.
     const TextLoader* getLoader() const { return loader_.get(); }
+    // Why the last send failed, as the loader said it (HTTP status, refusal, time-out): set before
+    // handleOnFailed and the onFailed listeners run, so they can pass it on; absent before a
+    // failure and again from the next send.
+    const std::optional<LoadError>& getLoadError() const { return loadError_; }
 
     UrlComposer query;
     Signal<Protocol&> onLoaded;
@@ -62,6 +66,7 @@ protected:
     virtual void handleOnFailed() {}
 
     std::optional<std::string> response_;
+    std::optional<LoadError> loadError_;
 
 private:
     // Where the load waits, and where it is announced: the first family's queue and channel.
