@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lorvane/Lorvane.hpp"
@@ -98,8 +99,11 @@ int main(int argc, char** argv) {
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
-    // tile that failed for a passing reason is asked for again.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // tile that failed for a passing reason is asked for again. The cache's folder is listed off
+    // the UI thread: tiles asked for before it is open go to the network.
+    vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());

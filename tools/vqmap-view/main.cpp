@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "DataLayers.hpp"
@@ -291,9 +292,11 @@ int main(int argc, char** argv) {
         return std::isfinite(value) ? 0 : 1;
     }
     QApplication app(argc, argv);
-    // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
-    // failure.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
+    // retried after a passing failure.
+    vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/Scheduler.hpp"
 
 namespace vqmap {
 
@@ -83,6 +84,16 @@ TileDiskCache::TileDiskCache(fs::path folder, std::uint64_t maxBytes, Clock cloc
     : folder_(std::move(folder)), maxBytes_(maxBytes), clock_(clock ? std::move(clock) : Clock(systemClock)) {
     lastIndexWrite_ = now();
     open();
+}
+
+void TileDiskCache::openInBackground(fs::path folder, std::uint64_t maxBytes, Opened done, Clock clock) {
+    // Written by the worker, read on the UI thread once the delivery runs.
+    auto opened = std::make_shared<std::shared_ptr<TileDiskCache>>();
+    Scheduler::current().runInBackground(
+        [opened, folder = std::move(folder), maxBytes, clock = std::move(clock)] {
+            *opened = std::make_shared<TileDiskCache>(folder, maxBytes, clock);
+        },
+        [opened, done = std::move(done)] { done(std::move(*opened)); });
 }
 
 TileDiskCache::~TileDiskCache() {

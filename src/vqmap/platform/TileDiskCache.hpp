@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,7 +32,8 @@ namespace vqmap {
 // through a temporary one and a rename, so a reader never sees half of one.
 //
 // Blocking: every call reads or writes the disk on the calling thread (the UI thread); find and
-// store touch one file, the constructor lists the folder. Not for use by two threads; two
+// store touch one file, the constructor lists the folder (a full cache holds thousands of files:
+// an application opens it with openInBackground). Not for use by two threads at once; two
 // processes on one folder only lose each other's order of use.
 class TileDiskCache {
 public:
@@ -46,6 +48,13 @@ public:
     ~TileDiskCache();
     TileDiskCache(const TileDiskCache&) = delete;
     TileDiskCache& operator=(const TileDiskCache&) = delete;
+
+    // Made as by the constructor, but on a worker thread (Scheduler::runInBackground of the current
+    // scheduler): done gets the cache on the UI thread, later, e.g. to hand it to
+    // Tile::setCache. On virtual time it arrives at the next advance.
+    using Opened = std::function<void(std::shared_ptr<TileDiskCache>)>;
+    static void openInBackground(std::filesystem::path folder, std::uint64_t maxBytes, Opened done,
+                                 Clock clock = systemClock);
 
     // "tiles" under the platform's cache location for this application (QStandardPaths
     // CacheLocation, e.g. ~/.cache/<organisation>/<application>/tiles).

@@ -10,6 +10,7 @@
 
 #include "support/TempFolder.hpp"
 #include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {
@@ -277,6 +278,28 @@ TEST_F(TileDiskCacheTest, AFolderThatCannotBeMadeGivesACacheThatKeepsNothing) {
     EXPECT_FALSE(cache.store(address('a'), entryOf('a')));
     EXPECT_FALSE(cache.find(address('a')));
     cache.flush();
+}
+
+// An application opens its cache off the UI thread; on virtual time the cache, with what the
+// folder held, arrives at the next advance and never inside the call.
+TEST_F(TileDiskCacheTest, OpenedInTheBackgroundItArrivesLaterWithWhatTheFolderHeld) {
+    open()->store(address('a'), entryOf('a', now_ + 60));
+    VirtualScheduler scheduler;
+    Scheduler::setCurrent(&scheduler);
+    std::shared_ptr<TileDiskCache> opened;
+    int calls = 0;
+    TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
+        opened = std::move(cache);
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    scheduler.advance(1);
+    Scheduler::setCurrent(nullptr);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->getFolder(), temp_.path());
+    EXPECT_EQ(opened->getMaxBytes(), 3 * kEntryBytes);
+    EXPECT_EQ(held(*opened, "ab"), "a");
 }
 
 }  // namespace
