@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
+#include "support/PrivateFolder.hpp"
 #include "vqmap/platform/BitmapData.hpp"
 #include "vqmap/platform/Files.hpp"
 #include "vqmap/platform/ImageLoader.hpp"
@@ -63,7 +64,11 @@ std::string drawnPng(int i) {
     return bytes.toStdString();
 }
 
-std::filesystem::path benchFolder() { return std::filesystem::temp_directory_path() / "vqmap-bench-cache"; }
+// This run's own: two runs at once never share a cache or remove each other's tiles.
+const std::filesystem::path& benchFolder() {
+    static const bench::PrivateFolder folder("vqmap-bench-cache");
+    return folder.path();
+}
 
 // The tiles, written once into a folder and a cache; a loopback server of the same bytes.
 struct TileSet {
@@ -86,7 +91,6 @@ struct TileSet {
 TileSet& tileSet() {
     static TileSet* set = [] {
         auto* s = new TileSet;
-        std::filesystem::remove_all(benchFolder());
         std::filesystem::create_directories(benchFolder() / "folder");
         s->cache = std::make_shared<TileDiskCache>(benchFolder() / "cache", std::uint64_t{1} << 30);
         for (int i = 0; i < kTiles; ++i) {
@@ -210,7 +214,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     set.server.stop();
     set.serving.join();
-    set.cache.reset();
-    std::filesystem::remove_all(vqmap::benchFolder());
+    set.cache.reset();  // the folder goes at exit, with its PrivateFolder
     return 0;
 }
