@@ -269,6 +269,8 @@ void ByteFetch::finishNetwork() {
         refuseLargeReply();
         return;
     }
+    // Taken whatever the outcome: a failed reply's body is not kept until the next start.
+    QByteArray body = std::exchange(body_, QByteArray());
     reply_ = nullptr;
     timeout_->stop();
     reply->deleteLater();
@@ -292,7 +294,7 @@ void ByteFetch::finishNetwork() {
         return;
     }
     Result result;
-    result.body = std::exchange(body_, QByteArray());
+    result.body = std::move(body);
     if (cache_) keepReply(*reply, result.body);
     result.httpStatus = status;
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();

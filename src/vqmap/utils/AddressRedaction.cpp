@@ -20,7 +20,8 @@ bool endsWithAt(std::string_view text, std::size_t end, std::string_view word) {
     return end >= word.size() && matchesAt(text, end - word.size(), word);
 }
 
-bool isBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\''; }
+// Ends an address quoted in a message. Not "'": a URI component may hold it unescaped.
+bool isBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"'; }
 
 // How an address is written: plain, or percent-encoded inside another one.
 struct Form {

@@ -33,6 +33,7 @@ TEST(AddressRedaction, HidesSecretParametersAndUserInfoAndKeepsTheRest) {
          "WFS layer WFS http://h/wfs?apikey=abc admin: the request failed",
          "WFS layer WFS http://h/wfs?apikey=*** admin: the request failed"},
         {"an address in quotes", "cannot reach \"https://h/?token=t\" now", "cannot reach \"https://h/?token=***\" now"},
+        {"an apostrophe, which encoding leaves, stays in the value", "https://h/?key=a'b&x=1", "https://h/?key=***&x=1"},
         {"already redacted", "https://***@h/?key=***", "https://***@h/?key=***"},
         {"no address", "tile 12345 failed: HTTP 500", "tile 12345 failed: HTTP 500"},
     };
