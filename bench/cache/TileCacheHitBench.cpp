@@ -32,10 +32,10 @@
 
 #include "support/CounterReporter.hpp"
 #include "support/PrivateFolder.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 namespace {

@@ -1,4 +1,4 @@
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 
 #include "vqmap/utils/AddressRedaction.hpp"
 

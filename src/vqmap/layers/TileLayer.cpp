@@ -1,14 +1,14 @@
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 #include <utility>
 
-#include "vqmap/layers/Tile.hpp"
-#include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/tiles/TileGrid.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vqmap/layers/Layer.hpp"
-#include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/tiles/TileGrid.hpp"
 
 namespace vqmap {
 

@@ -1,4 +1,4 @@
-#include "vqmap/platform/ByteFetch.hpp"
+#include "vqmap/platform/net/qt/ByteFetch.hpp"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/HttpFreshness.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
-#include "vqmap/platform/NetworkAccess.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/HttpFreshness.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
+#include "vqmap/platform/net/qt/NetworkAccess.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 

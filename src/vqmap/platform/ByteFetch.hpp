@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "vqmap/platform/LoadError.hpp"
-#include "vqmap/platform/MbTilesAddress.hpp"
-#include "vqmap/platform/TileDiskCacheEntry.hpp"
+#include "vqmap/platform/net/LoadError.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/net/TileDiskCacheEntry.hpp"
 
 class QNetworkReply;
 class QObject;

@@ -1,4 +1,4 @@
-#include "vqmap/platform/QtScheduler.hpp"
+#include "vqmap/platform/time/QtScheduler.hpp"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "vqmap/platform/TimerQueue.hpp"
+#include "vqmap/platform/time/TimerQueue.hpp"
 
 namespace vqmap {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 class QThreadPool;
 class QTimer;

@@ -1,9 +1,9 @@
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "vqmap/platform/QtScheduler.hpp"
+#include "vqmap/platform/time/QtScheduler.hpp"
 
 namespace vqmap {
 

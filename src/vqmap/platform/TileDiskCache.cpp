@@ -1,4 +1,4 @@
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "vqmap/platform/TileDiskCacheEntry.hpp"
+#include "vqmap/platform/net/TileDiskCacheEntry.hpp"
 
 namespace vqmap {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vqmap/platform/LoadError.hpp"
+#include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/protocols/UrlComposer.hpp"
 #include "vqmap/utils/Signal.hpp"
 

@@ -7,8 +7,8 @@
 #include "support/MapFixture.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 namespace {

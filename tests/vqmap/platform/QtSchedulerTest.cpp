@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/PumpEvents.hpp"
-#include "vqmap/platform/QtScheduler.hpp"
+#include "vqmap/platform/time/QtScheduler.hpp"
 
 namespace vqmap {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
-#include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
 
 namespace vqmap {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/workers/DebugSignal.hpp"
-#include "vqmap/workers/DebugSignal2.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal2.hpp"
 
 namespace vqmap {
 namespace {
