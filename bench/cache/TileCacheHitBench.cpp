@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 namespace {

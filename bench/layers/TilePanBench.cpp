@@ -29,9 +29,9 @@
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/MbTilesAddress.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap {
 namespace {

@@ -17,7 +17,7 @@
 #include "PyramidCheck.hpp"
 #include "TileBaker.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/space/Settings.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Event.hpp"
+#include "vqmap/platform/display/Event.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap {

@@ -7,8 +7,8 @@
 
 #include "vqmap/controls/ViewRecord.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {

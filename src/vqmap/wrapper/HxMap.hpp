@@ -16,8 +16,8 @@
 #include "vqmap/layers/GroupLayer.hpp"
 #include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {

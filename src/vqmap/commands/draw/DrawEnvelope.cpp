@@ -4,9 +4,9 @@
 
 #include "vqmap/geometries/Envelope.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 
 namespace vqmap {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
 
 namespace vqmap {
 

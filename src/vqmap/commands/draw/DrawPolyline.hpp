@@ -4,7 +4,7 @@
 
 #include "vqmap/commands/draw/AbstractDraw.hpp"
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

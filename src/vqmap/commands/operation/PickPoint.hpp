@@ -3,7 +3,7 @@
 #include "vqmap/commands/MapHandle.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/maps/Command.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

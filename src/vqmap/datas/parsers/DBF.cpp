@@ -7,7 +7,7 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/parsers/FileBytes.hpp"
-#include "vqmap/platform/CodePage.hpp"
+#include "vqmap/platform/io/CodePage.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

@@ -10,7 +10,7 @@
 #include "vqmap/datas/parsers/GmlCoordinates.hpp"
 #include "vqmap/datas/parsers/GmlNames.hpp"
 #include "vqmap/datas/parsers/XmlSearch.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

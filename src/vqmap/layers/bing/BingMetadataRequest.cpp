@@ -3,7 +3,7 @@
 #include <cctype>
 #include <span>
 
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 
