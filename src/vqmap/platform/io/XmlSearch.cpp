@@ -1,4 +1,4 @@
-#include "vqmap/datas/parsers/XmlSearch.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 
 #include <cstring>
 
