@@ -1,7 +1,5 @@
 #include "vqmap/platform/io/XmlSearch.hpp"
 
-#include <cstring>
-
 namespace vqmap {
 
 namespace {
@@ -19,24 +17,28 @@ pugi::xml_node XmlSearch::nextInScope(pugi::xml_node node, pugi::xml_node scope,
     return pugi::xml_node();
 }
 
-void XmlSearch::searchNodes(NodeList& list, pugi::xml_node element, const char* name) {
+bool XmlSearch::isElement(pugi::xml_node node, std::string_view name) {
+    return node.type() == pugi::node_element && name == node.name();
+}
+
+void XmlSearch::searchNodes(NodeList& list, pugi::xml_node element, std::string_view name) {
     pugi::xml_node node = element.first_child();
     while (node) {
-        const bool match = node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+        const bool match = isElement(node, name);
         if (match) list.push_back(node);
         node = nextInScope(node, element, match);
     }
 }
 
-XmlSearch::NodeList XmlSearch::search(pugi::xml_node element, const char* name) {
+XmlSearch::NodeList XmlSearch::search(pugi::xml_node element, std::string_view name) {
     NodeList list;
     searchNodes(list, element, name);
     return list;
 }
 
-pugi::xml_node XmlSearch::searchNode(pugi::xml_node element, const char* name) {
+pugi::xml_node XmlSearch::searchNode(pugi::xml_node element, std::string_view name) {
     for (pugi::xml_node node = element.first_child(); node; node = nextInScope(node, element, false)) {
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) return node;
+        if (isElement(node, name)) return node;
     }
     return pugi::xml_node();
 }

@@ -7,7 +7,8 @@
 
 namespace vqmap {
 
-// Element searches and text reading over a parsed document (XmlDocument), for the file readers.
+// Element searches and text reading over a parsed document (XmlDocument), for the file readers
+// and the protocols.
 // Names are compared exactly as written, prefix included. Every walk is iterative (no recursion),
 // so a deeply nested document cannot exhaust the stack.
 class XmlSearch {
@@ -16,10 +17,12 @@ public:
 
     // Depth first, in document order, over the element's descendants (not the element itself): a
     // match is appended and not searched inside; any other element has its children searched.
-    static void searchNodes(NodeList& list, pugi::xml_node element, const char* name);
-    static NodeList search(pugi::xml_node element, const char* name);
+    static void searchNodes(NodeList& list, pugi::xml_node element, std::string_view name);
+    static NodeList search(pugi::xml_node element, std::string_view name);
     // The first match of search; a null node when there is none.
-    static pugi::xml_node searchNode(pugi::xml_node element, const char* name);
+    static pugi::xml_node searchNode(pugi::xml_node element, std::string_view name);
+    // Whether the node is an element of that name.
+    static bool isElement(pugi::xml_node node, std::string_view name);
 
     // The text of the element: every text and CDATA piece inside it, in document order, joined
     // (markup inside is dropped, its text kept). A plain text or one CDATA section comes back
