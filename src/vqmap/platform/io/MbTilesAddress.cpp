@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "vqmap/utils/Text.hpp"
+
 namespace vqmap {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 bool keptInPath(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
            c == '.' || c == '~' || c == '/';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> decode(std::string_view text) {
@@ -28,8 +23,8 @@ std::optional<std::string> decode(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
@@ -46,15 +41,7 @@ std::optional<std::int64_t> readCount(std::string_view text) {
     return value;
 }
 
-bool startsWithScheme(std::string_view text) {
-    if (text.size() < MbTilesAddress::kScheme.size()) return false;
-    for (std::size_t i = 0; i < MbTilesAddress::kScheme.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != MbTilesAddress::kScheme[i]) return false;
-    }
-    return true;
-}
+bool startsWithScheme(std::string_view text) { return startsWithIgnoringCase(text, MbTilesAddress::kScheme); }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "vqmap/utils/Text.hpp"
+
 namespace vqmap {
 
 namespace {
@@ -12,12 +14,6 @@ constexpr double kMaxDelta = 2147483648.0;  // RFC 9111 1.2.2: a larger delta-se
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -65,10 +61,10 @@ Directives readCacheControl(std::string_view text) {
         const std::string_view name = trim(item.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(item.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (equalsFolded(name, "no-store")) d.noStore = true;
-        if (equalsFolded(name, "no-cache")) d.noCache = true;
-        if (equalsFolded(name, "must-revalidate")) d.mustRevalidate = true;
-        if (equalsFolded(name, "max-age") && !d.hasMaxAge) {
+        if (equalsIgnoringCase(name, "no-store")) d.noStore = true;
+        if (equalsIgnoringCase(name, "no-cache")) d.noCache = true;
+        if (equalsIgnoringCase(name, "must-revalidate")) d.mustRevalidate = true;
+        if (equalsIgnoringCase(name, "max-age") && !d.hasMaxAge) {
             d.hasMaxAge = true;
             d.maxAge = parseDelta(value);
         }
@@ -123,7 +119,7 @@ struct Reader {
         std::string_view name;
         if (!word(name)) return false;
         for (std::size_t i = 0; i < kMonths.size(); ++i) {
-            if (equalsFolded(name, kMonths[i])) {
+            if (equalsIgnoringCase(name, kMonths[i])) {
                 out = static_cast<int>(i) + 1;
                 return true;
             }
@@ -158,7 +154,7 @@ std::optional<double> HttpFreshness::parseDate(std::string_view text) {
             return std::nullopt;
         }
         std::string_view zone;
-        if (!(r.skipSpaces() && r.clock(h, m, s) && r.skipSpaces() && r.word(zone) && equalsFolded(zone, "GMT")))
+        if (!(r.skipSpaces() && r.clock(h, m, s) && r.skipSpaces() && r.word(zone) && equalsIgnoringCase(zone, "GMT")))
             return std::nullopt;
     } else {  // asctime: the day may be padded with a space
         if (!(r.skipSpaces() && r.month(month) && r.skipSpaces() && r.number(1, 2, day) && r.skipSpaces() &&
@@ -172,7 +168,7 @@ std::optional<double> HttpFreshness::parseDate(std::string_view text) {
 HttpFreshness HttpFreshness::fromHeaders(const Headers& headers, double nowSeconds) {
     HttpFreshness result;
     const Directives d = readCacheControl(headers.cacheControl);
-    const bool pragmaNoCache = trim(headers.cacheControl).empty() && equalsFolded(trim(headers.pragma), "no-cache");
+    const bool pragmaNoCache = trim(headers.cacheControl).empty() && equalsIgnoringCase(trim(headers.pragma), "no-cache");
     result.storable = !d.noStore;
     result.staleOnError = !(d.noCache || d.mustRevalidate || pragmaNoCache);
     if (d.noCache || pragmaNoCache) return result;

@@ -15,6 +15,7 @@
 #include "vqmap/platform/io/MbTilesReader.hpp"
 #include "vqmap/platform/net/qt/NetworkAccess.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -34,8 +35,7 @@ AddressKind classify(const std::string& address, std::string& scheme) {
         ++i;
     }
     if (i < 2 || i >= address.size() || address[i] != ':') return AddressKind::Path;
-    scheme = address.substr(0, i);
-    for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    scheme = toLowerAscii(address.substr(0, i));
     if (scheme == "file") return AddressKind::File;
     if (scheme == "http" || scheme == "https") return AddressKind::Http;
     if (scheme == "mbtiles") return AddressKind::MbTiles;
