@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-
 #include <iterator>
 #include <random>
 #include <string>

@@ -15,8 +15,8 @@ namespace vqmap {
 class ToolPrologue {
 public:
     // Parses argv (the program name first) with the program's declarations.
-    static std::optional<int> parse(ArgParser& parser, int argc, const char* const* argv,
-                                    std::ostream& out = std::cout, std::ostream& err = std::cerr);
+    static std::optional<int> parse(ArgParser& parser, int argc, const char* const* argv, std::ostream& out = std::cout,
+                                    std::ostream& err = std::cerr);
     // For a program whose own options class parsed: whether it parsed, --help, its problem.
     static std::optional<int> answer(std::string_view program, bool parsed, bool helpAsked, std::string_view problem,
                                      std::string_view usage, std::ostream& out = std::cout,

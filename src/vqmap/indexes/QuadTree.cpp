@@ -1,4 +1,3 @@
-// The build and the inspection of the tree; the search is in QuadTreeSearch.cpp.
 #include "vqmap/indexes/QuadTree.hpp"
 
 #include <algorithm>
@@ -7,6 +6,8 @@
 #include <utility>
 
 #include "vqmap/drawing/VQB.hpp"
+
+// The build and the inspection of the tree; the search is in QuadTreeSearch.cpp.
 
 namespace vqmap {
 

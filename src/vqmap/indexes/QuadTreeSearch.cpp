@@ -1,4 +1,3 @@
-// The search of the tree, level by level; the build is in QuadTree.cpp.
 #include "vqmap/indexes/QuadTree.hpp"
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// The search of the tree, level by level; the build is in QuadTree.cpp.
 
 namespace vqmap {
 

@@ -37,13 +37,12 @@ TEST_P(ToolPrologueTest, AnswersHelpAndBrokenRulesAndLetsTheRestThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ToolPrologueTest,
-    ::testing::Values(
-        PrologueRow{"Work", {"demo", "--fast", "a.txt"}, std::nullopt},
-        PrologueRow{"Help", {"demo", "--help"}, 0},
-        PrologueRow{"HelpWithoutTheRequiredPositional", {"demo", "-h"}, 0},
-        PrologueRow{"UnknownOption", {"demo", "--slow", "a.txt"}, 2},
-        PrologueRow{"MissingPositional", {"demo"}, 2}),
-    [](const ::testing::TestParamInfo<PrologueRow>& row) { return std::string(row.param.name); });
+                         ::testing::Values(PrologueRow{"Work", {"demo", "--fast", "a.txt"}, std::nullopt},
+                                           PrologueRow{"Help", {"demo", "--help"}, 0},
+                                           PrologueRow{"HelpWithoutTheRequiredPositional", {"demo", "-h"}, 0},
+                                           PrologueRow{"UnknownOption", {"demo", "--slow", "a.txt"}, 2},
+                                           PrologueRow{"MissingPositional", {"demo"}, 2}),
+                         [](const ::testing::TestParamInfo<PrologueRow>& row) { return std::string(row.param.name); });
 
 TEST(ToolPrologueTest, AnswerSpeaksForAProgramThatParsedItself) {
     std::ostringstream out, err;

@@ -39,8 +39,8 @@ std::vector<std::uint8_t> FileBytes::readPrefix(const std::filesystem::path& pat
 }
 
 std::optional<DataFileError> FileBytes::openStream(std::optional<ByteReader>& stream,
-                                                  const std::shared_ptr<const ByteReader::Bytes>& memory,
-                                                  const std::filesystem::path& path) {
+                                                   const std::shared_ptr<const ByteReader::Bytes>& memory,
+                                                   const std::filesystem::path& path) {
     if (memory) {
         stream.emplace(memory);
         return std::nullopt;
