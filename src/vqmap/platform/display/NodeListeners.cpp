@@ -7,18 +7,22 @@ namespace vqmap {
 
 NodeListeners::~NodeListeners() { removeAll(); }
 
-void NodeListeners::addEntry(DisplayNode& node, EventType type, const ListenerKey& key, DisplayNode::Listener fn) {
-    node.addEventListener(type, key, std::move(fn));
-    const auto same = [&](const Entry& e) { return e.node == &node && e.type == type && e.key == key; };
+void NodeListeners::addEntry(DisplayNode& node, EventType type, const ListenerKey& key, DisplayNode::Listener fn,
+                             bool useCapture, int priority) {
+    node.addEventListener(type, key, std::move(fn), useCapture, priority);
+    const auto same = [&](const Entry& e) {
+        return e.node == &node && e.type == type && e.key == key && e.capture == useCapture;
+    };
     if (std::any_of(entries_.begin(), entries_.end(), same)) return;
     std::weak_ptr<DisplayNode> weak = node.weak_from_this();
     const bool shared = !weak.expired();
-    entries_.push_back(Entry{&node, std::move(weak), shared, type, key});
+    entries_.push_back(Entry{&node, std::move(weak), shared, type, key, useCapture});
 }
 
-void NodeListeners::removeEntry(DisplayNode* node, EventType type, const ListenerKey& key) {
-    const auto it = std::find_if(entries_.begin(), entries_.end(),
-                                 [&](const Entry& e) { return e.node == node && e.type == type && e.key == key; });
+void NodeListeners::removeEntry(DisplayNode* node, EventType type, const ListenerKey& key, bool useCapture) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.node == node && e.type == type && e.key == key && e.capture == useCapture;
+    });
     if (it == entries_.end()) return;
     const Entry entry = *it;
     entries_.erase(it);
@@ -33,10 +37,10 @@ void NodeListeners::removeAll() {
 
 void NodeListeners::detach(const Entry& entry) {
     if (!entry.shared) {
-        entry.node->removeEventListener(entry.type, entry.key);
+        entry.node->removeEventListener(entry.type, entry.key, entry.capture);
         return;
     }
-    if (const auto node = entry.weak.lock()) node->removeEventListener(entry.type, entry.key);
+    if (const auto node = entry.weak.lock()) node->removeEventListener(entry.type, entry.key, entry.capture);
 }
 
 }  // namespace vqmap

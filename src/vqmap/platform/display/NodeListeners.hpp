@@ -21,19 +21,20 @@ public:
     NodeListeners(const NodeListeners&) = delete;
     NodeListeners& operator=(const NodeListeners&) = delete;
 
-    // owner->member for events of the type on node (E: Event or a subclass); adding it again
-    // keeps one.
+    // owner->member for events of the type on node (E: Event or a subclass), in the capture or
+    // the target-and-bubble phase (DisplayNode::addEventListener); adding it again keeps one.
     template <typename T, typename E>
-    void add(DisplayNode& node, EventType type, T* owner, void (T::*member)(E&)) {
+    void add(DisplayNode& node, EventType type, T* owner, void (T::*member)(E&), bool useCapture = false,
+             int priority = 0) {
         std::weak_ptr<const bool> alive = alive_;
         auto fn = DisplayNode::typed<E>([alive, owner, member](E& event) {
             if (alive.lock()) (owner->*member)(event);
         });
-        addEntry(node, type, ListenerKey::of(owner, member), std::move(fn));
+        addEntry(node, type, ListenerKey::of(owner, member), std::move(fn), useCapture, priority);
     }
     template <typename T, typename E>
-    void remove(DisplayNode& node, EventType type, T* owner, void (T::*member)(E&)) {
-        removeEntry(&node, type, ListenerKey::of(owner, member));
+    void remove(DisplayNode& node, EventType type, T* owner, void (T::*member)(E&), bool useCapture = false) {
+        removeEntry(&node, type, ListenerKey::of(owner, member), useCapture);
     }
     void removeAll();
 
@@ -44,10 +45,12 @@ private:
         bool shared;  // node was held by a shared_ptr when the listener was added
         EventType type;
         ListenerKey key;
+        bool capture;
     };
 
-    void addEntry(DisplayNode& node, EventType type, const ListenerKey& key, DisplayNode::Listener fn);
-    void removeEntry(DisplayNode* node, EventType type, const ListenerKey& key);
+    void addEntry(DisplayNode& node, EventType type, const ListenerKey& key, DisplayNode::Listener fn, bool useCapture,
+                  int priority);
+    void removeEntry(DisplayNode* node, EventType type, const ListenerKey& key, bool useCapture);
     static void detach(const Entry& entry);
 
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
