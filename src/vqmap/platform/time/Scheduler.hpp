@@ -60,6 +60,10 @@ public:
     // until a deadline also ends on a clock that otherwise stands still inside a timer firing.
     virtual void chargeQueuedCall() {}
 
+    // Jobs of the worker pool run on this scheduler's own turns, with no thread (virtual time, so
+    // that tests stay deterministic); a real clock leaves them to the pool's threads.
+    virtual bool runsJobsInline() const { return false; }
+
     // Frame ticks, `getFrameRate` per second; the stage turns each into an enter-frame event.
     // A plain Signal<> whose add/addOnce also tell the scheduler that someone listens, so the
     // real-time scheduler can run its frame clock only while needed.

@@ -23,6 +23,8 @@ class TimerQueue;
 // queuing more then spends its budget and ends its tick as on a real clock. Timers and frames are
 // not moved.
 //
+// Jobs of the worker pool run inline, in the turn after they were submitted (WorkerPool).
+//
 // Random numbers come from a std::mt19937_64 with a fixed seed (settable), or from a queued
 // sequence of values, which is used up first.
 class VirtualScheduler final : public Scheduler {
@@ -37,6 +39,7 @@ public:
     double now() const override;
     double random() override;
     void chargeQueuedCall() override { nowOffsetSeconds_ += callCost_; }
+    bool runsJobsInline() const override { return true; }
     double getFrameRate() const override { return frameRate_; }
 
     // Moves virtual time forward by ms (>= 0). Must not be called from inside one of its own
