@@ -215,7 +215,7 @@ bool ExpressionCompiler::readStops(std::string_view op, const Operands& args, st
 }
 
 ExpressionCompiler::NodePtr ExpressionCompiler::buildInterpolate(std::string_view op, const Operands& args, int depth,
-                                                                 bool color) {
+                                                                 bool) {
     if (args.size() < 5) return fail(op, "takes a kind, an input and stops");
     const Operands& kind = args[1].asArray();
     const std::string_view kindName = kind.empty() ? std::string_view() : kind.front().asString();
@@ -228,7 +228,8 @@ ExpressionCompiler::NodePtr ExpressionCompiler::buildInterpolate(std::string_vie
     }
     NodePtr input = node(args[2], depth, false);
     std::vector<ex::Stop> stops;
-    if (!input || !readStops(op, args, 3, depth, color, stops)) return nullptr;
+    // Strings cannot be mixed, so string outputs of an interpolation are always colours.
+    if (!input || !readStops(op, args, 3, depth, true, stops)) return nullptr;
     return std::make_shared<ex::Interpolate>(base, std::move(input), std::move(stops));
 }
 

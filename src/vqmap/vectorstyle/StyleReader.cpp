@@ -101,6 +101,8 @@ StyleValue tokensToExpression(std::string_view field) {
 class Reader {
 public:
     StyleDocument read(const Json& root);
+    Expression readExpression(const Json& json, bool asFilter);
+    const std::vector<std::string>& warnings() const { return warnings_.messages(); }
 
 private:
     void readSources(const Json& sources, StyleDocument& document);
@@ -263,6 +265,18 @@ StyleValue Reader::legacyFunction(const StylePropertyInfo& info, const Json& fun
     return list(std::move(expression));
 }
 
+Expression Reader::readExpression(const Json& json, bool asFilter) {
+    if (asFilter) {
+        StyleFilter filter = readFilter(json);
+        return warnings_.messages().empty() ? filter.expression() : Expression();
+    }
+    bool hadObject = false;
+    const StyleValue value = toValue(json, hadObject);
+    if (hadObject) warnings_.add("objects are not supported in expressions");
+    if (hadObject || value.isNull()) return {};
+    return value.type() == StyleValue::Type::Array ? compiler_.compile(value) : Expression::constant(value);
+}
+
 StyleFilter Reader::readFilter(const Json& filter) {
     bool hadObject = false;
     const StyleValue json = toValue(filter, hadObject);
@@ -277,21 +291,43 @@ StyleFilter Reader::readFilter(const Json& filter) {
     return StyleFilter(expression.empty() ? Expression::constant(StyleValue::boolean(false)) : std::move(expression));
 }
 
-}  // namespace
-
-StyleReadResult StyleReader::read(std::string_view text) {
+// The JSON of text, or the reason it is none (the byte offset where reading stopped).
+std::optional<Json> parseJson(std::string_view text, std::string& error) {
     std::size_t offset = 0;
-    if (nestingDepth(text, kMaxNesting, offset) > kMaxNesting) {
-        return {std::nullopt, "style JSON is nested deeper than " + std::to_string(kMaxNesting) + " levels at byte " +
-                                  std::to_string(offset - 1)};
+    if (nestingDepth(text, StyleReader::kMaxNesting, offset) > StyleReader::kMaxNesting) {
+        error = "style JSON is nested deeper than " + std::to_string(StyleReader::kMaxNesting) + " levels at byte " +
+                std::to_string(offset - 1);
+        return std::nullopt;
     }
-    Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        return {std::nullopt, "malformed style JSON at byte " + std::to_string(at) + ": " + e.what()};
+        error = "malformed style JSON at byte " + std::to_string(at) + ": " + e.what();
+        return std::nullopt;
     }
+}
+
+}  // namespace
+
+Expression StyleReader::readExpression(std::string_view json, bool asFilter, std::vector<std::string>& warnings) {
+    std::string error;
+    const std::optional<Json> parsed = parseJson(json, error);
+    if (!parsed) {
+        warnings.push_back(error);
+        return {};
+    }
+    Reader reader;
+    Expression expression = reader.readExpression(*parsed, asFilter);
+    warnings.insert(warnings.end(), reader.warnings().begin(), reader.warnings().end());
+    return expression;
+}
+
+StyleReadResult StyleReader::read(std::string_view text) {
+    std::string error;
+    const std::optional<Json> parsed = parseJson(text, error);
+    if (!parsed) return {std::nullopt, error};
+    const Json& root = *parsed;
     if (!root.is_object()) return {std::nullopt, "a style is a JSON object"};
     const auto version = root.find("version");
     if (version == root.end() || !version->is_number() || version->get<double>() != 8) {

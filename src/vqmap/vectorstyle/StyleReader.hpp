@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vqmap/vectorstyle/StyleDocument.hpp"
 
@@ -29,6 +30,10 @@ public:
     static constexpr std::size_t kMaxNesting = 64;
 
     static StyleReadResult read(std::string_view text);
+    // One expression or legacy filter written as JSON text, compiled as a layer's filter would be
+    // (asFilter) or as a property value of any kind. Empty when it cannot be read; the reasons
+    // are appended to warnings.
+    static Expression readExpression(std::string_view json, bool asFilter, std::vector<std::string>& warnings);
 };
 
 }  // namespace vqmap
