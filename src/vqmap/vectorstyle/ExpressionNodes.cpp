@@ -158,7 +158,9 @@ StyleValue Interpolate::evaluate(const EvaluationContext& context) const {
     const Stop& upper = stops_[static_cast<std::size_t>(i) + 1];
     const double span = upper.input - lower.input;
     const double progress = x - lower.input;
-    const double t = base_ == 1 ? progress / span : (std::pow(base_, progress) - 1) / (std::pow(base_, span) - 1);
+    double t = base_ == 1 ? progress / span : (std::pow(base_, progress) - 1) / (std::pow(base_, span) - 1);
+    if (!(t >= 0)) t = 0;  // a base so large that the powers overflow gives NaN: the curve hugs the lower stop
+    t = std::min(t, 1.0);
     return mixValues(lower.output->evaluate(context), upper.output->evaluate(context), t);
 }
 

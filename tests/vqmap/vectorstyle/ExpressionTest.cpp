@@ -78,6 +78,8 @@ TEST(ExpressionEvaluate, GivesTheWrittenValueForEachOperator) {
         {"interpolate above last", R"(["interpolate", ["linear"], ["zoom"], 10, 1, 14, 5])", 20, num(5)},
         // base 2 from 10 to 12 at 11: (2^1 - 1) / (2^2 - 1) = 1/3 of the way from 0 to 3.
         {"interpolate exponential", R"(["interpolate", ["exponential", 2], ["zoom"], 10, 0, 12, 3])", 11, num(1)},
+        // The powers overflow: the curve still hugs the lower stop instead of giving NaN.
+        {"interpolate exponential huge base", R"(["interpolate", ["exponential", 1e300], ["zoom"], 0, 1, 22, 3])", 11, num(1)},
         {"interpolate colours", R"(["interpolate", ["linear"], ["zoom"], 0, "#000000", 10, "#ffffff"])", 5,
          rgba(0.5, 0.5, 0.5, 1)},
         {"interpolate on a property", R"(["interpolate", ["linear"], ["get", "lanes"], 0, 0, 4, 8])", 0, num(4)},
