@@ -103,13 +103,7 @@ TEST(ExpressionEvaluate, GivesTheWrittenValueForEachOperator) {
         ASSERT_FALSE(expression.empty()) << (warnings.empty() ? "" : warnings.front());
         EXPECT_TRUE(warnings.empty());
         const StyleValue got = expression.evaluate({row.zoom, &road()});
-        if (got.type() == StyleValue::Type::Color && row.expected.type() == StyleValue::Type::Color) {
-            EXPECT_NEAR(got.asColor().r, row.expected.asColor().r, 1e-9);
-            EXPECT_NEAR(got.asColor().b, row.expected.asColor().b, 1e-9);
-            EXPECT_NEAR(got.asColor().a, row.expected.asColor().a, 1e-9);
-        } else {
-            EXPECT_EQ(got, row.expected);
-        }
+        test::expectSameValue(got, row.expected);
     }
 }
 

@@ -32,6 +32,17 @@ struct FilterRow {
     bool bare;  // kept for the bare feature
 };
 
+void expectRows(const std::vector<FilterRow>& rows) {
+    for (const FilterRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> warnings;
+        const StyleFilter filter(StyleReader::readExpression(row.filter, true, warnings));
+        ASSERT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_EQ(filter.matches({14, &park()}), row.park);
+        EXPECT_EQ(filter.matches({14, &bare()}), row.bare);
+    }
+}
+
 TEST(StyleFilterMatches, LegacyFormsKeepWhatTheyName) {
     const std::vector<FilterRow> rows = {
         {"== string", R"(["==", "class", "park"])", true, false},
@@ -62,14 +73,7 @@ TEST(StyleFilterMatches, LegacyFormsKeepWhatTheyName) {
         {"none empty", R"(["none"])", true, true},
         {"a boolean inside legacy any", R"(["any", ["==", "class", "x"], true])", true, true},
     };
-    for (const FilterRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<std::string> warnings;
-        const StyleFilter filter(StyleReader::readExpression(row.filter, true, warnings));
-        ASSERT_TRUE(warnings.empty()) << warnings.front();
-        EXPECT_EQ(filter.matches({14, &park()}), row.park);
-        EXPECT_EQ(filter.matches({14, &bare()}), row.bare);
-    }
+    expectRows(rows);
 }
 
 TEST(StyleFilterMatches, ExpressionFormsFollowExpressionRules) {
@@ -88,14 +92,7 @@ TEST(StyleFilterMatches, ExpressionFormsFollowExpressionRules) {
         {"a non-boolean result rejects", R"(["get", "rank"])", false, false},
         {"all of expressions", R"(["all", ["has", "rank"], ["==", ["get", "rank"], 3]])", true, false},
     };
-    for (const FilterRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::vector<std::string> warnings;
-        const StyleFilter filter(StyleReader::readExpression(row.filter, true, warnings));
-        ASSERT_TRUE(warnings.empty()) << warnings.front();
-        EXPECT_EQ(filter.matches({14, &park()}), row.park);
-        EXPECT_EQ(filter.matches({14, &bare()}), row.bare);
-    }
+    expectRows(rows);
 }
 
 TEST(StyleFilterMatches, AnEmptyFilterKeepsEverything) {

@@ -106,12 +106,7 @@ TEST(StyleLayerEvaluate, GivesZoomFunctionsAndDefaults) {
         const StylePropertyInfo* info = findStyleProperty(row.property);
         ASSERT_TRUE(info);
         const StyleValue got = style.layers.at(0).evaluate(info->id, {row.zoom, &feature});
-        if (got.type() == StyleValue::Type::Color) {
-            EXPECT_NEAR(got.asColor().r, row.expected.asColor().r, 1e-9);
-            EXPECT_NEAR(got.asColor().b, row.expected.asColor().b, 1e-9);
-        } else {
-            EXPECT_EQ(got, row.expected);
-        }
+        test::expectSameValue(got, row.expected);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -46,5 +48,17 @@ inline StyleValue num(double v) { return StyleValue::number(v); }
 inline StyleValue str(const char* s) { return StyleValue::string(s); }
 inline StyleValue yes(bool v) { return StyleValue::boolean(v); }
 inline StyleValue rgba(double r, double g, double b, double a) { return StyleValue::color({r, g, b, a}); }
+
+// Colours within rounding of the channels, every other value exactly.
+inline void expectSameValue(const StyleValue& got, const StyleValue& expected) {
+    if (got.type() != StyleValue::Type::Color || expected.type() != StyleValue::Type::Color) {
+        EXPECT_EQ(got, expected);
+        return;
+    }
+    EXPECT_NEAR(got.asColor().r, expected.asColor().r, 1e-9);
+    EXPECT_NEAR(got.asColor().g, expected.asColor().g, 1e-9);
+    EXPECT_NEAR(got.asColor().b, expected.asColor().b, 1e-9);
+    EXPECT_NEAR(got.asColor().a, expected.asColor().a, 1e-9);
+}
 
 }  // namespace vqmap::test
