@@ -305,6 +305,10 @@ std::optional<Json> parseJson(std::string_view text, std::string& error) {
         const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
         error = "malformed style JSON at byte " + std::to_string(at) + ": " + e.what();
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number beyond the double range (1e800) is no parse error to the library, and says no offset.
+        error = std::string("style JSON refused: ") + e.what();
+        return std::nullopt;
     }
 }
 

@@ -154,6 +154,7 @@ TEST(StyleReaderRead, RefusesWhatIsNoStyleWithTheReason) {
         {"not JSON at all", "style", "at byte 0"},
         {"empty", "", "at byte 0"},
         {"nested too deep", std::string(70, '[') + std::string(70, ']'), "nested deeper than 64 levels at byte 64"},
+        {"a number beyond the double range", R"({"version": 8, "layers": [], "x": 1e800})", "number overflow"},
         {"an array", "[]", "JSON object"},
         {"no version", R"({"layers": []})", "version 8"},
         {"version 7", R"({"version": 7, "layers": []})", "version 8"},
