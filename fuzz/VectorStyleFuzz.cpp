@@ -25,14 +25,20 @@ public:
     explicit AnyFeature(GeometryType type) : type_(type) {}
     StyleValue property(std::string_view key) const override {
         switch (key.size() % 4) {
-            case 0: return StyleValue::string(key);
-            case 1: return StyleValue::number(static_cast<double>(key.size()) - 2.5);
-            case 2: return StyleValue::boolean(key.size() % 3 == 0);
-            default: return {};
+            case 0:
+                return StyleValue::string(key);
+            case 1:
+                return StyleValue::number(static_cast<double>(key.size()) - 2.5);
+            case 2:
+                return StyleValue::boolean(key.size() % 3 == 0);
+            default:
+                return {};
         }
     }
     GeometryType geometryType() const override { return type_; }
-    std::optional<std::uint64_t> id() const override { return type_ == GeometryType::Point ? std::optional<std::uint64_t>(7) : std::nullopt; }
+    std::optional<std::uint64_t> id() const override {
+        return type_ == GeometryType::Point ? std::optional<std::uint64_t>(7) : std::nullopt;
+    }
 
 private:
     GeometryType type_;
@@ -44,7 +50,8 @@ void checkLayer(const StyleLayer& layer) {
     const AnyFeature point(StyleFeature::GeometryType::Point);
     const AnyFeature polygon(StyleFeature::GeometryType::Polygon);
     for (const double zoom : {0.0, 7.5, 14.0, 22.0}) {
-        for (const StyleFeature* feature : {static_cast<const StyleFeature*>(&point), static_cast<const StyleFeature*>(&polygon)}) {
+        for (const StyleFeature* feature :
+             {static_cast<const StyleFeature*>(&point), static_cast<const StyleFeature*>(&polygon)}) {
             const EvaluationContext context{zoom, feature};
             layer.filter.matches(context);
             layer.visibleAt(zoom);
@@ -69,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const StyleDocument& document = *result.document;
-    require(std::set<std::string>(document.warnings.begin(), document.warnings.end()).size() == document.warnings.size());
+    require(std::set<std::string>(document.warnings.begin(), document.warnings.end()).size() ==
+            document.warnings.size());
     for (const StyleLayer& layer : document.layers) checkLayer(layer);
     return 0;
 }

@@ -12,18 +12,30 @@ namespace ex = expression;
 
 const std::vector<ExpressionCompiler::Operator>& ExpressionCompiler::operators() {
     static const std::vector<Operator> table = {
-        {"get", &ExpressionCompiler::buildLookup},          {"has", &ExpressionCompiler::buildLookup},
-        {"id", &ExpressionCompiler::buildNullary},          {"zoom", &ExpressionCompiler::buildNullary},
-        {"geometry-type", &ExpressionCompiler::buildNullary}, {"==", &ExpressionCompiler::buildCompare},
-        {"!=", &ExpressionCompiler::buildCompare},          {"<", &ExpressionCompiler::buildCompare},
-        {"<=", &ExpressionCompiler::buildCompare},          {">", &ExpressionCompiler::buildCompare},
-        {">=", &ExpressionCompiler::buildCompare},          {"!", &ExpressionCompiler::buildLogical},
-        {"all", &ExpressionCompiler::buildLogical},         {"any", &ExpressionCompiler::buildLogical},
-        {"in", &ExpressionCompiler::buildIn},               {"match", &ExpressionCompiler::buildMatch},
-        {"case", &ExpressionCompiler::buildCase},           {"coalesce", &ExpressionCompiler::buildVariadic},
-        {"to-string", &ExpressionCompiler::buildVariadic},  {"to-number", &ExpressionCompiler::buildVariadic},
-        {"concat", &ExpressionCompiler::buildVariadic},     {"literal", &ExpressionCompiler::buildLiteral},
-        {"interpolate", &ExpressionCompiler::buildInterpolate}, {"step", &ExpressionCompiler::buildStep},
+        {"get", &ExpressionCompiler::buildLookup},
+        {"has", &ExpressionCompiler::buildLookup},
+        {"id", &ExpressionCompiler::buildNullary},
+        {"zoom", &ExpressionCompiler::buildNullary},
+        {"geometry-type", &ExpressionCompiler::buildNullary},
+        {"==", &ExpressionCompiler::buildCompare},
+        {"!=", &ExpressionCompiler::buildCompare},
+        {"<", &ExpressionCompiler::buildCompare},
+        {"<=", &ExpressionCompiler::buildCompare},
+        {">", &ExpressionCompiler::buildCompare},
+        {">=", &ExpressionCompiler::buildCompare},
+        {"!", &ExpressionCompiler::buildLogical},
+        {"all", &ExpressionCompiler::buildLogical},
+        {"any", &ExpressionCompiler::buildLogical},
+        {"in", &ExpressionCompiler::buildIn},
+        {"match", &ExpressionCompiler::buildMatch},
+        {"case", &ExpressionCompiler::buildCase},
+        {"coalesce", &ExpressionCompiler::buildVariadic},
+        {"to-string", &ExpressionCompiler::buildVariadic},
+        {"to-number", &ExpressionCompiler::buildVariadic},
+        {"concat", &ExpressionCompiler::buildVariadic},
+        {"literal", &ExpressionCompiler::buildLiteral},
+        {"interpolate", &ExpressionCompiler::buildInterpolate},
+        {"step", &ExpressionCompiler::buildStep},
     };
     return table;
 }
@@ -55,7 +67,8 @@ ExpressionCompiler::NodePtr ExpressionCompiler::constant(const StyleValue& json,
             return std::make_shared<ex::Constant>(StyleValue::color(*parsed));
         }
     }
-    if (json.type() == StyleValue::Type::String) return std::make_shared<ex::Constant>(StyleValue::ownedString(std::string(json.asString())));
+    if (json.type() == StyleValue::Type::String)
+        return std::make_shared<ex::Constant>(StyleValue::ownedString(std::string(json.asString())));
     return std::make_shared<ex::Constant>(json);
 }
 
@@ -187,7 +200,8 @@ ExpressionCompiler::NodePtr ExpressionCompiler::buildVariadic(std::string_view o
     return std::make_shared<ex::ToString>(operands[0]);
 }
 
-ExpressionCompiler::NodePtr ExpressionCompiler::buildLiteral(std::string_view op, const Operands& args, int, bool color) {
+ExpressionCompiler::NodePtr ExpressionCompiler::buildLiteral(std::string_view op, const Operands& args, int,
+                                                             bool color) {
     if (args.size() != 2) return fail(op, "takes one value");
     return constant(args[1], color);
 }

@@ -13,11 +13,16 @@ bool isTrue(const StyleValue& v) { return v.type() == StyleValue::Type::Boolean 
 template <typename T>
 bool ordered(Compare::Op op, const T& a, const T& b) {
     switch (op) {
-        case Compare::Op::Less: return a < b;
-        case Compare::Op::LessEqual: return a <= b;
-        case Compare::Op::Greater: return a > b;
-        case Compare::Op::GreaterEqual: return a >= b;
-        default: return false;
+        case Compare::Op::Less:
+            return a < b;
+        case Compare::Op::LessEqual:
+            return a <= b;
+        case Compare::Op::Greater:
+            return a > b;
+        case Compare::Op::GreaterEqual:
+            return a >= b;
+        default:
+            return false;
     }
 }
 
@@ -27,7 +32,8 @@ double mix(double a, double b, double t) { return a + (b - a) * t; }
 StyleValue mixValues(const StyleValue& a, const StyleValue& b, double t) {
     if (a.type() != b.type()) return {};
     switch (a.type()) {
-        case StyleValue::Type::Number: return StyleValue::number(mix(a.asNumber(), b.asNumber(), t));
+        case StyleValue::Type::Number:
+            return StyleValue::number(mix(a.asNumber(), b.asNumber(), t));
         case StyleValue::Type::Color: {
             const StyleColor ca = a.asColor();
             const StyleColor cb = b.asColor();
@@ -46,13 +52,15 @@ StyleValue mixValues(const StyleValue& a, const StyleValue& b, double t) {
             }
             return StyleValue::ownedArray(std::move(items));
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
 // The index of the last stop whose input is at most x, or -1 when x is below the first.
 std::ptrdiff_t stopBelow(const std::vector<Stop>& stops, double x) {
-    const auto it = std::upper_bound(stops.begin(), stops.end(), x, [](double v, const Stop& s) { return v < s.input; });
+    const auto it =
+        std::upper_bound(stops.begin(), stops.end(), x, [](double v, const Stop& s) { return v < s.input; });
     return (it - stops.begin()) - 1;
 }
 
@@ -75,10 +83,14 @@ StyleValue FeatureId::evaluate(const EvaluationContext& context) const {
 StyleValue GeometryTypeOf::evaluate(const EvaluationContext& context) const {
     if (!context.feature) return {};
     switch (context.feature->geometryType()) {
-        case StyleFeature::GeometryType::Point: return StyleValue::string("Point");
-        case StyleFeature::GeometryType::LineString: return StyleValue::string("LineString");
-        case StyleFeature::GeometryType::Polygon: return StyleValue::string("Polygon");
-        case StyleFeature::GeometryType::Unknown: break;
+        case StyleFeature::GeometryType::Point:
+            return StyleValue::string("Point");
+        case StyleFeature::GeometryType::LineString:
+            return StyleValue::string("LineString");
+        case StyleFeature::GeometryType::Polygon:
+            return StyleValue::string("Polygon");
+        case StyleFeature::GeometryType::Unknown:
+            break;
     }
     return StyleValue::string("Unknown");
 }
@@ -181,17 +193,22 @@ StyleValue ToNumber::evaluate(const EvaluationContext& context) const {
     for (const NodePtr& operand : operands_) {
         const StyleValue v = operand->evaluate(context);
         switch (v.type()) {
-            case StyleValue::Type::Number: return v;
-            case StyleValue::Type::Null: return StyleValue::number(0);
-            case StyleValue::Type::Boolean: return StyleValue::number(v.asBoolean() ? 1 : 0);
+            case StyleValue::Type::Number:
+                return v;
+            case StyleValue::Type::Null:
+                return StyleValue::number(0);
+            case StyleValue::Type::Boolean:
+                return StyleValue::number(v.asBoolean() ? 1 : 0);
             case StyleValue::Type::String: {
                 const std::string_view text = v.asString();
                 double number = 0;
                 const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-                if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return StyleValue::number(number);
+                if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+                    return StyleValue::number(number);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return {};

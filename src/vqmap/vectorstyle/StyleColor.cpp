@@ -240,9 +240,12 @@ std::optional<StyleColor> parseFunction(std::string_view name, std::string_view 
         bool percent = false;
         const auto v = parseComponent(pieces[i], percent);
         if (!v) return std::nullopt;
-        if (i == 3) values[i] = percent ? *v / 100 : *v;
-        else if (hsl) values[i] = i == 0 ? *v : *v / 100;  // hue in degrees, the others in percent
-        else values[i] = percent ? *v / 100 : *v / 255;
+        if (i == 3)
+            values[i] = percent ? *v / 100 : *v;
+        else if (hsl)
+            values[i] = i == 0 ? *v : *v / 100;  // hue in degrees, the others in percent
+        else
+            values[i] = percent ? *v / 100 : *v / 255;
         if (hsl && (i == 1 || i == 2) && !percent) return std::nullopt;
     }
     if (!hsl) return StyleColor{clamp01(values[0]), clamp01(values[1]), clamp01(values[2]), clamp01(values[3])};
@@ -259,7 +262,8 @@ std::optional<StyleColor> parseFunction(std::string_view name, std::string_view 
 std::optional<StyleColor> parseNamed(std::string_view name) {
     std::array<char, 24> lower{};
     if (name.size() > lower.size()) return std::nullopt;
-    for (std::size_t i = 0; i < name.size(); ++i) lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    for (std::size_t i = 0; i < name.size(); ++i)
+        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
     const std::string_view key(lower.data(), name.size());
     if (key == "transparent") return StyleColor{0, 0, 0, 0};
     const auto it = std::lower_bound(std::begin(kNamedColors), std::end(kNamedColors), key,

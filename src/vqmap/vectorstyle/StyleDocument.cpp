@@ -5,7 +5,8 @@
 namespace vqmap {
 
 const StyleSource* StyleDocument::findSource(const std::string& sourceName) const {
-    const auto it = std::find_if(sources.begin(), sources.end(), [&](const StyleSource& s) { return s.name == sourceName; });
+    const auto it =
+        std::find_if(sources.begin(), sources.end(), [&](const StyleSource& s) { return s.name == sourceName; });
     return it == sources.end() ? nullptr : &*it;
 }
 

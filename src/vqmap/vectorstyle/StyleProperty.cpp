@@ -44,7 +44,8 @@ std::vector<StylePropertyInfo> makeTable() {
          StyleValue::ownedArray({word("Open Sans Regular"), word("Arial Unicode MS Regular")})},
         {"text-max-width", Id::TextMaxWidth, true, Layer::Symbol, Kind::Number, num(10)},
         {"text-anchor", Id::TextAnchor, true, Layer::Symbol, Kind::Enum, word("center")},
-        {"text-offset", Id::TextOffset, true, Layer::Symbol, Kind::NumberArray, StyleValue::ownedArray({num(0), num(0)})},
+        {"text-offset", Id::TextOffset, true, Layer::Symbol, Kind::NumberArray,
+         StyleValue::ownedArray({num(0), num(0)})},
         {"text-padding", Id::TextPadding, true, Layer::Symbol, Kind::Number, num(2)},
         {"symbol-placement", Id::SymbolPlacement, true, Layer::Symbol, Kind::Enum, word("point")},
         {"symbol-spacing", Id::SymbolSpacing, true, Layer::Symbol, Kind::Number, num(250)},
@@ -85,14 +86,19 @@ StyleValue coerceStyleValue(StyleValueKind kind, const StyleValue& value) {
                 return parsed ? StyleValue::color(*parsed) : StyleValue();
             }
             return {};
-        case Kind::Number: return value.type() == T::Number ? value : StyleValue();
-        case Kind::Enum: return value.type() == T::String ? value : StyleValue();
+        case Kind::Number:
+            return value.type() == T::Number ? value : StyleValue();
+        case Kind::Enum:
+            return value.type() == T::String ? value : StyleValue();
         case Kind::Text:
             if (value.type() == T::String || value.isNull()) return value;
             return StyleValue::ownedString(value.toString());
-        case Kind::Boolean: return value.type() == T::Boolean ? value : StyleValue();
-        case Kind::NumberArray: return value.type() == T::Array && allItems(value, T::Number) ? value : StyleValue();
-        case Kind::StringArray: return value.type() == T::Array && allItems(value, T::String) ? value : StyleValue();
+        case Kind::Boolean:
+            return value.type() == T::Boolean ? value : StyleValue();
+        case Kind::NumberArray:
+            return value.type() == T::Array && allItems(value, T::Number) ? value : StyleValue();
+        case Kind::StringArray:
+            return value.type() == T::Array && allItems(value, T::String) ? value : StyleValue();
     }
     return {};
 }

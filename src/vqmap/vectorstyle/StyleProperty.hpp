@@ -52,10 +52,10 @@ enum class StyleValueKind { Color, Number, Enum, Text, Boolean, NumberArray, Str
 struct StylePropertyInfo {
     std::string_view name;
     StylePropertyId id;
-    bool layout;                           // layout (else paint)
-    std::optional<StyleLayerType> layer;   // the layer type it belongs to; none for visibility
+    bool layout;                          // layout (else paint)
+    std::optional<StyleLayerType> layer;  // the layer type it belongs to; none for visibility
     StyleValueKind kind;
-    StyleValue defaultValue;               // null where the format has none (fill-outline-color)
+    StyleValue defaultValue;  // null where the format has none (fill-outline-color)
 };
 
 // The table of supported properties, indexed by StylePropertyId.

@@ -1,8 +1,7 @@
 #include "vqmap/vectorstyle/StyleReader.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "vqmap/vectorstyle/ExpressionCompiler.hpp"
@@ -27,8 +26,10 @@ std::size_t nestingDepth(std::string_view text, std::size_t limit, std::size_t& 
     for (offset = 0; offset < text.size() && deepest <= limit; ++offset) {
         const char c = text[offset];
         if (inString) {
-            if (c == '\\') ++offset;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++offset;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -43,19 +44,25 @@ std::size_t nestingDepth(std::string_view text, std::size_t limit, std::size_t& 
 // JSON made into style values; an object (outside what expressions hold) becomes null and is flagged.
 StyleValue toValue(const Json& json, bool& hadObject) {
     switch (json.type()) {
-        case Json::value_t::boolean: return StyleValue::boolean(json.get<bool>());
+        case Json::value_t::boolean:
+            return StyleValue::boolean(json.get<bool>());
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return StyleValue::number(json.get<double>());
-        case Json::value_t::string: return text(json.get_ref<const std::string&>());
+        case Json::value_t::number_float:
+            return StyleValue::number(json.get<double>());
+        case Json::value_t::string:
+            return text(json.get_ref<const std::string&>());
         case Json::value_t::array: {
             Items items;
             items.reserve(json.size());
             for (const Json& item : json) items.push_back(toValue(item, hadObject));
             return list(std::move(items));
         }
-        case Json::value_t::object: hadObject = true; return {};
-        default: return {};
+        case Json::value_t::object:
+            hadObject = true;
+            return {};
+        default:
+            return {};
     }
 }
 
@@ -92,7 +99,8 @@ StyleValue tokensToExpression(std::string_view field) {
             break;
         }
         if (open > 0) parts.push_back(text(field.substr(0, open)));
-        parts.push_back(list({text("coalesce"), list({text("get"), text(field.substr(open + 1, close - open - 1))}), text("")}));
+        parts.push_back(
+            list({text("coalesce"), list({text("get"), text(field.substr(open + 1, close - open - 1))}), text("")}));
         field.remove_prefix(close + 1);
     }
     return parts.size() == 2 ? parts[1] : list(std::move(parts));
@@ -123,8 +131,8 @@ StyleDocument Reader::read(const Json& root) {
     if (const auto it = root.find("layers"); it != root.end()) {
         for (const Json& layer : *it) readLayer(layer, document);
     }
-    static constexpr std::string_view kIgnored[] = {"version", "name", "sources", "layers", "metadata",
-                                                    "center", "zoom", "bearing", "pitch", "sprite", "glyphs"};
+    static constexpr std::string_view kIgnored[] = {"version", "name",    "sources", "layers", "metadata", "center",
+                                                    "zoom",    "bearing", "pitch",   "sprite", "glyphs"};
     for (const auto& [key, value] : root.items()) {
         if (std::find(std::begin(kIgnored), std::end(kIgnored), key) == std::end(kIgnored)) {
             warnings_.add("unsupported style property '" + key + "'");
@@ -182,9 +190,12 @@ void Reader::readLayer(const Json& layer, StyleDocument& document) {
     out.minzoom = numberOr(layer, "minzoom", out.minzoom);
     out.maxzoom = numberOr(layer, "maxzoom", out.maxzoom);
     for (const auto& [key, value] : layer.items()) {
-        if (key == "filter") out.filter = readFilter(value);
-        else if (key == "paint" && value.is_object()) readProperties(value, false, out);
-        else if (key == "layout" && value.is_object()) readProperties(value, true, out);
+        if (key == "filter")
+            out.filter = readFilter(value);
+        else if (key == "paint" && value.is_object())
+            readProperties(value, false, out);
+        else if (key == "layout" && value.is_object())
+            readProperties(value, true, out);
         else if (key != "id" && key != "type" && key != "source" && key != "source-layer" && key != "minzoom" &&
                  key != "maxzoom" && key != "metadata") {
             warnings_.add("unsupported layer property '" + key + "'");
@@ -215,7 +226,8 @@ Expression Reader::readValue(const StylePropertyInfo& info, const Json& value) {
         return {};
     }
     const bool arrayKind = info.kind == StyleValueKind::NumberArray || info.kind == StyleValueKind::StringArray;
-    if (info.kind == StyleValueKind::Text && json.type() == StyleValue::Type::String) json = tokensToExpression(json.asString());
+    if (info.kind == StyleValueKind::Text && json.type() == StyleValue::Type::String)
+        json = tokensToExpression(json.asString());
     if (json.type() == StyleValue::Type::Array && (!arrayKind || ExpressionCompiler::isExpression(json))) {
         return compiler_.compile(json, info.kind == StyleValueKind::Color);
     }
@@ -234,7 +246,8 @@ StyleValue Reader::legacyFunction(const StylePropertyInfo& info, const Json& fun
     const auto stops = function.find("stops");
     const bool continuous = info.kind == StyleValueKind::Color || info.kind == StyleValueKind::Number ||
                             info.kind == StyleValueKind::NumberArray;
-    const std::string type = function.contains("type") ? stringOr(function, "type") : (continuous ? "exponential" : "interval");
+    const std::string type =
+        function.contains("type") ? stringOr(function, "type") : (continuous ? "exponential" : "interval");
     const std::string property = stringOr(function, "property");
     const StyleValue input = property.empty() ? list({text("zoom")}) : list({text("get"), text(property)});
     if (type == "identity" && !property.empty()) return input;
@@ -249,9 +262,14 @@ StyleValue Reader::legacyFunction(const StylePropertyInfo& info, const Json& fun
         return out.type() == StyleValue::Type::Array ? list({text("literal"), out}) : out;
     };
     Items expression;
-    if (type == "exponential") expression = {text("interpolate"), list({text("exponential"), StyleValue::number(numberOr(function, "base", 1))}), input};
-    else if (type == "interval") expression = {text("step"), input, output((*stops)[0].is_array() && (*stops)[0].size() == 2 ? (*stops)[0][1] : Json())};
-    else expression = {text("match"), input};
+    if (type == "exponential")
+        expression = {text("interpolate"),
+                      list({text("exponential"), StyleValue::number(numberOr(function, "base", 1))}), input};
+    else if (type == "interval")
+        expression = {text("step"), input,
+                      output((*stops)[0].is_array() && (*stops)[0].size() == 2 ? (*stops)[0][1] : Json())};
+    else
+        expression = {text("match"), input};
     for (const Json& stop : *stops) {
         if (!stop.is_array() || stop.size() != 2 || stop[0].is_object()) {
             warnings_.add("property '" + std::string(info.name) + "': unsupported function stops");
@@ -260,7 +278,8 @@ StyleValue Reader::legacyFunction(const StylePropertyInfo& info, const Json& fun
         expression.push_back(toValue(stop[0], hadObject));
         expression.push_back(output(stop[1]));
     }
-    if (type == "categorical") expression.push_back(function.contains("default") ? output(function["default"]) : StyleValue());
+    if (type == "categorical")
+        expression.push_back(function.contains("default") ? output(function["default"]) : StyleValue());
     if (hadObject) return {};
     return list(std::move(expression));
 }
@@ -282,7 +301,8 @@ StyleFilter Reader::readFilter(const Json& filter) {
     const StyleValue json = toValue(filter, hadObject);
     Expression expression;
     if (!hadObject) {
-        const StyleValue translated = LegacyFilter::isExpression(json) ? json : LegacyFilter::toExpression(json, warnings_);
+        const StyleValue translated =
+            LegacyFilter::isExpression(json) ? json : LegacyFilter::toExpression(json, warnings_);
         if (!translated.isNull()) expression = compiler_.compile(translated);
     } else {
         warnings_.add("filter: objects are not supported in expressions");

@@ -22,8 +22,12 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 void appendJson(std::string& out, const StyleValue& value) {
     switch (value.type()) {
-        case StyleValue::Type::String: appendJsonString(out, value.asString()); break;
-        case StyleValue::Type::Null: out += "null"; break;
+        case StyleValue::Type::String:
+            appendJsonString(out, value.asString());
+            break;
+        case StyleValue::Type::Null:
+            out += "null";
+            break;
         case StyleValue::Type::Array: {
             out += '[';
             bool first = true;
@@ -35,7 +39,8 @@ void appendJson(std::string& out, const StyleValue& value) {
             out += ']';
             break;
         }
-        default: out += value.toString();
+        default:
+            out += value.toString();
     }
 }
 
@@ -102,11 +107,16 @@ const std::vector<StyleValue>& StyleValue::asArray() const {
 
 std::string StyleValue::toString() const {
     switch (type_) {
-        case Type::Null: return "";
-        case Type::Boolean: return boolean_ ? "true" : "false";
-        case Type::Number: return formatNumber(number_);
-        case Type::String: return std::string(text_);
-        case Type::Color: return color_.toString();
+        case Type::Null:
+            return "";
+        case Type::Boolean:
+            return boolean_ ? "true" : "false";
+        case Type::Number:
+            return formatNumber(number_);
+        case Type::String:
+            return std::string(text_);
+        case Type::Color:
+            return color_.toString();
         case Type::Array: {
             std::string out;
             appendJson(out, *this);
@@ -119,24 +129,36 @@ std::string StyleValue::toString() const {
 bool operator==(const StyleValue& a, const StyleValue& b) {
     if (a.type_ != b.type_) return false;
     switch (a.type_) {
-        case StyleValue::Type::Null: return true;
-        case StyleValue::Type::Boolean: return a.boolean_ == b.boolean_;
-        case StyleValue::Type::Number: return a.number_ == b.number_;
-        case StyleValue::Type::String: return a.text_ == b.text_;
-        case StyleValue::Type::Color: return a.color_ == b.color_;
-        case StyleValue::Type::Array: return a.asArray() == b.asArray();
+        case StyleValue::Type::Null:
+            return true;
+        case StyleValue::Type::Boolean:
+            return a.boolean_ == b.boolean_;
+        case StyleValue::Type::Number:
+            return a.number_ == b.number_;
+        case StyleValue::Type::String:
+            return a.text_ == b.text_;
+        case StyleValue::Type::Color:
+            return a.color_ == b.color_;
+        case StyleValue::Type::Array:
+            return a.asArray() == b.asArray();
     }
     return false;
 }
 
 std::string_view styleTypeName(StyleValue::Type type) {
     switch (type) {
-        case StyleValue::Type::Null: return "null";
-        case StyleValue::Type::Boolean: return "boolean";
-        case StyleValue::Type::Number: return "number";
-        case StyleValue::Type::String: return "string";
-        case StyleValue::Type::Color: return "color";
-        case StyleValue::Type::Array: return "array";
+        case StyleValue::Type::Null:
+            return "null";
+        case StyleValue::Type::Boolean:
+            return "boolean";
+        case StyleValue::Type::Number:
+            return "number";
+        case StyleValue::Type::String:
+            return "string";
+        case StyleValue::Type::Color:
+            return "color";
+        case StyleValue::Type::Array:
+            return "array";
     }
     return "value";
 }

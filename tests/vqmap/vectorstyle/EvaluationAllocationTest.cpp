@@ -35,7 +35,8 @@ using test::num;
 using test::str;
 
 TEST(EvaluationAllocation, CommonFiltersAndZoomPropertiesAllocateNothing) {
-    const auto result = StyleReader::read(R"js({"version": 8, "sources": {"s": {"type": "vector", "tiles": ["t/{z}/{x}/{y}.pbf"]}},
+    const auto result =
+        StyleReader::read(R"js({"version": 8, "sources": {"s": {"type": "vector", "tiles": ["t/{z}/{x}/{y}.pbf"]}},
       "layers": [{"id": "roads", "type": "line", "source": "s", "source-layer": "road",
         "filter": ["all", ["==", "$type", "LineString"], ["in", "class", "primary", "secondary"], [">=", "rank", 2],
                    ["!has", "tunnel"], ["!=", "oneway", "yes"]],

@@ -25,8 +25,11 @@ struct ExpressionRow {
 
 // One feature for every row: a road of class "primary", 2 lanes, named, id 7.
 const TestFeature& road() {
-    static const TestFeature feature({{"class", str("primary")}, {"lanes", num(2)}, {"name", str("Main")},
-                                      {"oneway", yes(true)}, {"width", str("12.5")}},
+    static const TestFeature feature({{"class", str("primary")},
+                                      {"lanes", num(2)},
+                                      {"name", str("Main")},
+                                      {"oneway", yes(true)},
+                                      {"width", str("12.5")}},
                                      Geometry::LineString, 7);
     return feature;
 }
@@ -79,12 +82,14 @@ TEST(ExpressionEvaluate, GivesTheWrittenValueForEachOperator) {
         // base 2 from 10 to 12 at 11: (2^1 - 1) / (2^2 - 1) = 1/3 of the way from 0 to 3.
         {"interpolate exponential", R"(["interpolate", ["exponential", 2], ["zoom"], 10, 0, 12, 3])", 11, num(1)},
         // The powers overflow: the curve still hugs the lower stop instead of giving NaN.
-        {"interpolate exponential huge base", R"(["interpolate", ["exponential", 1e300], ["zoom"], 0, 1, 22, 3])", 11, num(1)},
+        {"interpolate exponential huge base", R"(["interpolate", ["exponential", 1e300], ["zoom"], 0, 1, 22, 3])", 11,
+         num(1)},
         {"interpolate colours", R"(["interpolate", ["linear"], ["zoom"], 0, "#000000", 10, "#ffffff"])", 5,
          rgba(0.5, 0.5, 0.5, 1)},
         {"interpolate on a property", R"(["interpolate", ["linear"], ["get", "lanes"], 0, 0, 4, 8])", 0, num(4)},
-        {"interpolate number arrays", R"(["interpolate", ["linear"], ["zoom"], 0, ["literal", [0, 2]], 2, ["literal", [2, 4]]])",
-         1, StyleValue::ownedArray({num(1), num(3)})},
+        {"interpolate number arrays",
+         R"(["interpolate", ["linear"], ["zoom"], 0, ["literal", [0, 2]], 2, ["literal", [2, 4]]])", 1,
+         StyleValue::ownedArray({num(1), num(3)})},
         {"interpolate of strings is an error", R"(["interpolate", ["linear"], ["zoom"], 0, "a", 2, "b"])", 1, {}},
         {"step below first", R"(["step", ["zoom"], "small", 10, "mid", 14, "big"])", 9.9, str("small")},
         {"step on a stop", R"(["step", ["zoom"], "small", 10, "mid", 14, "big"])", 10, str("mid")},
@@ -122,8 +127,8 @@ TEST(ExpressionEvaluate, KnowsWhatItDependsOn) {
 
 TEST(ExpressionEvaluate, WithoutAFeatureReadsNoProperty) {
     std::vector<std::string> warnings;
-    const Expression expression = StyleReader::readExpression(R"(["coalesce", ["get", "a"], ["geometry-type"], 1])",
-                                                              false, warnings);
+    const Expression expression =
+        StyleReader::readExpression(R"(["coalesce", ["get", "a"], ["geometry-type"], 1])", false, warnings);
     EXPECT_EQ(expression.evaluate({3, nullptr}), num(1));
 }
 

@@ -95,9 +95,7 @@ TEST(StyleFilterMatches, ExpressionFormsFollowExpressionRules) {
     expectRows(rows);
 }
 
-TEST(StyleFilterMatches, AnEmptyFilterKeepsEverything) {
-    EXPECT_TRUE(StyleFilter().matches({0, &bare()}));
-}
+TEST(StyleFilterMatches, AnEmptyFilterKeepsEverything) { EXPECT_TRUE(StyleFilter().matches({0, &bare()})); }
 
 TEST(StyleFilterMatches, AnUnreadableFilterKeepsNothing) {
     for (const std::string& text : {std::string(R"(["~=", "class", "park"])"), std::string(R"(["in"])"),
@@ -107,7 +105,8 @@ TEST(StyleFilterMatches, AnUnreadableFilterKeepsNothing) {
         EXPECT_TRUE(StyleReader::readExpression(text, true, warnings).empty());
         EXPECT_EQ(warnings.size(), 1u);
         const auto result = StyleReader::read(R"({"version": 8, "layers": [{"id": "p", "type": "fill",
-            "source": "s", "filter": )" + text + "}]}");
+            "source": "s", "filter": )" + text +
+                                              "}]}");
         ASSERT_TRUE(result.document);
         EXPECT_FALSE(result.document->layers.at(0).filter.matches({14, &park()}));
     }

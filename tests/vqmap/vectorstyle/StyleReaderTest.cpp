@@ -100,8 +100,9 @@ TEST(StyleLayerEvaluate, GivesZoomFunctionsAndDefaults) {
         SCOPED_TRACE(row.name);
         const std::string paint = row.json.empty() ? "" : "\"" + row.property + "\": " + row.json;
         const bool layout = row.property == "line-cap" || row.property == "line-join";
-        const StyleDocument style = readOrFail(R"({"version": 8, "layers": [{"id": "l", "type": "line", "source": "s", )" +
-                                               std::string(layout ? "\"layout\"" : "\"paint\"") + ": {" + paint + "}}]}");
+        const StyleDocument style =
+            readOrFail(R"({"version": 8, "layers": [{"id": "l", "type": "line", "source": "s", )" +
+                       std::string(layout ? "\"layout\"" : "\"paint\"") + ": {" + paint + "}}]}");
         ASSERT_TRUE(style.warnings.empty()) << style.warnings.front();
         const StylePropertyInfo* info = findStyleProperty(row.property);
         ASSERT_TRUE(info);
@@ -182,8 +183,8 @@ TEST(StyleReaderRead, ShippedStreetsStyleReadsWithNoWarningOverTheFixtureLayers)
     const StyleDocument style = readOrFail(text);
     EXPECT_TRUE(style.warnings.empty()) << style.warnings.front();
     // Layer names of the real-world fixture tiles: `ogrinfo -ro -so -q <city>/<first tile>.mvt` for each city.
-    const std::set<std::string> fixtureLayers = {"admin", "building", "landcover", "landuse", "place_label",
-                                                 "poi_label", "road", "road_label", "water", "waterway"};
+    const std::set<std::string> fixtureLayers = {"admin",     "building", "landcover",  "landuse", "place_label",
+                                                 "poi_label", "road",     "road_label", "water",   "waterway"};
     for (const StyleLayer& layer : style.layers) {
         if (layer.type == StyleLayerType::Background) continue;
         EXPECT_TRUE(fixtureLayers.count(layer.sourceLayer)) << layer.id << " reads " << layer.sourceLayer;
