@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,8 +76,11 @@ public:
     std::span<TilePoint> openPart();
     void dropOpenPart();
     void removeLastPoint() { points_.pop_back(); }
-    // Room for this many more points, sized by the caller from the bytes present.
-    void reservePoints(std::size_t more) { points_.reserve(points_.size() + more); }
+    // Room for this many more points, sized by the caller from the bytes present; grows the pool
+    // geometrically, so reserving per feature stays linear over the layer.
+    void reservePoints(std::size_t more) {
+        if (points_.size() + more > points_.capacity()) points_.reserve(std::max(points_.size() + more, 2 * points_.capacity()));
+    }
 
 private:
     friend class VectorTileFeature;
