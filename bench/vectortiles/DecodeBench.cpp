@@ -90,7 +90,8 @@ public:
         const char* options[] = {"CLIP=NO", nullptr};
         std::int64_t features = 0;
         for (const std::string& path : paths_) {
-            GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr);
+            GDALDatasetH dataset =
+                GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, options, nullptr);
             if (!dataset) return -1;
             for (int i = 0, n = GDALDatasetGetLayerCount(dataset); i < n; ++i) {
                 OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
@@ -153,7 +154,8 @@ bool printDecodeTable() {
         mine = std::min(mine, seconds(decodeVqmap, mineCount));
         theirs = std::min(theirs, seconds([&] { return peer.decode(); }, theirCount));
     }
-    std::printf("  vqmap MvtDecoder          %8.1f ms  (%lld features)\n", mine * 1e3, static_cast<long long>(mineCount));
+    std::printf("  vqmap MvtDecoder          %8.1f ms  (%lld features)\n", mine * 1e3,
+                static_cast<long long>(mineCount));
     std::printf("  GDAL MVT reader           %8.1f ms  (%lld features)\n", theirs * 1e3,
                 static_cast<long long>(theirCount));
     std::printf("  ratio GDAL / vqmap        %8.2fx  (goal >= 5)\n", theirs / mine);

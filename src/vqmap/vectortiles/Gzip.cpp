@@ -60,7 +60,8 @@ bool Gzip::inflate(std::span<const std::uint8_t> bytes, std::size_t maxOutput, s
     inflateEnd(&stream);
     if (status == Z_STREAM_END && out.size() <= maxOutput) return true;
     if (status == Z_STREAM_END) error = "compressed tile inflates past " + std::to_string(maxOutput) + " bytes";
-    if (error.empty()) error = std::string("compressed tile is damaged: ") + (stream.msg ? stream.msg : "inflate failed");
+    if (error.empty())
+        error = std::string("compressed tile is damaged: ") + (stream.msg ? stream.msg : "inflate failed");
     out.clear();
     return false;
 }

@@ -20,7 +20,12 @@ using protozero::pbf_wire_type;
 // Field numbers of the format's schema.
 enum TileField : std::uint32_t { kTileLayers = 3 };
 enum LayerField : std::uint32_t {
-    kLayerName = 1, kLayerFeatures = 2, kLayerKeys = 3, kLayerValues = 4, kLayerExtent = 5, kLayerVersion = 15
+    kLayerName = 1,
+    kLayerFeatures = 2,
+    kLayerKeys = 3,
+    kLayerValues = 4,
+    kLayerExtent = 5,
+    kLayerVersion = 15
 };
 enum FeatureField : std::uint32_t { kFeatureId = 1, kFeatureTags = 2, kFeatureType = 3, kFeatureGeometry = 4 };
 
@@ -151,8 +156,7 @@ private:
     std::string where_;
 };
 
-void LayerDecoder::tags(protozero::iterator_range<pbf_reader::const_uint32_iterator> range,
-                        const std::string& where) {
+void LayerDecoder::tags(protozero::iterator_range<pbf_reader::const_uint32_iterator> range, const std::string& where) {
     const std::size_t keys = layer_.keys().size();
     const std::size_t values = layer_.values().size();
     for (auto it = range.begin(); it != range.end();) {
@@ -162,7 +166,8 @@ void LayerDecoder::tags(protozero::iterator_range<pbf_reader::const_uint32_itera
             break;
         }
         const std::uint32_t value = *it++;
-        if (key >= keys) throw MvtFault(where + ": tag names key " + std::to_string(key) + " of " + std::to_string(keys));
+        if (key >= keys)
+            throw MvtFault(where + ": tag names key " + std::to_string(key) + " of " + std::to_string(keys));
         if (value >= values) {
             throw MvtFault(where + ": tag names value " + std::to_string(value) + " of " + std::to_string(values));
         }

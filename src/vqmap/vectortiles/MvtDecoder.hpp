@@ -24,9 +24,9 @@ struct MvtDecodeResult {
 // Decodes Mapbox Vector Tiles (format versions 1 and 2) into the engine's tile model.
 // Faults are of two kinds:
 // - fatal (refuse the tile): bytes that are not the wire format, a known field of the wrong wire
-//   type, a layer without a name, without a version or with one other than 1 or 2, extent 0, a value that is not exactly
-//   one of the seven value types, a tag naming a key or value the layer lacks, a geometry command
-//   that is unknown, out of place, of the wrong count or short of parameters;
+//   type, a layer without a name, without a version or with one other than 1 or 2, extent 0, a value that is not
+//   exactly one of the seven value types, a tag naming a key or value the layer lacks, a geometry command that is
+//   unknown, out of place, of the wrong count or short of parameters;
 // - recoverable (keep the rest, warn): a feature without geometry or of an unknown type (dropped),
 //   a second geometry field or an odd last tag (ignored), a layer repeating an earlier layer's name
 //   (dropped), degenerate parts (repeated points removed;

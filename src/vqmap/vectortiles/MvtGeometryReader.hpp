@@ -17,8 +17,8 @@ class MvtWarnings;
 // parts (see MvtDecoder). Feed every integer to next(), then call finish().
 class MvtGeometryReader {
 public:
-    MvtGeometryReader(VectorTileLayer& layer, VectorTileGeometryType type, std::uint32_t version,
-                      std::size_t integers, MvtWarnings& warnings, const std::string& where);
+    MvtGeometryReader(VectorTileLayer& layer, VectorTileGeometryType type, std::uint32_t version, std::size_t integers,
+                      MvtWarnings& warnings, const std::string& where);
 
     // The command or parameter that comes next in the field.
     void next(std::uint32_t integer);

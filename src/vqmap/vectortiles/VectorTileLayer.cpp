@@ -91,8 +91,6 @@ std::span<TilePoint> VectorTileLayer::openPart() {
     return std::span(points_).subspan(begin);
 }
 
-void VectorTileLayer::dropOpenPart() {
-    points_.resize(points_.size() - openPart().size());
-}
+void VectorTileLayer::dropOpenPart() { points_.resize(points_.size() - openPart().size()); }
 
 }  // namespace vqmap

@@ -79,7 +79,8 @@ public:
     // Room for this many more points, sized by the caller from the bytes present; grows the pool
     // geometrically, so reserving per feature stays linear over the layer.
     void reservePoints(std::size_t more) {
-        if (points_.size() + more > points_.capacity()) points_.reserve(std::max(points_.size() + more, 2 * points_.capacity()));
+        if (points_.size() + more > points_.capacity())
+            points_.reserve(std::max(points_.size() + more, 2 * points_.capacity()));
     }
 
 private:

@@ -32,7 +32,7 @@ public:
     // The value as a double for the number types (and 0/1 for Bool); nullopt for String.
     std::optional<double> number() const;
     std::optional<bool> boolean() const;
-    std::optional<std::int64_t> integer() const;  // Int and Sint
+    std::optional<std::int64_t> integer() const;           // Int and Sint
     std::optional<std::uint64_t> unsignedInteger() const;  // Uint
 
     // The value as text: strings as they are, numbers in the shortest round-trip form, true/false.

@@ -70,8 +70,8 @@ TEST(Gzip, DamagedAndTruncatedStreamsAreRefused) {
     damaged[whole.size() / 2] ^= 0xFF;
     damaged[whole.size() / 2 + 1] ^= 0x55;
     const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
-    for (const auto& [name, stream, reason] : {std::tuple{"damaged", damaged, "damaged"},
-                                               std::tuple{"truncated", truncated, "truncated"}}) {
+    for (const auto& [name, stream, reason] :
+         {std::tuple{"damaged", damaged, "damaged"}, std::tuple{"truncated", truncated, "truncated"}}) {
         SCOPED_TRACE(name);
         std::vector<std::uint8_t> out;
         std::string error;

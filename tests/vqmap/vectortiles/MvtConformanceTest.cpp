@@ -67,24 +67,25 @@ struct Recoverable {
 };
 const std::map<std::string, Recoverable> kRecoverable = {
     // Byte for byte the valid 016: the schema's default type, Unknown, without a warning.
-    {"003", {"", 1,
-             [](const VectorTileLayer& l) { EXPECT_EQ(l.feature(0).type(), VectorTileGeometryType::Unknown); }}},
+    {"003", {"", 1, [](const VectorTileLayer& l) { EXPECT_EQ(l.feature(0).type(), VectorTileGeometryType::Unknown); }}},
     {"004", {"no geometry; feature skipped", 0, nullptr}},
     {"005", {"odd number of tags", 1, [](const VectorTileLayer& l) { EXPECT_EQ(l.feature(0).propertyCount(), 0u); }}},
     {"006", {"unknown geometry type 8", 0, nullptr}},
-    {"015", {"a second layer of this name skipped", 1,
-             [](const VectorTileLayer& l) { EXPECT_EQ(l.feature(0).property("name")->string(), "layer-one"); }}},
-    {"030", {"a second geometry field ignored", 1,
-             [](const VectorTileLayer& l) {
-                 const auto points = l.feature(0).geometry().points();
-                 EXPECT_EQ(std::vector<TilePoint>(points.begin(), points.end()), (std::vector<TilePoint>{{0, 0}}));
-             }}},
-    {"046", {"1 repeated points removed", 1,
-             [](const VectorTileLayer& l) {
-                 const auto points = l.feature(0).geometry().points();
-                 EXPECT_EQ(std::vector<TilePoint>(points.begin(), points.end()),
-                           (std::vector<TilePoint>{{2, 2}, {2, 10}}));
-             }}},
+    {"015",
+     {"a second layer of this name skipped", 1,
+      [](const VectorTileLayer& l) { EXPECT_EQ(l.feature(0).property("name")->string(), "layer-one"); }}},
+    {"030",
+     {"a second geometry field ignored", 1,
+      [](const VectorTileLayer& l) {
+          const auto points = l.feature(0).geometry().points();
+          EXPECT_EQ(std::vector<TilePoint>(points.begin(), points.end()), (std::vector<TilePoint>{{0, 0}}));
+      }}},
+    {"046",
+     {"1 repeated points removed", 1,
+      [](const VectorTileLayer& l) {
+          const auto points = l.feature(0).geometry().points();
+          EXPECT_EQ(std::vector<TilePoint>(points.begin(), points.end()), (std::vector<TilePoint>{{2, 2}, {2, 10}}));
+      }}},
 };
 
 std::uint32_t zigzag(std::int32_t n) {
@@ -98,8 +99,10 @@ std::vector<std::uint32_t> encode(const VectorTileFeature& feature) {
     std::vector<std::uint32_t> out;
     std::int32_t cx = 0, cy = 0;
     const auto put = [&](TilePoint p) {
-        out.push_back(zigzag(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) - static_cast<std::uint32_t>(cx))));
-        out.push_back(zigzag(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) - static_cast<std::uint32_t>(cy))));
+        out.push_back(
+            zigzag(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) - static_cast<std::uint32_t>(cx))));
+        out.push_back(
+            zigzag(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) - static_cast<std::uint32_t>(cy))));
         cx = p.x;
         cy = p.y;
     };
@@ -216,9 +219,9 @@ TEST(MvtConformance, EveryFixtureGetsTheTreatmentItsInfoAsks) {
 // version 2 layer it is refused.
 TEST(MvtConformance, Version1LineClosePathRepeatsTheFirstPoint) {
     const auto tile = [](std::uint8_t version) {
-        return std::vector<std::uint8_t>{0x1a, 0x1a, 0x78, version, 0x0a, 0x05, 'h', 'e', 'l', 'l', 'o', 0x12,
-                                         0x0f, 0x08, 0x01, 0x18, 0x02, 0x22, 0x09, 0x09, 0x04, 0x04, 0x12,
-                                         0x00, 0x10, 0x10, 0x00, 0x0f};
+        return std::vector<std::uint8_t>{0x1a, 0x1a, 0x78, version, 0x0a, 0x05, 'h',  'e',  'l',  'l',
+                                         'o',  0x12, 0x0f, 0x08,    0x01, 0x18, 0x02, 0x22, 0x09, 0x09,
+                                         0x04, 0x04, 0x12, 0x00,    0x10, 0x10, 0x00, 0x0f};
     };
     const auto result = vqmap::MvtDecoder().decode(tile(1));
     ASSERT_TRUE(result.ok()) << result.error;

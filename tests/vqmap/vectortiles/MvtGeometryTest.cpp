@@ -26,7 +26,8 @@ void lengthDelimited(std::vector<std::uint8_t>& out, std::uint32_t field, const 
 
 // A tile of one layer "l" (the given version, extent 4096) with one feature of the given type
 // and geometry integers.
-std::vector<std::uint8_t> tileOf(std::uint32_t version, std::uint32_t type, const std::vector<std::uint32_t>& geometry) {
+std::vector<std::uint8_t> tileOf(std::uint32_t version, std::uint32_t type,
+                                 const std::vector<std::uint32_t>& geometry) {
     std::vector<std::uint8_t> packed, feature, layer, tile;
     for (std::uint32_t g : geometry) varint(packed, g);
     varint(feature, 3 << 3);
@@ -71,13 +72,22 @@ TEST(MvtGeometry, RingsGroupIntoPolygonsByWinding) {
     const PolygonRow rows[] = {
         {"exterior alone", 2, square(0, 0, 10), {1}, ""},
         {"exterior with two holes", 2, join({square(0, 0, 100), square(10, 10, -5), square(20, 20, -5)}), {3}, ""},
-        {"two exteriors, the second with a hole", 2, join({square(0, 0, 10), square(20, 0, 10), square(2, 2, -2)}),
-         {1, 2}, ""},
-        {"version 2 first ring reversed is read by its own winding", 2, join({square(0, 0, -10), square(1, 1, 2)}),
-         {2}, "first ring is wound as a hole"},
+        {"two exteriors, the second with a hole",
+         2,
+         join({square(0, 0, 10), square(20, 0, 10), square(2, 2, -2)}),
+         {1, 2},
+         ""},
+        {"version 2 first ring reversed is read by its own winding",
+         2,
+         join({square(0, 0, -10), square(1, 1, 2)}),
+         {2},
+         "first ring is wound as a hole"},
         {"version 1 follows the first ring's winding quietly", 1, join({square(0, 0, -10), square(1, 1, 2)}), {2}, ""},
-        {"ring of no area dropped", 2, join({square(0, 0, 10), {moveTo, 2, 2, lineTo(2), 2, 0, 2, 0, closePath}}),
-         {1}, "1 degenerate parts dropped"},
+        {"ring of no area dropped",
+         2,
+         join({square(0, 0, 10), {moveTo, 2, 2, lineTo(2), 2, 0, 2, 0, closePath}}),
+         {1},
+         "1 degenerate parts dropped"},
     };
     for (const PolygonRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -106,7 +116,8 @@ TEST(MvtGeometry, PartsOfEachTypeAreCut) {
     EXPECT_EQ(pg.points().size(), 2u);
     EXPECT_EQ(pg.points()[1], (vqmap::TilePoint{3, 3}));
 
-    const auto lines = MvtDecoder().decode(tileOf(2, 2, {moveTo, 0, 0, lineTo(1), 4, 4, moveTo, 2, 2, lineTo(2), 2, 0, 0, 2}));
+    const auto lines =
+        MvtDecoder().decode(tileOf(2, 2, {moveTo, 0, 0, lineTo(1), 4, 4, moveTo, 2, 2, lineTo(2), 2, 0, 0, 2}));
     ASSERT_TRUE(lines.ok()) << lines.error;
     const auto lg = lines.tile->layers[0].feature(0).geometry();
     ASSERT_EQ(lg.partCount(), 2u);
