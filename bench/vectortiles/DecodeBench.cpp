@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Seconds.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
 
 #ifdef VQMAP_HAVE_GDAL
@@ -110,12 +110,7 @@ private:
 };
 #endif
 
-template <typename F>
-double seconds(F&& run, std::int64_t& result) {
-    const auto start = std::chrono::steady_clock::now();
-    result = run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vqmap::bench::seconds;
 
 void BM_MvtDecoder(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(decodeVqmap());

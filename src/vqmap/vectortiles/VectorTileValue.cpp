@@ -18,52 +18,13 @@ std::string shortest(Number value) {
 
 }  // namespace
 
-VectorTileValue VectorTileValue::ofString(std::string text) {
-    VectorTileValue v;
-    v.value_ = std::move(text);
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofFloat(float value) {
-    VectorTileValue v;
-    v.type_ = Type::Float;
-    v.value_ = static_cast<double>(value);
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofDouble(double value) {
-    VectorTileValue v;
-    v.type_ = Type::Double;
-    v.value_ = value;
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofInt(std::int64_t value) {
-    VectorTileValue v;
-    v.type_ = Type::Int;
-    v.value_ = value;
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofUint(std::uint64_t value) {
-    VectorTileValue v;
-    v.type_ = Type::Uint;
-    v.value_ = value;
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofSint(std::int64_t value) {
-    VectorTileValue v = ofInt(value);
-    v.type_ = Type::Sint;
-    return v;
-}
-
-VectorTileValue VectorTileValue::ofBool(bool value) {
-    VectorTileValue v;
-    v.type_ = Type::Bool;
-    v.value_ = value;
-    return v;
-}
+VectorTileValue VectorTileValue::ofString(std::string text) { return {Type::String, std::move(text)}; }
+VectorTileValue VectorTileValue::ofFloat(float value) { return {Type::Float, static_cast<double>(value)}; }
+VectorTileValue VectorTileValue::ofDouble(double value) { return {Type::Double, value}; }
+VectorTileValue VectorTileValue::ofInt(std::int64_t value) { return {Type::Int, value}; }
+VectorTileValue VectorTileValue::ofUint(std::uint64_t value) { return {Type::Uint, value}; }
+VectorTileValue VectorTileValue::ofSint(std::int64_t value) { return {Type::Sint, value}; }
+VectorTileValue VectorTileValue::ofBool(bool value) { return {Type::Bool, value}; }
 
 const std::string& VectorTileValue::string() const {
     static const std::string empty;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace vqmap {
@@ -42,8 +43,11 @@ public:
     bool operator==(const VectorTileValue& other) const = default;
 
 private:
+    using Stored = std::variant<std::string, double, std::int64_t, std::uint64_t, bool>;
+    VectorTileValue(Type type, Stored value) : type_(type), value_(std::move(value)) {}
+
     Type type_ = Type::String;
-    std::variant<std::string, double, std::int64_t, std::uint64_t, bool> value_;
+    Stored value_;
 };
 
 }  // namespace vqmap
