@@ -240,9 +240,8 @@ void decodeLayer(pbf_reader message, std::size_t index, VectorTile& tile, MvtWar
         warnings.add(where, "a second layer of this name skipped");
         return;
     }
-    VectorTileLayer layer(std::move(*fields.name), fields.version, fields.extent);
-    for (std::string& key : fields.keys) layer.addKey(std::move(key));
-    for (VectorTileValue& value : fields.values) layer.addValue(std::move(value));
+    VectorTileLayer layer(std::move(*fields.name), fields.version, fields.extent, std::move(fields.keys),
+                          std::move(fields.values));
     LayerDecoder decoder(layer, warnings, where);
     for (std::size_t i = 0; i < fields.features.size(); ++i) decoder.feature(pbf_reader(fields.features[i]), i);
     tile.layers.push_back(std::move(layer));

@@ -41,12 +41,18 @@ private:
 // One layer of a vector tile: its name, format version, extent (tile coordinates span 0..extent
 // on both axes), the shared keys and values, and its features. The features' geometry and tags
 // live in pools of the layer, so a decoded layer is a handful of arrays whatever its size.
-// Filled by the decoder through the append functions; read-only to everyone else.
+// Made with its keys and values, then filled feature by feature by the decoder through the
+// append functions below; read-only to everyone else.
 class VectorTileLayer {
 public:
     VectorTileLayer() = default;
-    VectorTileLayer(std::string name, std::uint32_t version, std::uint32_t extent)
-        : name_(std::move(name)), version_(version), extent_(extent) {}
+    VectorTileLayer(std::string name, std::uint32_t version, std::uint32_t extent, std::vector<std::string> keys = {},
+                    std::vector<VectorTileValue> values = {})
+        : name_(std::move(name)),
+          version_(version),
+          extent_(extent),
+          keys_(std::move(keys)),
+          values_(std::move(values)) {}
 
     const std::string& name() const { return name_; }
     std::uint32_t version() const { return version_; }
@@ -60,8 +66,6 @@ public:
     // Building, in this order per feature: beginFeature, then points with endPart after each part
     // (and endPolygon after each polygon's rings), tags, then endFeature; dropFeature instead of
     // endFeature forgets everything since beginFeature.
-    void addKey(std::string key) { keys_.push_back(std::move(key)); }
-    void addValue(VectorTileValue value) { values_.push_back(std::move(value)); }
     void beginFeature(std::optional<std::uint64_t> id, VectorTileGeometryType type);
     void addPoint(TilePoint point) { points_.push_back(point); }
     void endPart() { partEnds_.push_back(static_cast<std::uint32_t>(points_.size())); }
