@@ -45,7 +45,8 @@ public:
     // Limit on a compressed tile's inflated size; a larger one is refused.
     explicit MvtDecoder(std::size_t maxInflatedBytes = kDefaultMaxInflatedBytes) : maxInflated_(maxInflatedBytes) {}
 
-    // bytes: one tile, raw or gzip/zlib-compressed (told by its first bytes).
+    // bytes: one tile, raw or gzip/zlib-compressed (told by its first bytes). Keeps no state, so one
+    // decoder may serve several threads at once; the result owns all it holds (bytes may go after).
     MvtDecodeResult decode(std::span<const std::uint8_t> bytes) const;
 
 private:

@@ -156,6 +156,22 @@ TEST(MvtGeometry, FaultsAreRefusedWithTheirReason) {
     }
 }
 
+// A tile of many damaged features keeps a bounded list of warnings, ending with the count of the rest.
+TEST(MvtGeometry, WarningsAreBounded) {
+    std::vector<std::uint8_t> layer, tile;
+    varint(layer, 15 << 3);
+    varint(layer, 2);
+    lengthDelimited(layer, 1, {'l'});
+    for (int i = 0; i < 60; ++i) lengthDelimited(layer, 2, {3 << 3, 1});  // a Point without geometry
+    lengthDelimited(tile, 3, layer);
+    const auto result = MvtDecoder().decode(tile);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.tile->layers.at(0).featureCount(), 0u);
+    ASSERT_EQ(result.warnings.size(), 51u);
+    EXPECT_EQ(result.warnings[0], "layer \"l\" feature 0: no geometry; feature skipped");
+    EXPECT_EQ(result.warnings.back(), "10 more faults of the same kinds");
+}
+
 TEST(MvtGeometry, TruncatedAndForeignBytesAreRefused) {
     auto tile = tileOf(2, 1, {moveTo, 2, 2});
     for (std::size_t cut = 1; cut < tile.size(); ++cut) {
