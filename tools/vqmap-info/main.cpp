@@ -9,7 +9,7 @@
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
 #include "VectorTileSummary.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
