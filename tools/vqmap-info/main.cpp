@@ -10,6 +10,7 @@
 #include "InfoReport.hpp"
 #include "VectorTileSummary.hpp"
 #include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
@@ -68,14 +69,7 @@ int describe(const std::string& path, const vqmap_info::InfoOptions& options, bo
 int main(int argc, char** argv) {
     vqmap::ArgParser parser(kProgram, summary());
     declare(parser, argc);
-    if (!parser.parse(argc, argv)) {
-        std::cerr << kProgram << ": " << parser.error() << '\n' << parser.usage();
-        return 2;
-    }
-    if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        return 0;
-    }
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) return *stop;
     vqmap_info::InfoOptions options;
     options.srs = parser.value("srs");
     if (const auto limit = parser.value("features"); limit && !readCount(*limit, options.featureLimit)) {
