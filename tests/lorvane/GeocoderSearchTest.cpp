@@ -14,7 +14,7 @@
 #include "lorvane/utils/PlaceSearch.hpp"
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace lorvane::test {
 namespace {

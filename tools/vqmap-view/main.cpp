@@ -22,17 +22,18 @@
 #include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/layers/Tile.hpp"
-#include "vqmap/layers/TileRetry.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
@@ -176,16 +177,13 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
 // The options, or none with the problem (and the usage) printed and the exit status set.
 std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     vqmap::ArgParser parser = makeParser();
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) {
+        status = *stop;
+        return std::nullopt;
+    }
     std::string problem;
     Options options;
-    status = 2;
-    if (!parser.parse(argc, argv)) {
-        problem = parser.error();
-    } else if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        status = 0;
-        return std::nullopt;
-    } else if (parser.value("measure-line") || parser.value("measure-area")) {
+    if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
         problem = "--tiles DIR|FILE.mbtiles is required";
@@ -196,7 +194,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         options.tiles = *parser.value("tiles");
         return options;
     }
-    std::cerr << "vqmap-view: " << problem << '\n' << parser.usage();
+    status = vqmap::ToolPrologue::refuse(parser.program(), problem, parser.usage());
     return std::nullopt;
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Event.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Event.hpp"
 
 namespace vqmap {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

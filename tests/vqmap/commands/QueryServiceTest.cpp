@@ -15,7 +15,7 @@
 #include "support/LoopbackServer.hpp"
 #include "vqmap/commands/query/QueryFusionByPoint.hpp"
 #include "vqmap/commands/query/QueryWmsByPoint.hpp"
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/layers/google/GoogleFusionLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/maps/CommandContext.hpp"

@@ -11,13 +11,13 @@
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingMetadataRequest.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -19,7 +19,7 @@
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/space/Settings.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 

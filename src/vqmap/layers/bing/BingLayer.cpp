@@ -3,11 +3,11 @@
 #include <cmath>
 #include <utility>
 
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingMetadataRequest.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
-#include "vqmap/platform/Scheduler.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
 #include "vqmap/space/Cell.hpp"

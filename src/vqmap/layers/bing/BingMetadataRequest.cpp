@@ -1,9 +1,9 @@
 #include "vqmap/layers/bing/BingMetadataRequest.hpp"
 
-#include <cctype>
 #include <span>
 
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
 
@@ -11,12 +11,7 @@ namespace {
 
 // ASCII case-insensitive: percent-escapes come in either case ("%3d", "%3D").
 bool matchesAt(std::string_view text, std::size_t at, std::string_view word) {
-    if (at > text.size() || text.size() - at < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != std::tolower(static_cast<unsigned char>(word[i])))
-            return false;
-    }
-    return true;
+    return at <= text.size() && startsWithIgnoringCase(text.substr(at), word);
 }
 
 bool endsWithAt(std::string_view text, std::size_t end, std::string_view word) {

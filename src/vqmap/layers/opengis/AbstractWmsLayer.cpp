@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/layers/Tile.hpp"
-#include "vqmap/platform/LoadError.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberCast.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/layers/TileLayer.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/parsers/GmlResult.hpp"
-#include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
 #include "vqmap/protocols/opengis/GetFeature.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 

@@ -1,0 +1,12 @@
+#include "vqmap/utils/DevLog.hpp"
+
+namespace vqmap {
+
+Signal<const std::string&>& DevLog::onLine() {
+    static Signal<const std::string&> signal;
+    return signal;
+}
+
+void DevLog::write(const std::string& line) { onLine().dispatch(line); }
+
+}  // namespace vqmap
