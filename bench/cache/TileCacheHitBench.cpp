@@ -12,12 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +28,7 @@
 
 #include "support/CounterReporter.hpp"
 #include "support/PrivateFolder.hpp"
+#include "support/TilePng.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/net/ImageLoader.hpp"
@@ -43,26 +40,7 @@ namespace {
 constexpr int kTiles = 1024;
 constexpr std::size_t kMaxBytes = 16u << 20;
 
-std::string drawnPng(int i) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0xF2, 0xEF, 0xE9));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    std::mt19937 random(static_cast<unsigned>(i * 7919 + 17));
-    static const QRgb kInks[] = {0xFFFFFF, 0xF7FABF, 0xAAD3DF, 0xE892A2, 0xC8FACC};  // roads, water, parks
-    for (int k = 0; k < 12; ++k) {
-        painter.setPen(
-            QPen(QColor::fromRgb(kInks[random() % std::size(kInks)]), static_cast<double>(2 + random() % 8)));
-        painter.drawLine(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                         static_cast<int>(random() % 256), static_cast<int>(random() % 256));
-    }
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string drawnPng(int i) { return vqmap::bench::streetTilePng(static_cast<unsigned>(i * 7919 + 17)); }
 
 // This run's own: two runs at once never share a cache or remove each other's tiles.
 const std::filesystem::path& benchFolder() {

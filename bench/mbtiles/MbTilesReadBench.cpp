@@ -10,12 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +25,7 @@
 
 #include "support/CounterReporter.hpp"
 #include "support/PrivateFolder.hpp"
+#include "support/TilePng.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/net/ImageLoader.hpp"
@@ -47,26 +44,7 @@ struct TileKey {
     int m, n;
 };
 
-std::string drawnPng(int m, int n) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0xF2, 0xEF, 0xE9));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    std::mt19937 random(static_cast<unsigned>(m * 7919 + n));
-    static const QRgb kInks[] = {0xFFFFFF, 0xF7FABF, 0xAAD3DF, 0xE892A2, 0xC8FACC};  // roads, water, parks
-    for (int i = 0; i < 12; ++i) {
-        painter.setPen(
-            QPen(QColor::fromRgb(kInks[random() % std::size(kInks)]), static_cast<double>(2 + random() % 8)));
-        painter.drawLine(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                         static_cast<int>(random() % 256), static_cast<int>(random() % 256));
-    }
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string drawnPng(int m, int n) { return vqmap::bench::streetTilePng(static_cast<unsigned>(m * 7919 + n)); }
 
 // The folder and the file, written once with the same bytes; the visiting order.
 struct TileSet {

@@ -19,6 +19,7 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
@@ -34,8 +35,7 @@ constexpr int kWindowHeight = 800;
 constexpr int kScreenshotWaitMs = 20000;  // real time allowed for start-up and the visible tiles
 
 int refuse(const std::string& problem) {
-    std::fprintf(stderr, "lorvane: %s\n%s", problem.c_str(), lorvane::CommandLine::usage().c_str());
-    return 2;
+    return vqmap::ToolPrologue::refuse("lorvane", problem, lorvane::CommandLine::usage());
 }
 
 std::string quoted(const std::string& path) { return vqmap::quoteForMessage(path, 200); }
@@ -82,10 +82,9 @@ int main(int argc, char** argv) {
     // Before the application object, which needs a display: --help and bad arguments do not.
     const lorvane::CommandLine commandLine =
         lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!commandLine.error.empty()) return refuse(commandLine.error);
-    if (commandLine.helpAsked) {
-        std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
-        return 0;
+    if (const auto stop = vqmap::ToolPrologue::answer("lorvane", commandLine.error.empty(), commandLine.helpAsked,
+                                                       commandLine.error, lorvane::CommandLine::usage())) {
+        return *stop;
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
     if (const int status = checkPaths(commandLine, tiles)) return status;

@@ -13,10 +13,10 @@
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/AdExtension.hpp"
+#include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/GlobalParams.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 
 namespace lorvane::test {

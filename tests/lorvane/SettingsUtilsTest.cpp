@@ -9,7 +9,7 @@
 #include "lorvane/utils/AppUtils.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 
 namespace lorvane::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "TileCover.hpp"
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap_seed {

@@ -12,8 +12,8 @@
 
 #include "TileFormat.hpp"
 #include "TileStore.hpp"
-#include "vqmap/platform/NetworkAccess.hpp"
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/net/qt/NetworkAccess.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap_seed {
 

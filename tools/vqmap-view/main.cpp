@@ -35,6 +35,7 @@
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
@@ -178,16 +179,13 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
 // The options, or none with the problem (and the usage) printed and the exit status set.
 std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     vqmap::ArgParser parser = makeParser();
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) {
+        status = *stop;
+        return std::nullopt;
+    }
     std::string problem;
     Options options;
-    status = 2;
-    if (!parser.parse(argc, argv)) {
-        problem = parser.error();
-    } else if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        status = 0;
-        return std::nullopt;
-    } else if (parser.value("measure-line") || parser.value("measure-area")) {
+    if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
         problem = "--tiles DIR|FILE.mbtiles is required";
@@ -198,7 +196,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         options.tiles = *parser.value("tiles");
         return options;
     }
-    std::cerr << "vqmap-view: " << problem << '\n' << parser.usage();
+    status = vqmap::ToolPrologue::refuse(parser.program(), problem, parser.usage());
     return std::nullopt;
 }
 

@@ -8,8 +8,8 @@
 #include "lorvane/utils/AppUtils.hpp"
 #include "lorvane/utils/ValueText.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 

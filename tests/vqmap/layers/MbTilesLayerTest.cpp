@@ -15,10 +15,10 @@
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Cell.hpp"
 
 namespace vqmap {

@@ -10,7 +10,7 @@
 #include "MbTilesStore.hpp"
 #include "SeedTileServer.hpp"
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap_seed {
 namespace {

@@ -15,7 +15,7 @@
 #include "support/PumpEvents.hpp"
 #include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 #include "vqmap/space/Settings.hpp"
 
 namespace vqmap::test {

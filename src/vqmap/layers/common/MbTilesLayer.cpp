@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/MbTilesAddress.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

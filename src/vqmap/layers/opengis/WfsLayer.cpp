@@ -7,6 +7,7 @@
 #include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/parsers/GmlResult.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
 #include "vqmap/protocols/opengis/GetFeature.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/space/Space.hpp"
