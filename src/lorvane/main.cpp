@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
     // tile that failed for a passing reason is asked for again. The cache's folder is listed off
     // the UI thread: tiles asked for before it is open go to the network.
-    vqmap::TileDiskCache::openInBackground(
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
         vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
         [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});

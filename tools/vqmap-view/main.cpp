@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
     // retried after a passing failure.
-    vqmap::TileDiskCache::openInBackground(
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
         vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
         [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});

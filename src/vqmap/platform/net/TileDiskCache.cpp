@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "vqmap/platform/io/Files.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
 
 namespace vqmap {
 
@@ -86,14 +86,15 @@ TileDiskCache::TileDiskCache(fs::path folder, std::uint64_t maxBytes, Clock cloc
     open();
 }
 
-void TileDiskCache::openInBackground(fs::path folder, std::uint64_t maxBytes, Opened done, Clock clock) {
-    // Written by the worker, read on the UI thread once the delivery runs.
-    auto opened = std::make_shared<std::shared_ptr<TileDiskCache>>();
-    Scheduler::current().runInBackground(
-        [opened, folder = std::move(folder), maxBytes, clock = std::move(clock)] {
-            *opened = std::make_shared<TileDiskCache>(folder, maxBytes, clock);
-        },
-        [opened, done = std::move(done)] { done(std::move(*opened)); });
+std::shared_ptr<Job> TileDiskCache::openInBackground(fs::path folder, std::uint64_t maxBytes, Opened done,
+                                                     Clock clock) {
+    return WorkerPool::shared().submit(
+        std::function<std::shared_ptr<TileDiskCache>(const JobToken&)>(
+            [folder = std::move(folder), maxBytes, clock = std::move(clock)](const JobToken&) {
+                return std::make_shared<TileDiskCache>(folder, maxBytes, clock);
+            }),
+        std::function<void(std::shared_ptr<TileDiskCache>&&)>(
+            [done = std::move(done)](std::shared_ptr<TileDiskCache>&& cache) { done(std::move(cache)); }));
 }
 
 TileDiskCache::~TileDiskCache() {

@@ -13,6 +13,8 @@
 
 namespace vqmap {
 
+class Job;
+
 // A bounded folder of remote tile replies, one file per address (TileDiskCacheEntry), kept under at
 // most getMaxBytes() bytes by dropping the least recently used. ByteFetch uses it for http: and
 // https: addresses when a loader is given one: a fresh entry is served without asking the
@@ -49,12 +51,12 @@ public:
     TileDiskCache(const TileDiskCache&) = delete;
     TileDiskCache& operator=(const TileDiskCache&) = delete;
 
-    // Made as by the constructor, but on a worker thread (Scheduler::runInBackground of the current
-    // scheduler): done gets the cache on the UI thread, later, e.g. to hand it to
-    // Tile::setCache. On virtual time it arrives at the next advance.
+    // Made as by the constructor, but on the worker pool: done gets the cache on the UI thread,
+    // later, e.g. to hand it to Tile::setCache, as long as the caller holds the returned job (on
+    // virtual time it arrives at the next advance).
     using Opened = std::function<void(std::shared_ptr<TileDiskCache>)>;
-    static void openInBackground(std::filesystem::path folder, std::uint64_t maxBytes, Opened done,
-                                 Clock clock = systemClock);
+    [[nodiscard]] static std::shared_ptr<Job> openInBackground(std::filesystem::path folder, std::uint64_t maxBytes,
+                                                               Opened done, Clock clock = systemClock);
 
     // "tiles" under the platform's cache location for this application (QStandardPaths
     // CacheLocation, e.g. ~/.cache/<organisation>/<application>/tiles).

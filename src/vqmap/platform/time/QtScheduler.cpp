@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <stdexcept>
@@ -29,9 +28,7 @@ int msUntil(double dueMs, double nowMs) {
 QtScheduler::QtScheduler()
     : clock_(std::make_unique<Clock>()),
       timerWake_(std::make_unique<QTimer>()),
-      frameWake_(std::make_unique<QTimer>()),
-      workers_(std::make_unique<QThreadPool>()) {
-    workers_->setMaxThreadCount(2);
+      frameWake_(std::make_unique<QTimer>()) {
     clock_->elapsed.start();
     queue_ = std::make_shared<TimerQueue>([this] { return clockMs(); }, [this] { armTimerWake(); });
     for (QTimer* t : {timerWake_.get(), frameWake_.get()}) {
@@ -42,22 +39,7 @@ QtScheduler::QtScheduler()
     QObject::connect(frameWake_.get(), &QTimer::timeout, [this] { onFrameTick(); });
 }
 
-QtScheduler::~QtScheduler() {
-    workers_->waitForDone();
-    queue_->detach();
-}
-
-void QtScheduler::runInBackground(std::function<void()> work, std::function<void()> deliver) {
-    // Posted to a timer of this scheduler: it lives on this thread, and a posting it has not
-    // taken yet goes with it.
-    QTimer* home = timerWake_.get();
-    workers_->start([this, home, work = std::move(work), deliver = std::move(deliver)]() mutable {
-        work();
-        QMetaObject::invokeMethod(
-            home, [this, deliver = std::move(deliver)]() mutable { callLater(0, std::move(deliver)); },
-            Qt::QueuedConnection);
-    });
-}
+QtScheduler::~QtScheduler() { queue_->detach(); }
 
 std::shared_ptr<Timer> QtScheduler::createTimer(double delayMs, int repeatCount) {
     return queue_->createTimer(delayMs, repeatCount);

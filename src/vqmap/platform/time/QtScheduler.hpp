@@ -4,7 +4,6 @@
 
 #include "vqmap/platform/time/Scheduler.hpp"
 
-class QThreadPool;
 class QTimer;
 
 namespace vqmap {
@@ -18,9 +17,6 @@ class TimerQueue;
 // none). A frame that is missed because the loop was busy is skipped, not made up.
 //
 // The clock is a QElapsedTimer (monotonic); random numbers come from QRandomGenerator::global().
-// Background work runs on a pool of its own (two threads); its delivery is posted back to this
-// thread and run as a call of the scheduler. Destruction waits for work under way; a delivery not
-// yet run is dropped.
 class QtScheduler final : public Scheduler {
 public:
     QtScheduler();
@@ -29,7 +25,6 @@ public:
     std::shared_ptr<Timer> createTimer(double delayMs, int repeatCount = 0) override;
     double now() const override;
     double random() override;
-    void runInBackground(std::function<void()> work, std::function<void()> deliver) override;
     double getFrameRate() const override { return frameRate_; }
 
     void setFrameRate(double framesPerSecond);  // > 0, else std::invalid_argument
@@ -49,7 +44,6 @@ private:
     std::shared_ptr<TimerQueue> queue_;
     std::unique_ptr<QTimer> timerWake_;
     std::unique_ptr<QTimer> frameWake_;
-    std::unique_ptr<QThreadPool> workers_;  // destroyed first: no work outlives the rest
     double frameRate_ = 60;
 };
 

@@ -33,13 +33,6 @@ std::shared_ptr<Timer> Scheduler::callLater(double delayMs, std::function<void()
     return timer;
 }
 
-void Scheduler::runInBackground(std::function<void()> work, std::function<void()> deliver) {
-    callLater(0, [work = std::move(work), deliver = std::move(deliver)] {
-        work();
-        deliver();
-    });
-}
-
 Scheduler& Scheduler::current() { return installed ? *installed : realTimeDefault(); }
 
 void Scheduler::setCurrent(Scheduler* scheduler) { installed = scheduler; }

@@ -52,13 +52,6 @@ public:
     // the timer until it has fired or been stopped, so the handle may be dropped.
     std::shared_ptr<Timer> callLater(double delayMs, std::function<void()> fn);
 
-    // Runs work off the UI thread, then deliver on it as a call of this scheduler (never inside
-    // this call). work must touch no engine object: it gets its inputs by value and leaves its
-    // result in what it shares with deliver. The base (and so the virtual scheduler) has no worker:
-    // it runs work and then deliver on the calling thread, in one firing 1 ms later, so tests on
-    // virtual time stay deterministic. The real-time one runs work on a worker thread.
-    virtual void runInBackground(std::function<void()> work, std::function<void()> deliver);
-
     virtual double now() const = 0;  // monotonic seconds from an arbitrary origin
     virtual double random() = 0;     // uniform in [0, 1)
 

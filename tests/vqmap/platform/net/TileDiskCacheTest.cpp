@@ -288,7 +288,7 @@ TEST_F(TileDiskCacheTest, OpenedInTheBackgroundItArrivesLaterWithWhatTheFolderHe
     Scheduler::setCurrent(&scheduler);
     std::shared_ptr<TileDiskCache> opened;
     int calls = 0;
-    TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
+    const auto job = TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
         opened = std::move(cache);
         ++calls;
     });

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "support/PumpEvents.hpp"
 #include "vqmap/platform/time/QtScheduler.hpp"
 
@@ -37,23 +32,6 @@ TEST(QtScheduler, FrameClockRunsWhileOnFrameHasListeners) {
     ASSERT_TRUE(test::pumpEventsUntil([&] { return frames >= 2; }));
     s.onFrame.remove(key);
     EXPECT_TRUE(test::pumpEventsUntil([&] { return !s.isFrameClockRunning(); }));
-}
-
-TEST(QtScheduler, BackgroundWorkRunsOnAWorkerAndIsDeliveredHereInOrderOfCompletion) {
-    QtScheduler s;
-    const std::thread::id here = std::this_thread::get_id();
-    std::atomic<bool> elsewhere{false};
-    std::vector<std::string> delivered;
-    bool deliveredHere = true;
-    s.runInBackground([&] { elsewhere = std::this_thread::get_id() != here; },
-                      [&] {
-                          deliveredHere = deliveredHere && std::this_thread::get_id() == here;
-                          delivered.push_back("listed");
-                      });
-    EXPECT_TRUE(delivered.empty()) << "never inside the call";
-    ASSERT_TRUE(test::pumpEventsUntil([&] { return delivered.size() == 1; }));
-    EXPECT_TRUE(elsewhere);
-    EXPECT_TRUE(deliveredHere);
 }
 
 }  // namespace

@@ -209,18 +209,6 @@ TEST(VirtualScheduler, CallLaterRunsOnceAndLetsGoOfItsFunction) {
     EXPECT_EQ(runs, 1);
 }
 
-// No worker on virtual time: the work and then its delivery run in one firing of the next
-// advance, on the test's thread, so a test decides when a background result arrives.
-TEST(VirtualScheduler, BackgroundWorkRunsInlineAtTheNextAdvance) {
-    VirtualScheduler s;
-    std::vector<std::string> log;
-    s.runInBackground([&] { log.push_back("work"); }, [&] { log.push_back("deliver"); });
-    s.advance(0);
-    EXPECT_TRUE(log.empty());
-    s.advance(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"work", "deliver"}));
-}
-
 TEST(VirtualScheduler, ClockRandomAndMisuse) {
     VirtualScheduler s;
     s.advance(1500);
