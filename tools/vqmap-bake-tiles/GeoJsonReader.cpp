@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 

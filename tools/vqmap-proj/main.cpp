@@ -17,6 +17,7 @@
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -123,14 +124,7 @@ int main(int argc, char** argv) {
     vqmap::ArgParser parser("vqmap-proj", summary());
     parser.addPositional("FROM", "");
     parser.addPositional("TO", "");
-    if (!parser.parse(argc, argv)) {
-        std::cerr << "vqmap-proj: " << parser.error() << '\n' << parser.usage();
-        return 2;
-    }
-    if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        return 0;
-    }
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) return *stop;
     const std::string from = *parser.positional("FROM");
     const std::string to = *parser.positional("TO");
     for (const std::string& code : {from, to}) {

@@ -23,6 +23,7 @@
 #include "Seeder.hpp"
 #include "SizeSample.hpp"
 #include "TileTemplate.hpp"
+#include "common/ToolPrologue.hpp"
 
 namespace {
 
@@ -218,13 +219,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     vqmap_seed::SeedOptions options;
     std::string error;
-    if (!vqmap_seed::SeedOptions::parse(args, options, error)) {
-        std::fprintf(stderr, "vqmap-seed: %s\n%s", error.c_str(), vqmap_seed::SeedOptions::usage().c_str());
-        return 2;
-    }
-    if (options.mode == vqmap_seed::SeedOptions::Mode::Help) {
-        std::fputs(vqmap_seed::SeedOptions::usage().c_str(), stdout);
-        return 0;
+    const bool parsed = vqmap_seed::SeedOptions::parse(args, options, error);
+    const bool help = parsed && options.mode == vqmap_seed::SeedOptions::Mode::Help;
+    if (const auto stop = vqmap::ToolPrologue::answer("vqmap-seed", parsed, help, error,
+                                                       vqmap_seed::SeedOptions::usage())) {
+        return *stop;
     }
     QCoreApplication app(argc, argv);
     if (options.mode == vqmap_seed::SeedOptions::Mode::Merge) return merge(options);

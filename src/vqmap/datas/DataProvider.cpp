@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "vqmap/datas/Attributes.hpp"
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/geometries/Geometry.hpp"

@@ -20,7 +20,7 @@
 #include "vqmap/layers/opengis/BlueMarbleLayer.hpp"
 #include "vqmap/layers/opengis/Wms2Layer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 
 namespace vqmap {
