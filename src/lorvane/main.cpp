@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lorvane/Lorvane.hpp"
@@ -18,11 +19,12 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
-#include "vqmap/layers/Tile.hpp"
-#include "vqmap/layers/TileRetry.hpp"
-#include "vqmap/platform/AdExtension.hpp"
-#include "vqmap/platform/LocationSource.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "common/ToolPrologue.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/tiles/TileRetry.hpp"
+#include "vqmap/platform/device/AdExtension.hpp"
+#include "vqmap/platform/device/LocationSource.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -33,8 +35,7 @@ constexpr int kWindowHeight = 800;
 constexpr int kScreenshotWaitMs = 20000;  // real time allowed for start-up and the visible tiles
 
 int refuse(const std::string& problem) {
-    std::fprintf(stderr, "lorvane: %s\n%s", problem.c_str(), lorvane::CommandLine::usage().c_str());
-    return 2;
+    return vqmap::ToolPrologue::refuse("lorvane", problem, lorvane::CommandLine::usage());
 }
 
 std::string quoted(const std::string& path) { return vqmap::quoteForMessage(path, 200); }
@@ -81,10 +82,9 @@ int main(int argc, char** argv) {
     // Before the application object, which needs a display: --help and bad arguments do not.
     const lorvane::CommandLine commandLine =
         lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!commandLine.error.empty()) return refuse(commandLine.error);
-    if (commandLine.helpAsked) {
-        std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
-        return 0;
+    if (const auto stop = vqmap::ToolPrologue::answer("lorvane", commandLine.error.empty(), commandLine.helpAsked,
+                                                       commandLine.error, lorvane::CommandLine::usage())) {
+        return *stop;
     }
     const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
     if (const int status = checkPaths(commandLine, tiles)) return status;
@@ -98,8 +98,11 @@ int main(int argc, char** argv) {
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
-    // tile that failed for a passing reason is asked for again.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // tile that failed for a passing reason is asked for again. The cache's folder is listed off
+    // the UI thread: tiles asked for before it is open go to the network.
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());

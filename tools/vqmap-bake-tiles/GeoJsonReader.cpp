@@ -5,6 +5,7 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/parsers/GeoJsonReader.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap_bake {

@@ -13,7 +13,7 @@
 #include "FolderStore.hpp"
 #include "MbTilesStore.hpp"
 #include "TileFormat.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 
 namespace vqmap_seed {
 

@@ -16,10 +16,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "DataLayers.hpp"
 #include "SketchMeasure.hpp"
+#include "WmsFailures.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
@@ -33,6 +35,7 @@
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
@@ -178,16 +181,13 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
 // The options, or none with the problem (and the usage) printed and the exit status set.
 std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     vqmap::ArgParser parser = makeParser();
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) {
+        status = *stop;
+        return std::nullopt;
+    }
     std::string problem;
     Options options;
-    status = 2;
-    if (!parser.parse(argc, argv)) {
-        problem = parser.error();
-    } else if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        status = 0;
-        return std::nullopt;
-    } else if (parser.value("measure-line") || parser.value("measure-area")) {
+    if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
         problem = "--tiles DIR|FILE.mbtiles is required";
@@ -198,7 +198,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         options.tiles = *parser.value("tiles");
         return options;
     }
-    std::cerr << "vqmap-view: " << problem << '\n' << parser.usage();
+    status = vqmap::ToolPrologue::refuse(parser.program(), problem, parser.usage());
     return std::nullopt;
 }
 
@@ -267,6 +267,7 @@ int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const s
         [&] { return !view.isExtentDirty() && hx.getMap().isAtRest() && layersSettled(hx); },
         static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
+    vqmap_view::WmsFailures().reportNew(hx, std::cerr);
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';
         return 1;
@@ -291,9 +292,11 @@ int main(int argc, char** argv) {
         return std::isfinite(value) ? 0 : 1;
     }
     QApplication app(argc, argv);
-    // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
-    // failure.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
+    // retried after a passing failure.
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
@@ -331,5 +334,10 @@ int main(int argc, char** argv) {
 
     widget.show();
     if (options->screenshot) return writeScreenshot(*stage, *view, *options->screenshot);
+    // In the window, a WMS layer that failed is told once, when the layers have settled.
+    vqmap_view::WmsFailures failures;
+    stage->addEventListener(vqmap::EventType::EnterFrame, [&hx, &failures](vqmap::Event&) {
+        if (hx.getMap().isAtRest() && layersSettled(hx)) failures.reportNew(hx, std::cerr);
+    });
     return QApplication::exec();
 }

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "support/DisplayTestSupport.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 

@@ -10,10 +10,10 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "vqmap/platform/NodePainter.hpp"
-#include "vqmap/platform/Rect.hpp"
-#include "vqmap/platform/Scheduler.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/display/Rect.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 

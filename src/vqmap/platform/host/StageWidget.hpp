@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "vqmap/platform/DirtyArea.hpp"
+#include "vqmap/platform/display/DirtyArea.hpp"
 
 namespace vqmap {
 
