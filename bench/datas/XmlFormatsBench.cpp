@@ -17,13 +17,9 @@
 #include <string>
 #include <system_error>
 
+#include "support/OgrFeatures.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
-
-#ifdef VQMAP_HAVE_GDAL
-#include <gdal.h>
-#include <ogr_api.h>
-#endif
 
 namespace {
 
@@ -155,33 +151,12 @@ void finish(benchmark::State& state, const fs::path& path, std::size_t features)
 }
 
 #ifdef VQMAP_HAVE_GDAL
-// Opens the file with the one driver and fetches every feature; returns the feature count.
-std::size_t readWithOgr(const fs::path& path, const char* driver) {
-    const char* drivers[] = {driver, nullptr};
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (!dataset) return 0;
-    std::size_t count = 0;
-    OGREnvelope envelope{};
-    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-            if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) OGR_G_GetEnvelope(geometry, &envelope);
-            ++count;
-            OGR_F_Destroy(feature);
-        }
-    }
-    GDALClose(dataset);
-    benchmark::DoNotOptimize(envelope);
-    return count;
-}
-
 void BM_OgrRead(benchmark::State& state, const char* driver, bool kml) {
     GDALAllRegister();
     const fs::path& path = kml ? Files::get().kml : Files::get().gml;
-    std::size_t features = readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
+    std::size_t features = vqmap::bench::readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) features = readWithOgr(path, driver);
+    for (auto _ : state) features = vqmap::bench::readWithOgr(path, driver);
     ogrSeconds()[driver] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                            static_cast<double>(state.iterations());
     finish(state, path, features);

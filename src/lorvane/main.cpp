@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lorvane/Lorvane.hpp"
@@ -19,6 +20,7 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
@@ -35,8 +37,7 @@ constexpr int kWindowHeight = 800;
 constexpr int kScreenshotWaitMs = 20000;  // real time allowed for start-up and the visible tiles
 
 int refuse(const std::string& problem) {
-    std::fprintf(stderr, "lorvane: %s\n%s", problem.c_str(), lorvane::CommandLine::usage().c_str());
-    return 2;
+    return vqmap::ToolPrologue::refuse("lorvane", problem, lorvane::CommandLine::usage());
 }
 
 std::string quoted(const std::string& path) { return vqmap::quoteForMessage(path, 200); }
@@ -83,10 +84,9 @@ int main(int argc, char** argv) {
     // Before the application object, which needs a display: --help and bad arguments do not.
     const lorvane::CommandLine commandLine =
         lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
-    if (!commandLine.error.empty()) return refuse(commandLine.error);
-    if (commandLine.helpAsked) {
-        std::fputs(lorvane::CommandLine::usage().c_str(), stdout);
-        return 0;
+    if (const auto stop = vqmap::ToolPrologue::answer("lorvane", commandLine.error.empty(), commandLine.helpAsked,
+                                                       commandLine.error, lorvane::CommandLine::usage())) {
+        return *stop;
     }
     // Installed, the data lies beside the binary; in the build tree, where the build put it.
     const lorvane::InstallLayout layout = lorvane::InstallLayout::find(lorvane::InstallLayout::ownBinary(argv[0]),
@@ -107,8 +107,11 @@ int main(int argc, char** argv) {
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
-    // tile that failed for a passing reason is asked for again.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // tile that failed for a passing reason is asked for again. The cache's folder is listed off
+    // the UI thread: tiles asked for before it is open go to the network.
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());

@@ -169,6 +169,12 @@ TEST_F(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
                             httplib::Response& r) { r.set_content(reply("REQUEST_DENIED", "", ""), "text/xml"); }},
         {"HTTP error", [](const httplib::Request&, httplib::Response& r) { r.status = 503; }},
         {"garbage", [](const httplib::Request&, httplib::Response& r) { r.set_content("\x89PNG<<<&&", "text/xml"); }},
+        {"an HTML page",
+         [](const httplib::Request&, httplib::Response& r) {
+             r.set_content("<html><head><title>Wi-Fi</title></head><body><p>Sign in</p></body></html>", "text/html");
+         }},
+        {"JSON", [](const httplib::Request&,
+                    httplib::Response& r) { r.set_content("{\"status\":\"OK\",\"results\":[]}", "application/json"); }},
         {"no answer",
          [this](const httplib::Request&, httplib::Response& r) {
              server_.waitAtGate();

@@ -16,6 +16,7 @@
 #include "PyramidCheck.hpp"
 #include "StartView.hpp"
 #include "TileBaker.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/host/QtStartup.hpp"
@@ -62,6 +63,7 @@ int bake(const vqmap_bake::BakeOptions& options) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& note : data.notes) std::fprintf(stderr, "vqmap-bake-tiles: %s\n", note.c_str());
     const vqmap_bake::TileBaker baker(data, tiling);
     vqmap_bake::TileBaker::Job job;
     job.outDir = options.outDir;
@@ -109,13 +111,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     vqmap_bake::BakeOptions options;
     std::string error;
-    if (!vqmap_bake::BakeOptions::parse(args, options, error)) {
-        std::fprintf(stderr, "vqmap-bake-tiles: %s\n%s", error.c_str(), vqmap_bake::BakeOptions::usage().c_str());
-        return 2;
-    }
-    if (options.mode == vqmap_bake::BakeOptions::Mode::Help) {
-        std::fputs(vqmap_bake::BakeOptions::usage().c_str(), stdout);
-        return 0;
+    const bool parsed = vqmap_bake::BakeOptions::parse(args, options, error);
+    const bool help = parsed && options.mode == vqmap_bake::BakeOptions::Mode::Help;
+    if (const auto stop = vqmap::ToolPrologue::answer("vqmap-bake-tiles", parsed, help, error,
+                                                       vqmap_bake::BakeOptions::usage())) {
+        return *stop;
     }
     // Fonts and images need a GUI application object, never a display.
     vqmap::QtStartup::useOffscreen();

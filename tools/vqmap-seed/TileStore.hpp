@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ public:
     virtual bool put(const TileId& tile, std::string_view bytes, std::string& error) = 0;
     // Makes every tile put so far survive an interruption.
     virtual bool flush(std::string& error) = 0;
+    // Tiles put but not yet made durable: lost if the next flush fails.
+    virtual std::int64_t pending() const { return 0; }
     // Records what the tiles are (levels, bounds, credit), widened by what an earlier run
     // recorded; flushes.
     virtual bool describe(const SeedDescription& description, std::string& error) = 0;

@@ -8,8 +8,8 @@
 #include "vqmap/commands/operation/MeasureDistance.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/KeyboardEvent.hpp"
+#include "vqmap/platform/display/KeyboardEvent.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {

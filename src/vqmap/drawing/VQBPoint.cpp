@@ -5,7 +5,7 @@
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 

@@ -9,7 +9,7 @@
 #include "vqmap/datas/parsers/KmlReader.hpp"
 #include "vqmap/datas/parsers/KmlStyleReader.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 
 namespace vqmap {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
-#include "vqmap/platform/KeyboardEvent.hpp"
+#include "vqmap/platform/display/KeyboardEvent.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TouchEvent.hpp"

@@ -9,8 +9,8 @@
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/drawing/VQB.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/utils/InitObject.hpp"
 

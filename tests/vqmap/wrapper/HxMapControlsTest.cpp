@@ -9,7 +9,7 @@
 #include "vqmap/controls/KeyboardHandler.hpp"
 #include "vqmap/controls/ScaleBar.hpp"
 #include "vqmap/controls/ZoomButtons.hpp"
-#include "vqmap/platform/KeyboardEvent.hpp"
+#include "vqmap/platform/display/KeyboardEvent.hpp"
 
 namespace vqmap::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "vqmap/layers/FeatureLayer.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

@@ -7,7 +7,7 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/parsers/FileBytes.hpp"
-#include "vqmap/platform/CodePage.hpp"
+#include "vqmap/platform/io/CodePage.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
@@ -155,14 +155,8 @@ std::string DBF::decode(std::string_view bytes) const { return codePage_ ? codeP
 
 void DBF::open() {
     if (stream_ || headerError_ || !exists_) return;
-    if (memory_) {
-        stream_.emplace(memory_);
-        return;
-    }
-    try {
-        stream_.emplace(FileBytes::read(path_));
-    } catch (const DataFileError& error) {
-        warnings_.add(name_, error.getOffset(), error.getReason());
+    if (const auto error = FileBytes::openStream(stream_, memory_, path_)) {
+        warnings_.add(name_, error->getOffset(), error->getReason());
     }
 }
 

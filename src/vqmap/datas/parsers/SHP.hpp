@@ -13,7 +13,7 @@
 #include "vqmap/datas/parsers/ReadWarnings.hpp"
 #include "vqmap/datas/parsers/RingGrouper.hpp"
 #include "vqmap/drawing/VQBType.hpp"
-#include "vqmap/platform/ByteReader.hpp"
+#include "vqmap/platform/io/ByteReader.hpp"
 
 namespace vqmap {
 
