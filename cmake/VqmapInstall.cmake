@@ -8,7 +8,8 @@ install(TARGETS vqmap ${vqmap_modules} EXPORT vqmapTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/vqmap/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vqmap
-    FILES_MATCHING PATTERN "*.hpp")
+    FILES_MATCHING PATTERN "*.hpp"
+    PATTERN "qt" EXCLUDE)  # the platform's Qt-bearing headers stay private
 
 set(vqmap_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/vqmap)
 install(EXPORT vqmapTargets NAMESPACE vqmap:: DESTINATION ${vqmap_cmake_dir})

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/workers/Throttler.hpp"

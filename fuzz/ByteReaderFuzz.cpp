@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/platform/ByteReader.hpp"
+#include "vqmap/platform/io/ByteReader.hpp"
 
 namespace {
 

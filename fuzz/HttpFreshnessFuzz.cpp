@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "FuzzSupport.hpp"
-#include "vqmap/platform/HttpFreshness.hpp"
+#include "vqmap/platform/net/HttpFreshness.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "vqmap/platform/TileDiskCacheEntry.hpp"
+#include "vqmap/platform/net/TileDiskCacheEntry.hpp"
 
 namespace {
 

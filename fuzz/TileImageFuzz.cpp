@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "FuzzSupport.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace {
 

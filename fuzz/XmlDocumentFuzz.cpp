@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
 
 namespace {

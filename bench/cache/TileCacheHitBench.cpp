@@ -12,12 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -31,10 +27,12 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/TileDiskCache.hpp"
+#include "support/PrivateFolder.hpp"
+#include "support/TilePng.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
 namespace {
@@ -42,28 +40,13 @@ namespace {
 constexpr int kTiles = 1024;
 constexpr std::size_t kMaxBytes = 16u << 20;
 
-std::string drawnPng(int i) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0xF2, 0xEF, 0xE9));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    std::mt19937 random(static_cast<unsigned>(i * 7919 + 17));
-    static const QRgb kInks[] = {0xFFFFFF, 0xF7FABF, 0xAAD3DF, 0xE892A2, 0xC8FACC};  // roads, water, parks
-    for (int k = 0; k < 12; ++k) {
-        painter.setPen(
-            QPen(QColor::fromRgb(kInks[random() % std::size(kInks)]), static_cast<double>(2 + random() % 8)));
-        painter.drawLine(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                         static_cast<int>(random() % 256), static_cast<int>(random() % 256));
-    }
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string drawnPng(int i) { return vqmap::bench::streetTilePng(static_cast<unsigned>(i * 7919 + 17)); }
 
-std::filesystem::path benchFolder() { return std::filesystem::temp_directory_path() / "vqmap-bench-cache"; }
+// This run's own: two runs at once never share a cache or remove each other's tiles.
+const std::filesystem::path& benchFolder() {
+    static const bench::PrivateFolder folder("vqmap-bench-cache");
+    return folder.path();
+}
 
 // The tiles, written once into a folder and a cache; a loopback server of the same bytes.
 struct TileSet {
@@ -86,7 +69,6 @@ struct TileSet {
 TileSet& tileSet() {
     static TileSet* set = [] {
         auto* s = new TileSet;
-        std::filesystem::remove_all(benchFolder());
         std::filesystem::create_directories(benchFolder() / "folder");
         s->cache = std::make_shared<TileDiskCache>(benchFolder() / "cache", std::uint64_t{1} << 30);
         for (int i = 0; i < kTiles; ++i) {
@@ -210,7 +192,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     set.server.stop();
     set.serving.join();
-    set.cache.reset();
-    std::filesystem::remove_all(vqmap::benchFolder());
+    set.cache.reset();  // the folder goes at exit, with its PrivateFolder
     return 0;
 }

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchData.hpp"
+#include "support/Seconds.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
 
 #ifdef VQMAP_HAVE_GDAL
@@ -98,12 +98,7 @@ private:
 };
 #endif
 
-template <typename F>
-double seconds(F&& run, std::int64_t& result) {
-    const auto start = std::chrono::steady_clock::now();
-    result = run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using vqmap::bench::seconds;
 
 void BM_ShpProviderOpen(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(openVqmap(polygonFile()));

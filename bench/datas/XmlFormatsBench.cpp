@@ -17,13 +17,9 @@
 #include <string>
 #include <system_error>
 
+#include "support/OgrFeatures.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
-
-#ifdef VQMAP_HAVE_GDAL
-#include <gdal.h>
-#include <ogr_api.h>
-#endif
 
 namespace {
 
@@ -150,27 +146,6 @@ void finish(benchmark::State& state, const fs::path& path, std::size_t features)
 }
 
 #ifdef VQMAP_HAVE_GDAL
-// Opens the file with the one driver and fetches every feature; returns the feature count.
-std::size_t readWithOgr(const fs::path& path, const char* driver) {
-    const char* drivers[] = {driver, nullptr};
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (!dataset) return 0;
-    std::size_t count = 0;
-    OGREnvelope envelope{};
-    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-            if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) OGR_G_GetEnvelope(geometry, &envelope);
-            ++count;
-            OGR_F_Destroy(feature);
-        }
-    }
-    GDALClose(dataset);
-    benchmark::DoNotOptimize(envelope);
-    return count;
-}
-
 #endif
 
 // A reader of the engine: the features it read.
@@ -201,14 +176,14 @@ void runSideBySide(benchmark::State& state, const fs::path& path, const char* dr
     };
 #ifdef VQMAP_HAVE_GDAL
     GDALAllRegister();
-    readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
+    vqmap::bench::readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
 #endif
     std::int64_t round = 0;
     for (auto _ : state) {
         double engine = 0;
         const auto engineRead = [&] { engine = timed(engineSeconds, [&] { features = read(path); }); };
 #ifdef VQMAP_HAVE_GDAL
-        const auto ogrRead = [&] { timed(ogrSeconds, [&] { benchmark::DoNotOptimize(readWithOgr(path, driver)); }); };
+        const auto ogrRead = [&] { timed(ogrSeconds, [&] { benchmark::DoNotOptimize(vqmap::bench::readWithOgr(path, driver)); }); };
         if (round % 2 == 0) {
             engineRead();
             ogrRead();

@@ -11,11 +11,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -25,13 +23,14 @@
 #include <numbers>
 #include <string>
 
+#include "support/TilePng.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/Tile.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {
@@ -63,16 +62,12 @@ const std::filesystem::path& tileFolder() {
         std::filesystem::remove_all(dir);
         for (int m = kCentreM - 16; m <= kCentreM + 80; ++m) {
             for (int n = kCentreN - 16; n <= kCentreN + 16; ++n) {
-                QImage image(256, 256, QImage::Format_RGB32);
-                image.fill(QColor((m * 37) & 0xFF, (n * 59) & 0xFF, ((m ^ n) * 13) & 0xFF));
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
+                const std::string png =
+                    vqmap::bench::solidTilePng(QColor((m * 37) & 0xFF, (n * 59) & 0xFF, ((m ^ n) * 13) & 0xFF));
                 const auto column = dir / "osm" / "16" / std::to_string(m);
                 std::filesystem::create_directories(column);
                 std::ofstream(column / (std::to_string(n) + ".png"), std::ios::binary)
-                    .write(bytes.constData(), bytes.size());
+                    .write(png.data(), static_cast<std::streamsize>(png.size()));
             }
         }
         return dir;

@@ -10,12 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QBuffer>
-#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -28,11 +24,13 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
-#include "vqmap/platform/MbTilesAddress.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "support/PrivateFolder.hpp"
+#include "support/TilePng.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap {
 namespace {
@@ -46,26 +44,7 @@ struct TileKey {
     int m, n;
 };
 
-std::string drawnPng(int m, int n) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0xF2, 0xEF, 0xE9));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    std::mt19937 random(static_cast<unsigned>(m * 7919 + n));
-    static const QRgb kInks[] = {0xFFFFFF, 0xF7FABF, 0xAAD3DF, 0xE892A2, 0xC8FACC};  // roads, water, parks
-    for (int i = 0; i < 12; ++i) {
-        painter.setPen(
-            QPen(QColor::fromRgb(kInks[random() % std::size(kInks)]), static_cast<double>(2 + random() % 8)));
-        painter.drawLine(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                         static_cast<int>(random() % 256), static_cast<int>(random() % 256));
-    }
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
+std::string drawnPng(int m, int n) { return vqmap::bench::streetTilePng(static_cast<unsigned>(m * 7919 + n)); }
 
 // The folder and the file, written once with the same bytes; the visiting order.
 struct TileSet {
@@ -78,8 +57,8 @@ struct TileSet {
 const TileSet& tileSet() {
     static const TileSet set = [] {
         TileSet s;
-        const auto dir = std::filesystem::temp_directory_path() / "vqmap-bench-mbtiles";
-        std::filesystem::remove_all(dir);
+        static const bench::PrivateFolder run("vqmap-bench-mbtiles");  // this run's own; gone at exit
+        const std::filesystem::path& dir = run.path();
         s.folder = dir / "osm";
         s.file = (dir / "osm.mbtiles").string();
         std::filesystem::create_directories(dir);
@@ -207,6 +186,5 @@ int main(int argc, char** argv) {
     ratio("BM_Bytes_MbTiles", "BM_Bytes_Folder");
     ratio("BM_Load_MbTiles", "BM_Load_Folder");
     benchmark::Shutdown();
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "vqmap-bench-mbtiles");
     return 0;
 }

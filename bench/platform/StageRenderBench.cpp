@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace {
 

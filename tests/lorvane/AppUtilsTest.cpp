@@ -7,7 +7,7 @@
 #include "AppFolders.hpp"
 #include "lorvane/utils/AppUtils.hpp"
 #include "lorvane/utils/DPITestClass.hpp"
-#include "vqmap/platform/RuntimeFacts.hpp"
+#include "vqmap/platform/device/RuntimeFacts.hpp"
 
 namespace lorvane::test {
 namespace {

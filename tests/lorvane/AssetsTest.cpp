@@ -10,10 +10,10 @@
 #include "lorvane/customs/SplashScreenImage.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/views/MapView.hpp"
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace lorvane::test {
 namespace {

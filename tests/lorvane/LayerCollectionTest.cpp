@@ -13,7 +13,7 @@
 #include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/layers/common/GeoWebCacheLayer.hpp"
@@ -31,7 +31,7 @@
 #include "vqmap/maps/Command.hpp"
 #include "vqmap/protocols/google/FusionHosts.hpp"
 #include "vqmap/space/Settings.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane::test {

@@ -10,7 +10,7 @@
 #include "ScreenFixture.hpp"
 #include "support/PumpEvents.hpp"
 #include "support/TempFolder.hpp"
-#include "vqmap/platform/LocationSource.hpp"
+#include "vqmap/platform/device/LocationSource.hpp"
 
 namespace lorvane::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 

@@ -13,10 +13,10 @@
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/AdExtension.hpp"
+#include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/GlobalParams.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 
 namespace lorvane::test {
@@ -287,7 +287,7 @@ TEST_F(MapViewTest, SettingsProblemsAreReported) {
     folders_.writeSettings(AppFolders::settingsWith("<factor>1</factor>"));
     open();
     ASSERT_EQ(diagnostics_.size(), 1u);
-    EXPECT_NE(diagnostics_[0].find("factor 1 is not a number above 1"), std::string::npos);
+    EXPECT_NE(diagnostics_[0].find("factor 1 is not a number from 1.1 to 16"), std::string::npos);
 }
 
 }  // namespace

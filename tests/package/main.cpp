@@ -7,7 +7,7 @@
 
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/space/Settings.hpp"
 

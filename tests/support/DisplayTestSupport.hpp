@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap::test {
 

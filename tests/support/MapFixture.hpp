@@ -7,7 +7,7 @@
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/Layer.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 
 namespace vqmap::test {

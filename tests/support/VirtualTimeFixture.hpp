@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/workers/Threader.hpp"
 #include "vqmap/workers/Threader2.hpp"
 #include "vqmap/workers/Throttler.hpp"

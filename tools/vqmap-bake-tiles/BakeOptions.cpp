@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap_bake {

@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "TileStyle.hpp"
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap_bake {
 

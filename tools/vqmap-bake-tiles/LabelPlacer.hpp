@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "LabelNode.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace vqmap_bake {
 

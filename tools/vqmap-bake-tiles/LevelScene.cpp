@@ -9,8 +9,8 @@
 #include "LabelPlacer.hpp"
 #include "MapData.hpp"
 #include "PenPaths.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Settings.hpp"
 

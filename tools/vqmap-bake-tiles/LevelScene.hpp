@@ -7,8 +7,8 @@
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace vqmap {
 class DisplayNode;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace vqmap_bake::pen_paths {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 class Graphics;

@@ -8,7 +8,7 @@
 
 #include "TileBaker.hpp"
 #include "TileRange.hpp"
-#include "vqmap/platform/MbTilesReader.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap_bake {
 

@@ -4,13 +4,14 @@
 #include <system_error>
 
 #include "LevelScene.hpp"
+#include "StartView.hpp"
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Settings.hpp"
 
@@ -59,6 +60,7 @@ std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::stri
                 const vqmap::DisplayNode& root = scene.showTile(m, n);
                 const vqmap::Matrix at = scene.tileMatrix(m, n);
                 tile.draw(root, &at);
+                if (job.startView && job.startView->inView(level, m, n)) job.startView->addTile(level, tile);
                 if (!writer.put(vqmap::BitmapImage::of(tile), tilePath(job.outDir, level, m, n))) {
                     writer.finish(error);
                     return -1;

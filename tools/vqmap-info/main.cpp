@@ -9,8 +9,10 @@
 
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
+#include "VectorTileSummary.hpp"
 #include "vqmap/datas/parsers/DataFileError.hpp"
 #include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
@@ -40,6 +42,8 @@ bool readCount(const std::string& text, std::size_t& count) {
 }
 
 int describe(const std::string& path, const vqmap_info::InfoOptions& options, bool json) {
+    using vqmap_info::VectorTileSummary;
+    if (VectorTileSummary::handles(path)) return VectorTileSummary::describe(path, json, std::cout, std::cerr);
     const vqmap_info::FileKind* kind = vqmap_info::FileKinds::forPath(path);
     std::string error;
     vqmap_info::InfoReport report;
@@ -70,14 +74,7 @@ int describe(const std::string& path, const vqmap_info::InfoOptions& options, bo
 int main(int argc, char** argv) {
     vqmap::ArgParser parser(kProgram, summary());
     declare(parser, argc);
-    if (!parser.parse(argc, argv)) {
-        std::cerr << kProgram << ": " << parser.error() << '\n' << parser.usage();
-        return 2;
-    }
-    if (parser.helpAsked()) {
-        std::cout << parser.usage();
-        return 0;
-    }
+    if (const auto stop = vqmap::ToolPrologue::parse(parser, argc, argv)) return *stop;
     vqmap_info::InfoOptions options;
     options.srs = parser.value("srs");
     if (const auto limit = parser.value("features"); limit && !readCount(*limit, options.featureLimit)) {

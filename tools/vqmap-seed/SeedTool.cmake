@@ -6,7 +6,7 @@ file(GLOB seed_logic CONFIGURE_DEPENDS ${seed_tool_dir}/*.cpp)
 list(FILTER seed_logic EXCLUDE REGEX "/main\\.cpp$")
 add_library(vqmap_seed_logic STATIC ${seed_logic})
 target_include_directories(vqmap_seed_logic PUBLIC ${seed_tool_dir})
-target_link_libraries(vqmap_seed_logic PUBLIC vqmap vqmap_host Qt6::Network SQLite::SQLite3 PRIVATE vqmap_dev_flags)
+target_link_libraries(vqmap_seed_logic PUBLIC vqmap vqmap_host vqmap_tools_common Qt6::Network SQLite::SQLite3 PRIVATE vqmap_dev_flags)
 target_compile_definitions(vqmap_seed_logic PRIVATE VQMAP_VERSION="${PROJECT_VERSION}")
 vqmap_program(vqmap-seed SOURCES ${seed_tool_dir}/main.cpp LIBS vqmap_seed_logic)
 

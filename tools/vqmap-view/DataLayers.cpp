@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
@@ -18,6 +19,7 @@
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/renderers/KmlRenderer.hpp"
+#include "vqmap/utils/AddressRedaction.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace vqmap_view {
@@ -88,19 +90,29 @@ bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error)
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, result.srsCode);
         if (!addDrawing(hx, file, providers, error)) return false;
     }
+    for (const std::string& file : files.geojson) {
+        std::string why;
+        const auto providers = vqmap::GeoJsonProvider::createFromFile(file, &why);
+        if (!why.empty()) {
+            error = file + ": " + why;
+            return false;
+        }
+        if (!addDrawing(hx, file, providers, error)) return false;
+    }
+    // Ids are printed and announced: made from the address with its keys hidden.
     for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {
-        const std::string id = "WMS " + files.wms[i] + " " + files.wms[i + 1];
+        const std::string id = "WMS " + vqmap::redactAddress(files.wms[i]) + " " + files.wms[i + 1];
         const auto layer = hx.addWmsLayer(id, files.wms[i], files.wms[i + 1]);
         if (layer != hx.getLayerById(id)) {
-            error = files.wms[i] + ": given twice";
+            error = vqmap::redactAddress(files.wms[i]) + ": given twice";
             return false;
         }
     }
     for (std::size_t i = 0; i + 1 < files.wfs.size(); i += 2) {
-        const std::string id = "WFS " + files.wfs[i] + " " + files.wfs[i + 1];
+        const std::string id = "WFS " + vqmap::redactAddress(files.wfs[i]) + " " + files.wfs[i + 1];
         const auto layer = hx.addWfsLayer(id, files.wfs[i], files.wfs[i + 1]);
         if (layer != hx.getLayerById(id)) {  // refused: the id is taken
-            error = files.wfs[i] + ": given twice";
+            error = vqmap::redactAddress(files.wfs[i]) + ": given twice";
             return false;
         }
     }

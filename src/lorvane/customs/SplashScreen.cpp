@@ -5,7 +5,7 @@
 #include <QSplashScreen>
 #include <utility>
 
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace lorvane {
 

@@ -21,9 +21,9 @@
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/utils/Text.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace lorvane {

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "vqmap/platform/Files.hpp"
-#include "vqmap/platform/RuntimeFacts.hpp"
+#include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/device/RuntimeFacts.hpp"
 
 namespace lorvane {
 

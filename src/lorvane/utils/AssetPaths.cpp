@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "lorvane/utils/AppUtils.hpp"
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/io/Files.hpp"
 
 namespace lorvane {
 

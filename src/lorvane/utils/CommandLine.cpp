@@ -1,6 +1,6 @@
 #include "lorvane/utils/CommandLine.hpp"
 
-#include "vqmap/utils/ArgParser.hpp"
+#include "common/ArgParser.hpp"
 
 namespace lorvane {
 

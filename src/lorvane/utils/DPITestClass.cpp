@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vqmap/platform/RuntimeFacts.hpp"
+#include "vqmap/platform/device/RuntimeFacts.hpp"
 
 namespace lorvane {
 

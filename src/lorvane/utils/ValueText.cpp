@@ -12,13 +12,6 @@ namespace lorvane {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool hasHexPrefix(std::string_view text) {
@@ -29,7 +22,7 @@ bool hasHexPrefix(std::string_view text) {
 double leadingHex(std::string_view text, std::size_t& count) {
     double value = 0;
     count = 0;
-    while (count < text.size() && hexDigit(text[count]) >= 0) value = value * 16 + hexDigit(text[count++]);
+    while (count < text.size() && vqmap::hexDigit(text[count]) >= 0) value = value * 16 + vqmap::hexDigit(text[count++]);
     return value;
 }
 

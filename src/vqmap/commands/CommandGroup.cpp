@@ -10,10 +10,6 @@ namespace vqmap {
 CommandGroup::~CommandGroup() {
     // The queued start holds a plain pointer to this group.
     cancelPendingStart();
-    if (current_) {
-        current_->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
-        current_->onError.remove(this, &CommandGroup::handleOnCommandError);
-    }
 }
 
 void CommandGroup::add(std::shared_ptr<Command> command) {
@@ -50,8 +46,8 @@ void CommandGroup::processQueue() {
 void CommandGroup::executeCommand() {
     current_ = commands_[static_cast<std::size_t>(index_)];
     ++index_;
-    current_->onSuccess.addOnce(this, &CommandGroup::handleOnCommandSuccess);
-    current_->onError.addOnce(this, &CommandGroup::handleOnCommandError);
+    stepListeners_.addOnce(*current_, current_->onSuccess, this, &CommandGroup::handleOnCommandSuccess);
+    stepListeners_.addOnce(*current_, current_->onError, this, &CommandGroup::handleOnCommandError);
     // Hold the step: it may end (and be released as current) inside its own execute.
     std::shared_ptr<Command> step = current_;
     step->execute();
@@ -81,8 +77,7 @@ void CommandGroup::handleOnDestroy() {
 
 // Drops both once-listeners: only one of them fired (or none, when terminating).
 void CommandGroup::releaseCurrent() {
-    current_->onSuccess.remove(this, &CommandGroup::handleOnCommandSuccess);
-    current_->onError.remove(this, &CommandGroup::handleOnCommandError);
+    stepListeners_.removeAll();
     current_.reset();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vqmap/maps/Command.hpp"
+#include "vqmap/utils/SignalListeners.hpp"
 
 namespace vqmap {
 
@@ -51,6 +52,7 @@ private:
     std::shared_ptr<Command> current_;
     bool repeat_ = false;
     std::shared_ptr<Action> pendingStart_;  // queued processQueue, cancelled on clean-up
+    SignalListeners stepListeners_;          // the current step's success and error
 };
 
 }  // namespace vqmap

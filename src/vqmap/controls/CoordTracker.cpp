@@ -4,8 +4,8 @@
 
 #include "vqmap/display/Tooltip.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {

@@ -13,23 +13,17 @@ FeatureTip::FeatureTip(std::shared_ptr<FeatureLayer> layer)
     addChild(tip_);
 }
 
-FeatureTip::~FeatureTip() { unlisten(); }
+FeatureTip::~FeatureTip() = default;
 
 void FeatureTip::onIniitalize() {
     if (!layer_) return;
-    layer_->onFeatureEnter.add(this, &FeatureTip::onFeatureEnter);
-    layer_->onFeatureLeave.add(this, &FeatureTip::onFeatureLeave);
+    layerListeners_.add(*layer_, layer_->onFeatureEnter, this, &FeatureTip::onFeatureEnter);
+    layerListeners_.add(*layer_, layer_->onFeatureLeave, this, &FeatureTip::onFeatureLeave);
 }
 
 void FeatureTip::onRemove() {
-    unlisten();
+    layerListeners_.removeAll();
     tip_->hide();
-}
-
-void FeatureTip::unlisten() {
-    if (!layer_) return;
-    layer_->onFeatureEnter.remove(this, &FeatureTip::onFeatureEnter);
-    layer_->onFeatureLeave.remove(this, &FeatureTip::onFeatureLeave);
 }
 
 void FeatureTip::onFeatureEnter(const std::string&, const std::shared_ptr<Feature>& feature) {

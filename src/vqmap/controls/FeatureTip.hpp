@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vqmap/maps/Control.hpp"
+#include "vqmap/utils/SignalListeners.hpp"
 
 namespace vqmap {
 
@@ -34,10 +35,9 @@ protected:
     void onFeatureLeave(const std::string& id, const std::shared_ptr<Feature>& feature);
 
 private:
-    void unlisten();
-
     std::shared_ptr<Tooltip> tip_;
     std::shared_ptr<FeatureLayer> layer_;
+    SignalListeners layerListeners_;  // the layer's feature enter and leave, while listened
 };
 
 }  // namespace vqmap

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap {

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/controls/Touch.hpp"
 #include "vqmap/controls/TouchStatus.hpp"
 #include "vqmap/maps/Control.hpp"

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Scheduler.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 
 namespace vqmap {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Event.hpp"
+#include "vqmap/platform/display/Event.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap {
@@ -59,27 +59,15 @@ void ViewHistory::setCenter(double x, double y, double level) {
 }
 
 void ViewHistory::onIniitalize() {
-    // Should the control go without being removed, its listeners stay in the map's signals and
-    // do nothing.
-    std::weak_ptr<DisplayNode> self = weak_from_this();
-    map_->onMove.add(ListenerKey::of(this, &ViewHistory::onMapMove),
-                     [this, self](double dx, double dy, bool start, bool stop) {
-                         if (self.lock()) onMapMove(dx, dy, start, stop);
-                     });
-    map_->onZoom.add(ListenerKey::of(this, &ViewHistory::onMapZoom),
-                     [this, self](Point point, double delta, bool start, bool stop) {
-                         if (self.lock()) onMapZoom(point, delta, start, stop);
-                     });
-    map_->onRedraw.add(ListenerKey::of(this, &ViewHistory::noteView), [this, self] {
-        if (self.lock()) noteView();
-    });
+    // Should the control go without being removed, its book takes the listeners off the map.
+    mapListeners_.add(*map_, map_->onMove, this, &ViewHistory::onMapMove);
+    mapListeners_.add(*map_, map_->onZoom, this, &ViewHistory::onMapZoom);
+    mapListeners_.add(*map_, map_->onRedraw, this, &ViewHistory::noteView);
     noteView();
 }
 
 void ViewHistory::onRemove() {
-    map_->onMove.remove(ListenerKey::of(this, &ViewHistory::onMapMove));
-    map_->onZoom.remove(ListenerKey::of(this, &ViewHistory::onMapZoom));
-    map_->onRedraw.remove(ListenerKey::of(this, &ViewHistory::noteView));
+    mapListeners_.removeAll();
     closeOpenRecord();
     endReplay();
 }

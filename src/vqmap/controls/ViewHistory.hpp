@@ -7,9 +7,10 @@
 
 #include "vqmap/controls/ViewRecord.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/utils/Signal.hpp"
+#include "vqmap/utils/SignalListeners.hpp"
 
 namespace vqmap {
 
@@ -120,6 +121,7 @@ private:
     bool open_ = false;
     bool pending_ = true;
     NodeListeners frames_;  // the frame watch of a running replay
+    SignalListeners mapListeners_;  // the map's move, zoom and redraw, while on it
 };
 
 }  // namespace vqmap

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <numbers>
 
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/ColorTransform.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/Rect.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/ColorTransform.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace vqmap {
 

@@ -7,8 +7,8 @@
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

@@ -5,7 +5,7 @@
 
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 

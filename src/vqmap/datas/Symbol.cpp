@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "vqmap/datas/DrawingUtils.hpp"
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "vqmap/platform/Event.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Event.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap {
 

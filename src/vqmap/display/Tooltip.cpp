@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "vqmap/platform/Event.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/Event.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 

@@ -7,7 +7,7 @@
 #include "vqmap/drawing/VQBPoint.hpp"
 #include "vqmap/drawing/VQBPolygon.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 

@@ -7,7 +7,7 @@
 #include "vqmap/geometries/LinearRing.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
 #include "vqmap/geometries/Polygon.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 

@@ -5,7 +5,7 @@
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiLineString.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "vqmap/geometries/GeometryStyle.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {

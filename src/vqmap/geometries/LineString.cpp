@@ -8,8 +8,8 @@
 
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/WktText.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
 namespace vqmap {

@@ -10,8 +10,8 @@
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap {
 

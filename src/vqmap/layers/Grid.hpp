@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 
 namespace vqmap {
 

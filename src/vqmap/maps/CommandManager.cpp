@@ -4,7 +4,7 @@
 
 #include "vqmap/maps/Command.hpp"
 #include "vqmap/maps/CommandContext.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 

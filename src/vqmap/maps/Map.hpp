@@ -9,8 +9,8 @@
 
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {

@@ -1,7 +1,7 @@
 #include "vqmap/protocols/Protocol2.hpp"
 
-#include "vqmap/platform/TextLoader.hpp"
-#include "vqmap/workers/DebugSignal2.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
+#include "vqmap/utils/DebugSignal2.hpp"
 #include "vqmap/workers/Threader2.hpp"
 
 namespace vqmap {

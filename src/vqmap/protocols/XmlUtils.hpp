@@ -6,8 +6,9 @@
 
 namespace vqmap {
 
-// Element searches over parsed XML (XmlDocument). Names are compared exactly as written in the
-// document, namespace prefix included ("gml:featureMember" is not "featureMember").
+// Element searches over parsed XML (XmlDocument), the protocols' face of XmlSearch. Names are
+// compared exactly as written in the document, namespace prefix included ("gml:featureMember" is
+// not "featureMember").
 class XmlUtils {
 public:
     using NodeList = std::vector<pugi::xml_node>;
@@ -22,9 +23,6 @@ public:
     static NodeList searchList(const NodeList& elements, std::string_view name);
     // The first match of search; a null node (false in a test) when there is none.
     static pugi::xml_node searchNode(pugi::xml_node element, std::string_view name);
-
-private:
-    static NodeList childElements(pugi::xml_node element);
 };
 
 }  // namespace vqmap

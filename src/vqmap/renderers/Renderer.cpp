@@ -5,7 +5,7 @@
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

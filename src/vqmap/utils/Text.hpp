@@ -15,6 +15,10 @@ std::string toUpperAscii(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 // Equal when ASCII letters are compared without case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Whether text begins with prefix, ASCII letters compared without case.
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// The value (0 to 15) of an ASCII hexadecimal digit in either case; -1 for any other byte.
+int hexDigit(char c);
 
 // Length of the well-formed UTF-8 sequence at the start of text (RFC 3629: no overlongs, no
 // surrogates, nothing above U+10FFFF), or 0 when it starts none (or text is empty).

@@ -1,6 +1,6 @@
 #include "vqmap/workers/TimeSliceQueue.hpp"
 
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

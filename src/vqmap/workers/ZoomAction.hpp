@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/workers/AnimateAction.hpp"
 
 namespace vqmap {

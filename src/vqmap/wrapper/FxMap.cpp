@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "vqmap/platform/Event.hpp"
+#include "vqmap/platform/display/Event.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace vqmap {

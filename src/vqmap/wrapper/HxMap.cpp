@@ -32,14 +32,14 @@
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Control.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/NumberCast.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/Wgs84Route.hpp"
 
 namespace vqmap {

@@ -31,6 +31,7 @@ class Command;
 class CommandGroup;
 class Control;
 class CoordTracker;
+class DoubleClickZoom;
 class DrawingLayer;
 class FeatureTip;
 class GeoWebCacheLayer;
@@ -39,11 +40,13 @@ class GoogleAerialLayer;
 class GoogleFusionLayer;
 class GoogleRoadLayer;
 class GridLayer;
+class KeyboardHandler;
 class MapNavigation;
 class MapOperation;
 class OpenStreetLayer;
 class OpenStreetLocalLayer;
 class OptionRecord;
+class ScaleBar;
 class Settings;
 class Style;
 class TileCacheLayer;
@@ -54,6 +57,8 @@ class Wms2Layer;
 class WmsLayer;
 class YahooAerialLayer;
 class YahooRoadLayer;
+class ZoomButtons;
+struct ControlTheme;
 
 // The one object through which an application drives the engine: a display node whose only
 // child is its Map, with a fixed layer stack on the map's root, bottom to top:
@@ -197,102 +202,53 @@ public:
 
     // The same with object->member as the identity.
     template <typename T, typename M>
-    void addMapZoomListener(T* o, M m) {
-        mMap->onZoom.add(o, m);
-    }
+    void addMapZoomListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapZoomListener(T* o, M m) {
-        return removeMapZoomListener(ListenerKey::of(o, m));
-    }
+    bool removeMapZoomListener(T* o, M m);
     template <typename T, typename M>
-    void addMapMoveListener(T* o, M m) {
-        mMap->onMove.add(o, m);
-    }
+    void addMapMoveListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapMoveListener(T* o, M m) {
-        return removeMapMoveListener(ListenerKey::of(o, m));
-    }
+    bool removeMapMoveListener(T* o, M m);
     template <typename T, typename M>
-    void addMapTapListener(T* o, M m) {
-        mMap->onTap.add(o, m);
-    }
+    void addMapTapListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapTapListener(T* o, M m) {
-        return removeMapTapListener(ListenerKey::of(o, m));
-    }
+    bool removeMapTapListener(T* o, M m);
     template <typename T, typename M>
-    void addMapDoubleTapListener(T* o, M m) {
-        mMap->onDoubleTap.add(o, m);
-    }
+    void addMapDoubleTapListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapDoubleTapListener(T* o, M m) {
-        return removeMapDoubleTapListener(ListenerKey::of(o, m));
-    }
+    bool removeMapDoubleTapListener(T* o, M m);
     template <typename T, typename M>
-    void addMapLongTapListener(T* o, M m) {
-        mMap->onLongTap.add(o, m);
-    }
+    void addMapLongTapListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapLongTapListener(T* o, M m) {
-        return removeMapLongTapListener(ListenerKey::of(o, m));
-    }
+    bool removeMapLongTapListener(T* o, M m);
     template <typename T, typename M>
-    void addMapResizeListener(T* o, M m) {
-        mMap->onResize.add(o, m);
-    }
+    void addMapResizeListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapResizeListener(T* o, M m) {
-        return removeMapResizeListener(ListenerKey::of(o, m));
-    }
+    bool removeMapResizeListener(T* o, M m);
     template <typename T, typename M>
-    void addMapRedrawListener(T* o, M m) {
-        mMap->onRedraw.add(o, m);
-    }
+    void addMapRedrawListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMapRedrawListener(T* o, M m) {
-        return removeMapRedrawListener(ListenerKey::of(o, m));
-    }
+    bool removeMapRedrawListener(T* o, M m);
     template <typename T, typename M>
-    void addRemarkClickListener(T* o, M m) {
-        mRemarkLayer->onFeatureClick.add(o, m);
-    }
+    void addRemarkClickListener(T* o, M m);
     template <typename T, typename M>
-    bool removeRemarkClickListener(T* o, M m) {
-        return removeRemarkClickListener(ListenerKey::of(o, m));
-    }
+    bool removeRemarkClickListener(T* o, M m);
     template <typename T, typename M>
-    void addRemarkCreateListener(T* o, M m) {
-        mRemarkLayer->onFeatureCreate.add(o, m);
-    }
+    void addRemarkCreateListener(T* o, M m);
     template <typename T, typename M>
-    bool removeRemarkCreateListener(T* o, M m) {
-        return removeRemarkCreateListener(ListenerKey::of(o, m));
-    }
+    bool removeRemarkCreateListener(T* o, M m);
     template <typename T, typename M>
-    void addRemarkRemoveListener(T* o, M m) {
-        mRemarkLayer->onFeatureRemove.add(o, m);
-    }
+    void addRemarkRemoveListener(T* o, M m);
     template <typename T, typename M>
-    bool removeRemarkRemoveListener(T* o, M m) {
-        return removeRemarkRemoveListener(ListenerKey::of(o, m));
-    }
+    bool removeRemarkRemoveListener(T* o, M m);
     template <typename T, typename M>
-    void addFeatureSelectedListener(T* o, M m) {
-        mSelectLayer->onFeatureCreate.add(o, m);
-    }
+    void addFeatureSelectedListener(T* o, M m);
     template <typename T, typename M>
-    bool removeFeatureSelectedListener(T* o, M m) {
-        return removeFeatureSelectedListener(ListenerKey::of(o, m));
-    }
+    bool removeFeatureSelectedListener(T* o, M m);
     template <typename T, typename M>
-    void addMessageListener(T* o, M m) {
-        addMessageListener(ListenerKey::of(o, m),
-                           [o, m](const std::string& kind, const std::string& text) { (o->*m)(kind, text); });
-    }
+    void addMessageListener(T* o, M m);
     template <typename T, typename M>
-    bool removeMessageListener(T* o, M m) {
-        return removeMessageListener(ListenerKey::of(o, m));
-    }
+    bool removeMessageListener(T* o, M m);
 
     // Tile-layer shortcuts: the layer goes on top of "__raster__". An id the group already holds
     // adds nothing: the new layer comes back off the map, destroyed before it could load. An
@@ -351,6 +307,15 @@ public:
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
+    // A GeoJSON file (RFC 7946, read as it streams in): one provider each for its polygons, lines
+    // and points, those it has, in WGS 84 or the system its crs names, opened in the map's
+    // system. A file that cannot be read gives the empty layer ("byte N: why" reported); features
+    // it skipped are reported one line each.
+    std::shared_ptr<DrawingLayer> addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                  std::optional<std::int32_t> lineColor = {},
+                                                  std::optional<double> lineWidth = {},
+                                                  std::optional<std::int32_t> fillColor = {},
+                                                  std::optional<double> fillAlpha = {});
     // The features of one type of a WFS server (WfsLayer: fetched once when the layer joins the
     // map, in srsCode, "" meaning the map's own), drawn in WFS_COLOR unless given, width 1, fill
     // opacity 0.6. A failed load leaves the layer empty and is reported by the layer.
@@ -391,6 +356,15 @@ public:
     std::shared_ptr<CoordTracker> addCoordTracker();
     std::shared_ptr<ViewHistory> addViewHistory();
     std::shared_ptr<FeatureTip> addRemarkTip();
+    // The on-screen controls a desktop or touch user expects (HxMapControls.cpp): "+"/"-" in the
+    // top-left corner, a metric scale bar in the bottom-left one, the arrow/+/-/Home keys, and a
+    // one-level zoom on a double click or tap (which needs addMapOperation as well).
+    std::shared_ptr<ZoomButtons> addZoomButtons(const ControlTheme& theme);
+    std::shared_ptr<ZoomButtons> addZoomButtons();
+    std::shared_ptr<ScaleBar> addScaleBar(const ControlTheme& theme);
+    std::shared_ptr<ScaleBar> addScaleBar();
+    std::shared_ptr<KeyboardHandler> addKeyboardHandler();
+    std::shared_ptr<DoubleClickZoom> addDoubleClickZoom();
     std::shared_ptr<Control> addControl(std::shared_ptr<Control> control);
     // The map's removeControl: the control leaves the control manager's canvas.
     void removeControl(const std::shared_ptr<Control>& control);
@@ -407,21 +381,13 @@ public:
     void addCommandDestroyListener(ListenerKey key, CommandListener f, int priority = 0);
     bool removeCommandDestroyListener(const ListenerKey& key);
     template <typename T, typename M>
-    void addCommandExecuteListener(T* o, M m) {
-        mMap->getCommandManager().onExecute.add(o, m);
-    }
+    void addCommandExecuteListener(T* o, M m);
     template <typename T, typename M>
-    bool removeCommandExecuteListener(T* o, M m) {
-        return removeCommandExecuteListener(ListenerKey::of(o, m));
-    }
+    bool removeCommandExecuteListener(T* o, M m);
     template <typename T, typename M>
-    void addCommandDestroyListener(T* o, M m) {
-        mMap->getCommandManager().onDestroy.add(o, m);
-    }
+    void addCommandDestroyListener(T* o, M m);
     template <typename T, typename M>
-    bool removeCommandDestroyListener(T* o, M m) {
-        return removeCommandDestroyListener(ListenerKey::of(o, m));
-    }
+    bool removeCommandDestroyListener(T* o, M m);
 
     // Command sequences, built as a group and executed; the group is returned (the argument of
     // the command listeners). With repeat the group starts over after each run and ends only
@@ -484,3 +450,5 @@ private:
 };
 
 }  // namespace vqmap
+
+#include "vqmap/wrapper/HxMapListeners.hpp"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
@@ -59,6 +60,25 @@ std::shared_ptr<ShpProvider> shpProvider(const std::filesystem::path& path, cons
     return provider;
 }
 
+// Attaches the providers a document gives (create(&error)), reports why it gave none and, when
+// warnings are kept (GeoJSON: from where), what they skipped, then redraws. Nothing is thrown.
+template <typename Create>
+void fillDocumentLayer(DrawingLayer& layer, const std::string& kind, const std::string& where, Create create) {
+    try {
+        std::string error;
+        const auto providers = create(&error);
+        if (!error.empty()) report(kind, layer, where + error);
+        for (const auto& provider : providers) {
+            layer.addProvider(provider);
+            if (where.empty()) continue;
+            for (const std::string& warning : provider->getWarnings()) report(kind, layer, where + warning);
+        }
+    } catch (const std::exception& error) {
+        report(kind, layer, error.what());
+    }
+    layer.redraw();
+}
+
 bool isFiniteBox(const Extent& box) {
     return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY);
 }
@@ -103,14 +123,19 @@ std::shared_ptr<DrawingLayer> HxMap::addKmlLayer(std::string id, std::string_vie
     auto layer =
         makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha, Renderer::classOf<KmlRenderer>());
     if (!placeRaster(layer)) return layer;
-    try {
-        std::string error;
-        for (const auto& provider : KmlProvider::create(kmlText, &error)) layer->addProvider(provider);
-        if (!error.empty()) report("KML", *layer, error);
-    } catch (const std::exception& error) {
-        report("KML", *layer, error.what());
-    }
-    layer->redraw();
+    fillDocumentLayer(*layer, "KML", "", [kmlText](std::string* error) { return KmlProvider::create(kmlText, error); });
+    return layer;
+}
+
+std::shared_ptr<DrawingLayer> HxMap::addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                     std::optional<std::int32_t> lineColor,
+                                                     std::optional<double> lineWidth,
+                                                     std::optional<std::int32_t> fillColor,
+                                                     std::optional<double> fillAlpha) {
+    auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
+    if (!placeRaster(layer)) return layer;
+    fillDocumentLayer(*layer, "GeoJSON", path.string() + ": ",
+                      [&path](std::string* error) { return GeoJsonProvider::createFromFile(path, error); });
     return layer;
 }
 

@@ -12,7 +12,7 @@
 #include "vqmap/maps/Command.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 
 namespace vqmap::test {

@@ -15,7 +15,7 @@
 #include "support/LoopbackServer.hpp"
 #include "vqmap/commands/query/QueryFusionByPoint.hpp"
 #include "vqmap/commands/query/QueryWmsByPoint.hpp"
-#include "vqmap/datas/DevLog.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/layers/google/GoogleFusionLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/maps/CommandContext.hpp"
@@ -212,7 +212,7 @@ TEST_F(QueryServiceTest, WmsRepliesThatAreNotXmlFailTheSequenceAndKeepTheSelecti
         const char* why;     // the DevLog line
     };
     const Row rows[] = {
-        {"HTTP 500", "status500", "QueryWmsByPoint: the request failed"},
+        {"HTTP 500", "status500", "QueryWmsByPoint: the request failed: HTTP 500"},
         {"an empty body", "empty", "QueryWmsByPoint: the reply cannot be read: GML not read: XML parse error"},
         {"cut-off GML", "cutoff", "QueryWmsByPoint: the reply cannot be read: GML not read: XML parse error"},
         {"an HTML error page with status 200", "html",

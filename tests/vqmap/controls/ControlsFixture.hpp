@@ -8,7 +8,7 @@
 #include "support/MapFixture.hpp"
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/controls/MapOperation.hpp"
-#include "vqmap/platform/KeyModifiers.hpp"
+#include "vqmap/platform/display/KeyModifiers.hpp"
 
 namespace vqmap::test {
 

@@ -8,7 +8,7 @@
 #include "support/MapFixture.hpp"
 #include "vqmap/controls/CoordTracker.hpp"
 #include "vqmap/display/Tooltip.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap {
 namespace {

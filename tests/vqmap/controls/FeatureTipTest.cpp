@@ -9,7 +9,7 @@
 #include "vqmap/display/Tooltip.hpp"
 #include "vqmap/geometries/Envelope.hpp"
 #include "vqmap/layers/FeatureLayer.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 
 namespace vqmap {
 namespace {

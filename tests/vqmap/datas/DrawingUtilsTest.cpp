@@ -6,7 +6,7 @@
 
 #include "support/DisplayTestSupport.hpp"
 #include "vqmap/datas/DrawingUtils.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 
 namespace vqmap {
 namespace {

@@ -9,8 +9,8 @@
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/LineString.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 namespace {

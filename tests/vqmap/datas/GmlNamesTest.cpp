@@ -4,7 +4,7 @@
 #include <string>
 
 #include "vqmap/datas/parsers/GmlNames.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 
 namespace vqmap {
 namespace {

@@ -15,7 +15,7 @@
 #include "vqmap/geometries/MultiPoint.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
 #include "vqmap/geometries/Polygon.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 
 namespace vqmap {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "XmlReaderTestSupport.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 
 namespace vqmap {
 namespace {

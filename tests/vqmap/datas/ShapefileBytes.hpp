@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "vqmap/platform/ByteReader.hpp"
+#include "vqmap/platform/io/ByteReader.hpp"
 
 namespace vqmap::test {
 

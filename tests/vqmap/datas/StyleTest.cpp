@@ -4,7 +4,7 @@
 
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

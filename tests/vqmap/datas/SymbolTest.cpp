@@ -6,9 +6,9 @@
 
 #include "support/PumpEvents.hpp"
 #include "vqmap/datas/Symbol.hpp"
-#include "vqmap/platform/Bitmap.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/ImageLoader.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

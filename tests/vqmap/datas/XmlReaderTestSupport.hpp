@@ -13,7 +13,7 @@
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/parsers/DocumentResult.hpp"
 #include "vqmap/drawing/VQB.hpp"
-#include "vqmap/platform/Files.hpp"
+#include "vqmap/platform/io/Files.hpp"
 
 namespace vqmap::xmltest {
 

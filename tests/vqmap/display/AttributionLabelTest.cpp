@@ -7,7 +7,7 @@
 
 #include "support/TempFolder.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 namespace {

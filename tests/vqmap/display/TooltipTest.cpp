@@ -4,11 +4,11 @@
 #include <string>
 
 #include "vqmap/display/Tooltip.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TextField.hpp"
-#include "vqmap/platform/VirtualScheduler.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TextField.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {

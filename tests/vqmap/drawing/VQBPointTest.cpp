@@ -4,8 +4,8 @@
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 namespace {

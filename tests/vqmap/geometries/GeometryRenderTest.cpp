@@ -8,8 +8,8 @@
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
 #include "vqmap/geometries/Polygon.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 
 namespace vqmap {
 namespace {

@@ -14,8 +14,8 @@
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/layers/FeatureLayer.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 

@@ -22,7 +22,7 @@
 #include "vqmap/protocols/google/FusionSelect.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

@@ -7,8 +7,8 @@
 #include "vqmap/layers/Grid.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/platform/Graphics.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 
 namespace vqmap {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "vqmap/platform/MbTilesAddress.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
 
 namespace vqmap {
 namespace {

@@ -10,8 +10,8 @@
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Cell.hpp"
 
 namespace vqmap {

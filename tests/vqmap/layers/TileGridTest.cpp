@@ -6,7 +6,7 @@
 
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/layers/TileGrid.hpp"
+#include "vqmap/layers/tiles/TileGrid.hpp"
 
 namespace vqmap {
 namespace {

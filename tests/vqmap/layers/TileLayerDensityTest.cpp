@@ -17,8 +17,8 @@
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/layers/common/TmsLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 namespace {

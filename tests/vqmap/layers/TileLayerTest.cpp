@@ -12,9 +12,9 @@
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/space/GlobalParams.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/layers/common/GeoWebCacheLayer.hpp"

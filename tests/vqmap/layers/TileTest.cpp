@@ -9,10 +9,10 @@
 #include "TileTestSupport.hpp"
 #include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/layers/Tile.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/space/GlobalParams.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -16,12 +16,12 @@
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberText.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -20,7 +20,7 @@
 #include "vqmap/geometries/MultiLineString.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/protocols/opengis/GetFeature.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"

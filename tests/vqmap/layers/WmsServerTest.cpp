@@ -17,8 +17,8 @@
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/opengis/Wms2Layer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/space/Settings.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "support/CommandTestSupport.hpp"
 #include "vqmap/maps/CommandManager.hpp"
-#include "vqmap/platform/DisplayNode.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
 
 namespace vqmap {
 namespace {

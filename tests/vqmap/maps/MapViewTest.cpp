@@ -9,8 +9,8 @@
 #include "vqmap/maps/Command.hpp"
 #include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap {

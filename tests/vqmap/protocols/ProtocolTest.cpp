@@ -9,11 +9,11 @@
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/platform/TextLoader.hpp"
+#include "vqmap/platform/net/TextLoader.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/Protocol2.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
-#include "vqmap/workers/DebugSignal2.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal2.hpp"
 #include "vqmap/workers/Threader2.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
@@ -131,6 +131,11 @@ TEST_F(ProtocolTest, OutcomeRunsTheHookThenTheListenersOnceAndClearsBothSignals)
     ASSERT_TRUE(settle(failing.events, 2));
     EXPECT_EQ(failing.events, (std::vector<std::string>{"hook failed", "listener failed"}));
     EXPECT_FALSE(failing.getResponse());
+    // The loader's reason is passed on; a load that succeeds has none.
+    ASSERT_TRUE(failing.getLoadError());
+    EXPECT_EQ(failing.getLoadError()->message, "HTTP 404");
+    EXPECT_EQ(failing.getLoadError()->httpStatus, 404);
+    EXPECT_FALSE(request.getLoadError());
     EXPECT_EQ(failing.onLoaded.getNumListeners() + failing.onFailed.getNumListeners(), 0u);
 }
 

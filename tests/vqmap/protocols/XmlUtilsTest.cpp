@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
 
 namespace vqmap {

@@ -35,6 +35,22 @@ TEST(Text, EqualsIgnoringCaseNeedsTheSameLength) {
     EXPECT_FALSE(equalsIgnoringCase("EPSG:4326", "EPSG:4327"));
 }
 
+TEST(Text, StartsWithIgnoringCaseNeedsTheWholePrefix) {
+    EXPECT_TRUE(startsWithIgnoringCase("MBTiles:///a.mbtiles", "mbtiles:"));
+    EXPECT_TRUE(startsWithIgnoringCase("abc", ""));
+    EXPECT_FALSE(startsWithIgnoringCase("mbtile", "mbtiles:"));
+    EXPECT_FALSE(startsWithIgnoringCase("\xC3\x89", "\xC3\xA9")) << "only ASCII letters fold";
+}
+
+TEST(Text, HexDigitReadsBothCasesAndRefusesTheRest) {
+    struct Row {
+        char c;
+        int value;
+    } rows[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'f', 15}, {'g', -1}, {'G', -1},
+                {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {'\0', -1}, {'\xB0', -1}};
+    for (const Row& row : rows) EXPECT_EQ(hexDigit(row.c), row.value) << "byte " << static_cast<int>(row.c);
+}
+
 TEST(Text, QuoteForMessageCutsAndEscapesOutsideText) {
     struct Row {
         const char* name;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/Matrix.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 

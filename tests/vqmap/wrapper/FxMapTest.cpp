@@ -7,7 +7,7 @@
 
 #include "FacadeFixture.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 

@@ -331,6 +331,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadKml,
                                            BadKmlRow{"TwoRoots", "<kml/><kml/>"}),
                          test::rowName<BadKmlRow>);
 
+// A GeoJSON file in TWD97 (its crs) is opened in the map's system; the features under the centre
+// carry their properties. A file that cannot be read leaves an empty layer and says where.
+TEST_F(DataLayers, AGeoJsonFileTakesOneProviderPerKindInItsCrs) {
+    const auto layer = hx_->addGeoJsonLayer("G", kFixtures + "geojson_admin_twd97.geojson");
+    EXPECT_EQ(hx_->getLayerById("G"), layer);
+    ASSERT_EQ(layer->getProviders().size(), 1u);
+    EXPECT_EQ(layer->getProviders()[0]->getSrcProj(), "EPSG:3826");
+    EXPECT_EQ(layer->getProviders()[0]->getDstProj(), "EPSG:900913");
+    EXPECT_EQ(namesOf(layer->queryByPoint({kTaipeiX, kTaipeiY})), std::vector<std::string>{"Taipei City"});
+    EXPECT_EQ(heard("DrawingLayer"), std::vector<std::string>{});
+
+    const auto refused = hx_->addGeoJsonLayer("U", kFixtures + "geojson_crs_unknown.geojson");
+    EXPECT_EQ(hx_->getLayerById("U"), refused);
+    EXPECT_TRUE(refused->getProviders().empty());
+    EXPECT_EQ(heard("DrawingLayer GeoJSON layer U: " + kFixtures + "geojson_crs_unknown.geojson: byte 37: crs"),
+              std::vector<std::string>{"DrawingLayer GeoJSON layer U: " + kFixtures +
+                                       "geojson_crs_unknown.geojson: byte 37: crs \"urn:ogc:def:crs:EPSG::3395\" is "
+                                       "not a reference system of the engine"});
+}
+
 // An id already in the group: nothing is read, so nothing is announced either.
 TEST_F(DataLayers, ARefusedDataLayerReadsNothing) {
     const auto first = hx_->addKmlLayer("D", fixtureText("kml_admin.kml"));

@@ -8,7 +8,7 @@
 #include "FacadeFixture.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -35,7 +35,7 @@
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
-#include "vqmap/platform/TextField.hpp"
+#include "vqmap/platform/display/TextField.hpp"
 #include "vqmap/space/Cell.hpp"
 
 namespace vqmap {

@@ -16,10 +16,10 @@
 #include "vqmap/geometries/Polygon.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/maps/CommandManager.hpp"
-#include "vqmap/platform/Graphics.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "vqmap/commands/MapHandle.hpp"
-#include "vqmap/platform/NodeListeners.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/maps/Command.hpp"
 
 namespace vqmap {

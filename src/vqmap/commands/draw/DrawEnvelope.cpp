@@ -4,9 +4,9 @@
 
 #include "vqmap/geometries/Envelope.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
-#include "vqmap/platform/Stage.hpp"
-#include "vqmap/platform/TouchEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 
 namespace vqmap {
 namespace {
@@ -32,8 +32,8 @@ void DrawEnvelope::startDraw() {
     map_->freeze();
     for (const bool capture : {true, false}) {
         const int priority = capture ? 0 : PRESS_PRIORITY;
-        map_->addEventListener(EventType::MouseDown, this, &DrawEnvelope::onMouseDown, capture, priority);
-        map_->addEventListener(EventType::TouchBegin, this, &DrawEnvelope::onTouchBegin, capture, priority);
+        pressListeners_.add(*map_, EventType::MouseDown, this, &DrawEnvelope::onMouseDown, capture, priority);
+        pressListeners_.add(*map_, EventType::TouchBegin, this, &DrawEnvelope::onTouchBegin, capture, priority);
     }
     attached_ = true;
 }
@@ -44,13 +44,8 @@ void DrawEnvelope::stopDraw() { detachFromMap(); }
 void DrawEnvelope::detachFromMap() {
     if (!attached_) return;
     attached_ = false;
-    Map* map = liveMap();
-    if (map == nullptr) return;
-    map->defreeze();
-    for (const bool capture : {true, false}) {
-        map->removeEventListener(EventType::MouseDown, this, &DrawEnvelope::onMouseDown, capture);
-        map->removeEventListener(EventType::TouchBegin, this, &DrawEnvelope::onTouchBegin, capture);
-    }
+    pressListeners_.removeAll();
+    if (Map* map = liveMap()) map->defreeze();
 }
 
 void DrawEnvelope::onMouseDown(MouseEvent& event) {

@@ -46,6 +46,7 @@ private:
 
     std::shared_ptr<Envelope> envelope_;
     bool attached_ = false;
+    NodeListeners pressListeners_;  // the map's presses in both phases, while attached
 };
 
 }  // namespace vqmap

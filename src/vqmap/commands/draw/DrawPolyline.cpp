@@ -4,7 +4,7 @@
 
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/maps/Map.hpp"
-#include "vqmap/platform/MouseEvent.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
 
 namespace vqmap {
 
@@ -21,8 +21,8 @@ void DrawPolyline::startDraw() {
     savedDoubleClick_ = map_->isDoubleClickEnabled();
     map_->setMouseChildren(false);
     map_->setDoubleClickEnabled(true);
-    map_->onTap.add(this, &DrawPolyline::onTap);
-    map_->onDoubleTap.add(this, &DrawPolyline::onDoubleTap);
+    tapListeners_.add(*map_, map_->onTap, this, &DrawPolyline::onTap);
+    tapListeners_.add(*map_, map_->onDoubleTap, this, &DrawPolyline::onDoubleTap);
     if (useMouseMove_) listeners_.add(*map_, EventType::MouseMove, this, &DrawPolyline::onMouseMove);
     attached_ = true;
 }
@@ -33,12 +33,11 @@ void DrawPolyline::stopDraw() { detachFromMap(); }
 void DrawPolyline::detachFromMap() {
     if (!attached_) return;
     attached_ = false;
+    tapListeners_.removeAll();
     Map* map = liveMap();
     if (map == nullptr) return;
     map->setMouseChildren(savedMouseChildren_);
     map->setDoubleClickEnabled(savedDoubleClick_);
-    map->onTap.remove(this, &DrawPolyline::onTap);
-    map->onDoubleTap.remove(this, &DrawPolyline::onDoubleTap);
 }
 
 void DrawPolyline::initFeature() {

@@ -4,7 +4,8 @@
 
 #include "vqmap/commands/draw/AbstractDraw.hpp"
 #include "vqmap/core/Coord.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/utils/SignalListeners.hpp"
 
 namespace vqmap {
 
@@ -53,6 +54,7 @@ private:
     bool attached_ = false;
     bool savedMouseChildren_ = true;
     bool savedDoubleClick_ = false;
+    SignalListeners tapListeners_;  // the map's taps and double taps, while attached
 };
 
 }  // namespace vqmap

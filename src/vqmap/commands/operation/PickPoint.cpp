@@ -14,8 +14,7 @@ void PickPoint::handleOnExecute() {
     // Run outside a manager or group there is no context yet; give it a private one.
     if (!context_) context_ = std::make_shared<CommandContext>();
     if (map_ == nullptr) return;
-    map_->onTap.add(this, &PickPoint::handleOnTap);
-    listened_ = MapHandle(map_);
+    tapListener_.add(*map_, map_->onTap, this, &PickPoint::handleOnTap);
 }
 
 void PickPoint::handleOnDestroy() { detachFromMap(); }
@@ -27,8 +26,7 @@ void PickPoint::handleOnTap(Point point, Coord coord) {
 }
 
 void PickPoint::detachFromMap() {
-    if (Map* map = listened_.get()) map->onTap.remove(this, &PickPoint::handleOnTap);
-    listened_.reset();
+    tapListener_.removeAll();
 }
 
 }  // namespace vqmap

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "vqmap/commands/MapHandle.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/maps/Command.hpp"
-#include "vqmap/platform/Matrix.hpp"
+#include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/utils/SignalListeners.hpp"
 
 namespace vqmap {
 
@@ -23,7 +23,7 @@ protected:
 private:
     void detachFromMap();
 
-    MapHandle listened_;  // the map whose onTap holds the listener, while it does
+    SignalListeners tapListener_;  // on the map's onTap, while waiting
 };
 
 }  // namespace vqmap

@@ -157,20 +157,14 @@ void DBF::open() { openFirst(recordCount_); }
 
 void DBF::openFirst(std::int32_t rows) {
     if (stream_ || headerError_ || !exists_) return;
-    if (memory_) {
-        stream_.emplace(memory_);
-        return;
+    std::optional<std::size_t> prefix;
+    if (rows < recordCount_) {
+        prefix = static_cast<std::size_t>(static_cast<std::uint64_t>(recordOffset_) +
+                                          static_cast<std::uint64_t>(std::max(rows, 0)) *
+                                              static_cast<std::uint64_t>(recordSize_));
     }
-    try {
-        if (rows >= recordCount_) {
-            stream_.emplace(FileBytes::read(path_));
-        } else {
-            const std::uint64_t end = static_cast<std::uint64_t>(recordOffset_) +
-                                      static_cast<std::uint64_t>(std::max(rows, 0)) * static_cast<std::uint64_t>(recordSize_);
-            stream_.emplace(FileBytes::readPrefix(path_, static_cast<std::size_t>(end)));
-        }
-    } catch (const DataFileError& error) {
-        warnings_.add(name_, error.getOffset(), error.getReason());
+    if (const auto error = FileBytes::openStream(stream_, memory_, path_, prefix)) {
+        warnings_.add(name_, error->getOffset(), error->getReason());
     }
 }
 

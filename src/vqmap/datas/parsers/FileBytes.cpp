@@ -38,4 +38,19 @@ std::vector<std::uint8_t> FileBytes::readPrefix(const std::filesystem::path& pat
     return bytes;
 }
 
+std::optional<DataFileError> FileBytes::openStream(std::optional<ByteReader>& stream,
+                                                   const std::shared_ptr<const ByteReader::Bytes>& memory,
+                                                   const std::filesystem::path& path, std::optional<std::size_t> prefix) {
+    if (memory) {
+        stream.emplace(memory);
+        return std::nullopt;
+    }
+    try {
+        stream.emplace(prefix ? readPrefix(path, *prefix) : read(path));
+    } catch (const DataFileError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 }  // namespace vqmap

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "vqmap/datas/parsers/CoordinateScan.hpp"
-#include "vqmap/datas/parsers/XmlSearch.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/utils/Text.hpp"
 

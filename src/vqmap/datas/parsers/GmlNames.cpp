@@ -69,10 +69,9 @@ bool readEscape(std::string_view text, std::uint32_t& c, std::size_t& length) {
         std::uint32_t value = 0;
         bool hex = true;
         for (std::size_t i = 2; i < digits + 2 && hex; ++i) {
-            const char d = text[i];
-            const bool digit = (d >= '0' && d <= '9'), upper = (d >= 'A' && d <= 'F'), lower = (d >= 'a' && d <= 'f');
-            hex = digit || upper || lower;
-            value = value * 16 + static_cast<std::uint32_t>(digit ? d - '0' : upper ? d - 'A' + 10 : d - 'a' + 10);
+            const int digit = hexDigit(text[i]);
+            hex = digit >= 0;
+            value = value * 16 + static_cast<std::uint32_t>(hex ? digit : 0);
         }
         if (!hex || value > 0x10FFFF) continue;
         c = value;

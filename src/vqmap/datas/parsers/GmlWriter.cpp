@@ -10,7 +10,7 @@
 #include "vqmap/geometries/MultiPoint.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
 #include "vqmap/geometries/Polygon.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 

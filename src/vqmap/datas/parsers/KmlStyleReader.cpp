@@ -12,13 +12,6 @@ namespace vqmap {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The leading hexadecimal digits of text as a number; -1 when it starts with none.
 std::int32_t leadingHex(std::string_view text) {
     std::int32_t value = -1;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vqmap/datas/parsers/XmlSearch.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 
 namespace vqmap {
 

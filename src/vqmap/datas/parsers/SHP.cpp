@@ -132,16 +132,7 @@ void SHP::readHeader(ByteReader& reader) {
 
 void SHP::open() {
     if (stream_) return;
-    openError_.reset();
-    if (memory_) {
-        stream_.emplace(memory_);
-        return;
-    }
-    try {
-        stream_.emplace(FileBytes::read(path_));
-    } catch (const DataFileError& error) {
-        openError_ = error;
-    }
+    openError_ = FileBytes::openStream(stream_, memory_, path_);
 }
 
 void SHP::close() { stream_.reset(); }

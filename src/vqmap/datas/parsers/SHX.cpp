@@ -41,15 +41,7 @@ void SHX::count(std::uint64_t size) {
 
 void SHX::open() {
     if (stream_) return;
-    if (memory_) {
-        stream_.emplace(memory_);
-        return;
-    }
-    try {
-        stream_.emplace(FileBytes::read(path_));
-    } catch (const DataFileError&) {
-        // Left closed: getOffset says so.
-    }
+    FileBytes::openStream(stream_, memory_, path_);  // left closed on an error: getOffset says so
 }
 
 void SHX::close() { stream_.reset(); }

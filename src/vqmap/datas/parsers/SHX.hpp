@@ -8,7 +8,7 @@
 
 #include "vqmap/datas/parsers/DataFileError.hpp"
 #include "vqmap/datas/parsers/ReadWarnings.hpp"
-#include "vqmap/platform/ByteReader.hpp"
+#include "vqmap/platform/io/ByteReader.hpp"
 
 namespace vqmap {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

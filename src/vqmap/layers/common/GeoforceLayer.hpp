@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

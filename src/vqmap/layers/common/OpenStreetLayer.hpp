@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

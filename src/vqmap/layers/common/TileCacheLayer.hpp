@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vqmap/layers/TileLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

@@ -1,7 +1,7 @@
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 
 namespace vqmap {
 

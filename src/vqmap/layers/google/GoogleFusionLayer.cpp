@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "vqmap/core/TypedArray.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/protocols/google/FusionDescribe.hpp"
 #include "vqmap/protocols/google/FusionHosts.hpp"
 #include "vqmap/protocols/google/FusionSelect.hpp"
@@ -14,7 +14,7 @@
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberText.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "vqmap/platform/Scheduler.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

@@ -1,7 +1,7 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 
 #include "vqmap/space/Cell.hpp"
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 
 namespace vqmap {
 

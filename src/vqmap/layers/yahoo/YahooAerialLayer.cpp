@@ -1,6 +1,6 @@
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 
 namespace vqmap {
 

@@ -1,6 +1,6 @@
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 
-#include "vqmap/layers/TileServiceHosts.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 
 namespace vqmap {
 

@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <cmath>
 
-#include "vqmap/platform/BitmapData.hpp"
-#include "vqmap/platform/BitmapImage.hpp"
-#include "vqmap/platform/Scheduler.hpp"
-#include "vqmap/platform/Stage.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 

@@ -7,7 +7,7 @@
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
-#include "vqmap/platform/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/protocols/opengis/ServiceExceptionReport.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "vqmap/datas/parsers/XmlSearch.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

@@ -11,7 +11,7 @@
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/protocols/opengis/GetFeature.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {
 namespace {

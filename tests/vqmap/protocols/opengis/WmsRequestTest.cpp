@@ -13,8 +13,8 @@
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/protocols/opengis/GetMap.hpp"
 #include "vqmap/protocols/opengis/GetMap2.hpp"
-#include "vqmap/workers/DebugSignal.hpp"
-#include "vqmap/workers/DebugSignal2.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/DebugSignal2.hpp"
 
 namespace vqmap {
 namespace {

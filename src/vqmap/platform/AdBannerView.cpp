@@ -1,7 +1,0 @@
-#include "vqmap/platform/AdBannerView.hpp"
-
-namespace vqmap {
-
-AdBannerView::~AdBannerView() = default;
-
-}  // namespace vqmap

@@ -1,9 +1,0 @@
-#include "vqmap/platform/AdExtension.hpp"
-
-namespace vqmap {
-
-AdExtension::~AdExtension() = default;
-
-std::unique_ptr<AdBannerView> AdExtension::createBanner(const std::string& /*adUnit*/) { return nullptr; }
-
-}  // namespace vqmap

@@ -1,0 +1,161 @@
+#include "vqmap/platform/display/RasterCanvas.hpp"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
+
+namespace vqmap {
+
+struct RasterCanvas::State {
+    QImage image;
+    QPainter painter;
+    // Reused from path to path: after the first few paths, building one allocates nothing.
+    QPainterPath path;
+    std::vector<QPointF> points;
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+    bool finished = false;
+
+    QPointF map(const std::vector<float>& xy, std::size_t point) const {
+        return {xy[2 * point] * scale + dx, xy[2 * point + 1] * scale + dy};
+    }
+};
+
+namespace {
+
+QColor argbColour(std::uint32_t argb) {
+    return QColor::fromRgba(argb);  // QRgb is 0xAARRGGBB, not premultiplied
+}
+
+Qt::PenCapStyle qtCap(StrokeStyle::Cap cap) {
+    switch (cap) {
+        case StrokeStyle::Cap::Round: return Qt::RoundCap;
+        case StrokeStyle::Cap::Square: return Qt::SquareCap;
+        case StrokeStyle::Cap::Butt: break;
+    }
+    return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle qtJoin(StrokeStyle::Join join) {
+    switch (join) {
+        case StrokeStyle::Join::Round: return Qt::RoundJoin;
+        case StrokeStyle::Join::Bevel: return Qt::BevelJoin;
+        case StrokeStyle::Join::Miter: break;
+    }
+    return Qt::MiterJoin;
+}
+
+}  // namespace
+
+RasterCanvas::RasterCanvas(int width, int height) : state_(std::make_unique<State>()) {
+    state_->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    state_->image.fill(Qt::transparent);
+    state_->painter.begin(&state_->image);
+    state_->painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+RasterCanvas::~RasterCanvas() {
+    if (state_->painter.isActive()) state_->painter.end();
+}
+
+int RasterCanvas::getWidth() const { return state_->image.width(); }
+int RasterCanvas::getHeight() const { return state_->image.height(); }
+
+void RasterCanvas::setTransform(double scale, double dx, double dy) {
+    state_->scale = scale;
+    state_->dx = dx;
+    state_->dy = dy;
+}
+
+void RasterCanvas::setClip(double x, double y, double width, double height) {
+    if (state_->finished) return;
+    if (width < 0) {
+        state_->painter.setClipping(false);
+        return;
+    }
+    state_->painter.setClipRect(QRectF(x, y, width, height));
+}
+
+void RasterCanvas::clear(std::uint32_t argb) {
+    if (state_->finished) return;
+    QPainter& p = state_->painter;
+    const bool clipped = p.hasClipping();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(state_->image.rect(), argbColour(argb));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipping(clipped);
+}
+
+void RasterCanvas::fill(const VectorPath& path, std::uint32_t argb, bool evenOdd) {
+    if (state_->finished || path.isEmpty() || (argb >> 24) == 0) return;
+    State& s = *state_;
+    s.path.clear();
+    s.path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    const std::vector<float>& xy = path.getCoords();
+    for (std::size_t part = 0; part < path.getPartCount(); ++part) {
+        const std::size_t begin = path.getPartStart(part);
+        const std::size_t end = path.getPartEnd(part);
+        if (end - begin < 3) continue;  // no area
+        s.path.moveTo(s.map(xy, begin));
+        for (std::size_t i = begin + 1; i < end; ++i) s.path.lineTo(s.map(xy, i));
+        s.path.closeSubpath();
+    }
+    s.painter.fillPath(s.path, argbColour(argb));
+}
+
+void RasterCanvas::stroke(const VectorPath& path, const StrokeStyle& style) {
+    if (state_->finished || path.isEmpty() || (style.argb >> 24) == 0 || !(style.width > 0)) return;
+    State& s = *state_;
+    QPen pen(argbColour(style.argb), style.width, Qt::SolidLine, qtCap(style.cap), qtJoin(style.join));
+    if (!style.dashes.empty()) {
+        QList<qreal> pattern(style.dashes.begin(), style.dashes.end());
+        if (pattern.size() % 2 == 1) pattern.append(pattern);  // an odd list repeats to pair up
+        pen.setDashPattern(pattern);
+    }
+    s.painter.setPen(pen);
+    s.painter.setBrush(Qt::NoBrush);
+    const std::vector<float>& xy = path.getCoords();
+    for (std::size_t part = 0; part < path.getPartCount(); ++part) {
+        const std::size_t begin = path.getPartStart(part);
+        const std::size_t end = path.getPartEnd(part);
+        if (end - begin < 2) continue;
+        s.points.clear();
+        for (std::size_t i = begin; i < end; ++i) s.points.push_back(s.map(xy, i));
+        if (path.isPartClosed(part)) {
+            s.painter.drawPolygon(s.points.data(), static_cast<int>(s.points.size()));
+        } else {
+            s.painter.drawPolyline(s.points.data(), static_cast<int>(s.points.size()));
+        }
+    }
+    s.painter.setPen(Qt::NoPen);
+}
+
+void RasterCanvas::circle(double x, double y, double radius, std::uint32_t fillArgb, double strokeWidth,
+                          std::uint32_t strokeArgb) {
+    if (state_->finished || !(radius > 0)) return;
+    State& s = *state_;
+    const QPointF centre(x * s.scale + s.dx, y * s.scale + s.dy);
+    s.painter.setPen(strokeWidth > 0 && (strokeArgb >> 24) != 0 ? QPen(argbColour(strokeArgb), strokeWidth)
+                                                                 : QPen(Qt::NoPen));
+    s.painter.setBrush((fillArgb >> 24) != 0 ? QBrush(argbColour(fillArgb)) : QBrush(Qt::NoBrush));
+    s.painter.drawEllipse(centre, radius, radius);
+    s.painter.setPen(Qt::NoPen);
+    s.painter.setBrush(Qt::NoBrush);
+}
+
+std::shared_ptr<BitmapData> RasterCanvas::finish() {
+    if (state_->finished) return nullptr;
+    state_->finished = true;
+    state_->painter.end();
+    return BitmapImage::adopt(std::move(state_->image));
+}
+
+}  // namespace vqmap

@@ -1,0 +1,208 @@
+#include "vqmap/platform/display/qt/PaintCuller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/ColorTransform.hpp"
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/display/qt/QtConvert.hpp"
+
+namespace vqmap {
+
+namespace {
+
+std::uint64_t lastPass = 0;
+
+// Device coordinates are compared as reals until they are known to fit an int, with room for
+// widths to fit one too; anything farther out counts as everywhere (or as covering nothing).
+constexpr double kFar = 1 << 28;
+const QRectF kEverywhere(-kFar, -kFar, 2 * kFar, 2 * kFar);
+// Edges closer than this are one edge: abutting tiles placed by sums of reals meet only so.
+constexpr double kTouch = 1e-6;
+
+// The whole device pixels a drawing within `bounds` can touch, rounded outward, with `margin`
+// pixels more on every side (antialiased shapes reach one pixel beyond their bounds). Everywhere
+// when the bounds are not finite.
+QRectF touchedPixels(const QRectF& bounds, double margin) {
+    const double l = std::floor(bounds.left()) - margin, t = std::floor(bounds.top()) - margin;
+    const double r = std::ceil(bounds.right()) + margin, b = std::ceil(bounds.bottom()) + margin;
+    if (!(l > -kFar && t > -kFar && r < kFar && b < kFar)) return kEverywhere;
+    return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
+// The whole device pixels that lie inside `bounds`, less `margin` pixels on every side.
+QRect innerPixels(const QRectF& bounds, int margin) {
+    const double l = std::ceil(bounds.left()) + margin, t = std::ceil(bounds.top()) + margin;
+    const double r = std::floor(bounds.right()) - margin, b = std::floor(bounds.bottom()) - margin;
+    if (!(l > -kFar && t > -kFar && r < kFar && b < kFar) || !(l < r && t < b)) return QRect();
+    return QRect(QPoint(static_cast<int>(l), static_cast<int>(t)),
+                 QPoint(static_cast<int>(r) - 1, static_cast<int>(b) - 1));
+}
+
+}  // namespace
+
+void PaintCuller::start(const QRect& area) {
+    pass_ = ++lastPass;
+    area_ = area;
+    exact_.clear();
+    shape_.clear();
+}
+
+void PaintCuller::run(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha,
+                      const QRect& area) {
+    start(area);
+    visitNode(node, parentToDevice, parentAlpha, Clip{area, area});
+}
+
+void PaintCuller::runSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const QRect& area) {
+    start(area);
+    visitSubtree(node, toDevice, alpha, Clip{area, area});
+}
+
+bool PaintCuller::skips(const DisplayNode& node) const { return node.skipPass_ == pass_; }
+
+bool PaintCuller::skipsContent(const DisplayNode& node) const { return node.skipContentPass_ == pass_; }
+
+bool PaintCuller::coversArea() { return !area_.isEmpty() && covered(QRectF(area_), exact_); }
+
+void PaintCuller::visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha,
+                            const Clip& clip) {
+    // The same tests, in the same order, as the painter's.
+    if (!node.isVisible()) return;
+    double alpha = parentAlpha * node.getAlpha();
+    if (alpha <= 0) return;
+    const QTransform toDevice = qt::toQt(node.getMatrix()) * parentToDevice;
+    const ColorTransform& colour = node.getColorTransform();
+    if (colour.isAlphaOnly()) {
+        alpha *= colour.alphaMultiplier;
+        if (alpha > 0) visitSubtree(node, toDevice, alpha, clip);
+        return;
+    }
+    // Painted as one offscreen layer: left out whole or painted whole, and it covers nothing.
+    if (hidden(extentOf(node, toDevice).bounds, false, clip)) node.skipPass_ = pass_;
+}
+
+void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const Clip& clip) {
+    Clip inside = clip;
+    if (const auto& rect = node.getClipRect()) {
+        const QRectF device = toDevice.mapRect(qt::toQt(*rect));
+        inside.outer &= touchedPixels(device, 1).toAlignedRect();
+        // A turned clip is not a rectangle of the device: nothing inside it counts as cover.
+        inside.inner = toDevice.type() <= QTransform::TxScale ? inside.inner & innerPixels(device, 0) : QRect();
+    }
+    const Extent extent = extentOf(node, toDevice);
+    if (hidden(extent.bounds, extent.bitmapsOnly, inside)) {
+        node.skipPass_ = pass_;
+        return;
+    }
+    // From the top of the drawing order down: the children, topmost first, then the content.
+    for (std::size_t i = node.numChildren(); i-- > 0;) visitNode(*node.getChildAt(i), toDevice, alpha, inside);
+    const Rect content = node.contentBounds();
+    if (content.isEmpty()) return;
+    if (hidden(toDevice.mapRect(qt::toQt(content)), isBitmapContent(node), inside)) {
+        node.skipContentPass_ = pass_;
+        return;
+    }
+    if (alpha >= 1 && node.isContentOpaque()) addCover(node, toDevice, inside.inner);
+}
+
+PaintCuller::Extent PaintCuller::extentOf(const DisplayNode& node, const QTransform& toDevice) {
+    Extent extent;
+    const Rect content = node.contentBounds();
+    const Graphics* pen = node.getGraphics();
+    if (!content.isEmpty() || (pen && !pen->isEmpty())) {
+        extent.bounds = toDevice.mapRect(qt::toQt(content));
+        extent.bitmapsOnly = isBitmapContent(node);
+    }
+    for (std::size_t i = 0; i < node.numChildren(); ++i) {
+        const DisplayNode& child = *node.getChildAt(i);
+        if (!child.isVisible() || child.getAlpha() <= 0) continue;
+        const Extent inner = extentOf(child, qt::toQt(child.getMatrix()) * toDevice);
+        extent.bounds |= inner.bounds;
+        // A colour-transformed child is painted through a layer of its own.
+        extent.bitmapsOnly = extent.bitmapsOnly && inner.bitmapsOnly && child.getColorTransform().isAlphaOnly();
+    }
+    if (const auto& clip = node.getClipRect()) extent.bounds &= toDevice.mapRect(qt::toQt(*clip));
+    return extent;
+}
+
+bool PaintCuller::isBitmapContent(const DisplayNode& node) {
+    const Graphics* pen = node.getGraphics();
+    return dynamic_cast<const Bitmap*>(&node) != nullptr && !(pen && !pen->isEmpty());
+}
+
+bool PaintCuller::hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip) {
+    if (clip.outer.isEmpty()) return true;
+    // A bitmap's pixels stay within its bounds rounded outward (drawn on whole pixels, the
+    // rounding moves them by less than one); any other drawing may reach a pixel further.
+    const QRectF touched = touchedPixels(bounds, bitmapsOnly ? 0 : 1) & QRectF(clip.outer);
+    if (touched.isEmpty()) return true;
+    return covered(touched, bitmapsOnly ? shape_ : exact_);
+}
+
+void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner) {
+    const QRectF content = qt::toQt(node.contentBounds());
+    QRectF shape;
+    QRect exact;
+    const auto* bitmap = dynamic_cast<const Bitmap*>(&node);
+    if (const auto origin = NodePainter::snappedOrigin(toDevice)) {
+        // Drawn on whole pixels: exactly the content's pixels, moved to the rounded origin.
+        exact = innerPixels(content.translated(origin->x(), origin->y()), 0);
+        shape = QRectF(exact);
+    } else if (bitmap && bitmap->getCrispEdges() && toDevice.type() == QTransform::TxScale &&
+               content.topLeft().isNull()) {
+        // Scaled with crisp edges: every pixel Qt fills is opaque, and neighbours share edges.
+        exact = NodePainter::crispPixels(toDevice, content.size());
+        shape = QRectF(exact);
+    } else if (toDevice.type() <= QTransform::TxScale) {
+        // Scaled: the edge pixels are blended (antialiased, filtered); the pixels inside are opaque.
+        shape = toDevice.mapRect(content);
+        exact = innerPixels(shape, 1);
+    } else {
+        return;
+    }
+    exact &= inner;
+    shape &= QRectF(inner);
+    if (!exact.isEmpty()) exact_.push_back(QRectF(exact));
+    if (!shape.isEmpty()) shape_.push_back(shape);
+}
+
+bool PaintCuller::covered(const QRectF& rect, const std::vector<QRectF>& cover) {
+    near_.clear();
+    for (const QRectF& c : cover) {
+        if (!c.intersects(rect)) continue;
+        if (c.contains(rect)) return true;
+        near_.push_back(c);
+    }
+    if (near_.empty()) return false;
+    // Cut the rectangle into columns at every cover edge inside it; each column must be covered
+    // from top to bottom by the cover rectangles spanning the whole column.
+    edges_.clear();
+    edges_.push_back(rect.left());
+    edges_.push_back(rect.right());
+    for (const QRectF& c : near_) {
+        if (c.left() > rect.left() + kTouch) edges_.push_back(c.left());
+        if (c.right() < rect.right() - kTouch) edges_.push_back(c.right());
+    }
+    std::sort(edges_.begin(), edges_.end());
+    for (std::size_t i = 0; i + 1 < edges_.size(); ++i) {
+        const double x0 = edges_[i], x1 = edges_[i + 1];
+        if (x1 - x0 <= kTouch) continue;
+        spans_.clear();
+        for (const QRectF& c : near_)
+            if (c.left() <= x0 + kTouch && c.right() >= x1 - kTouch) spans_.emplace_back(c.top(), c.bottom());
+        std::sort(spans_.begin(), spans_.end());
+        double y = rect.top();
+        for (const auto& [top, bottom] : spans_) {
+            if (top > y + kTouch) break;
+            y = std::max(y, bottom);
+        }
+        if (y < rect.bottom() - kTouch) return false;
+    }
+    return true;
+}
+
+}  // namespace vqmap

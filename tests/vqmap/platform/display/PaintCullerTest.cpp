@@ -1,0 +1,207 @@
+// What a paint pass leaves out, seen from outside: which nodes paint, and that the picture is the
+// one QPainter makes when it is given every node, lower ones included.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vqmap/platform/display/Bitmap.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/ColorTransform.hpp"
+#include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/PaintContext.hpp"
+#include "vqmap/platform/display/qt/QtConvert.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+
+namespace vqmap {
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// A bitmap that counts the times its content is painted.
+class CountingBitmap : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    void paintContent(PaintContext& context, bool forceSmoothing) const override {
+        ++paints;
+        Bitmap::paintContent(context, forceSmoothing);
+    }
+    bool paintContentTransformed(PaintContext& context, const ColorTransform& colour,
+                                 bool forceSmoothing) const override {
+        ++paints;
+        return Bitmap::paintContentTransformed(context, colour, forceSmoothing);
+    }
+    mutable int paints = 0;
+};
+
+// A vector shape that counts its paints.
+class CountingShape : public DisplayNode {
+public:
+    void paintContent(PaintContext& context, bool forceSmoothing) const override {
+        ++paints;
+        DisplayNode::paintContent(context, forceSmoothing);
+    }
+    mutable int paints = 0;
+};
+
+// Diagonal stripes, so that a shift or a blur shows; with a transparent corner when not opaque.
+std::shared_ptr<BitmapData> stripes(int width, int height, unsigned seed, bool opaque = true) {
+    QImage image(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, ((x + y) / 3) % 2 ? qRgb(40 + 9 * seed, 200, 90) : qRgb(230, 30 * seed, 150));
+    if (!opaque) image.setPixel(0, 0, 0);
+    return BitmapImage::adopt(image);
+}
+
+struct Placed {
+    double x, y;
+    int width, height;
+    double scale = 1;
+    double rotation = 0;
+    double alpha = 1;
+    bool opaque = true;
+    bool visible = true;
+    bool tinted = false;
+};
+
+std::shared_ptr<CountingBitmap> place(Stage& stage, const Placed& p, unsigned seed) {
+    auto bitmap = stage.addChild(std::make_shared<CountingBitmap>(stripes(p.width, p.height, seed, p.opaque), true));
+    bitmap->setPosition(p.x, p.y);
+    bitmap->setScale(p.scale, p.scale);
+    bitmap->setRotation(p.rotation);
+    bitmap->setAlpha(p.alpha);
+    bitmap->setVisible(p.visible);
+    if (p.tinted) bitmap->setColorTransform(ColorTransform(0.5, 1, 1, 1));
+    return bitmap;
+}
+
+// Every visible node of the stage painted, bottom first, each under its own transform and alpha,
+// by its own content painting with nothing left out.
+QImage everythingPainted(const Stage& stage) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintContext context(painter);
+    for (std::size_t i = 0; i < stage.numChildren(); ++i) {
+        const DisplayNode& node = *stage.getChildAt(i);
+        if (!node.isVisible()) continue;
+        painter.setTransform(qt::toQt(node.getMatrix()));
+        painter.setOpacity(node.getAlpha());
+        if (node.getColorTransform().isAlphaOnly()) {
+            node.paintContent(context, false);
+        } else {
+            node.paintContentTransformed(context, node.getColorTransform(), false);
+        }
+    }
+    return image;
+}
+
+QImage rendered(const Stage& stage) {
+    return BitmapImage::of(*stage.renderToBitmap()).convertToFormat(QImage::Format_RGB32);
+}
+
+struct Case {
+    const char* name;
+    Placed lower;
+    std::vector<Placed> upper;
+    bool lowerPainted;
+};
+
+TEST(PaintCuller, LeavesOutOnlyWhatOpaqueFullyFadedInBitmapsCoverExactly) {
+    const Placed lower{20, 14, 20, 20};
+    const Case cases[] = {
+        {"covered by one opaque bitmap", lower, {{16, 8, 32, 32}}, false},
+        {"covered where the cover is drawn, on whole pixels", {20.3, 14.2, 20, 20}, {{15.6, 8.4, 32, 32}}, false},
+        {"covered by two abutting bitmaps", lower, {{16, 8, 12, 32}, {28, 8, 20, 32}}, false},
+        {"covered by a bitmap scaled up, less its edge pixels", lower, {{10, 4, 24, 24, 1.5}}, false},
+        {"under a bitmap still fading in", lower, {{16, 8, 32, 32, 1, 0, 0.75}}, true},
+        {"under a bitmap with a transparent pixel", lower, {{16, 8, 32, 32, 1, 0, 1, false}}, true},
+        {"half under a bitmap", lower, {{30, 8, 32, 32}}, true},
+        {"one pixel beyond the cover", {20, 14, 20, 20}, {{16, 8, 32, 25}}, true},
+        {"under a hidden bitmap", lower, {{16, 8, 32, 32, 1, 0, 1, true, false}}, true},
+        {"under a turned bitmap", lower, {{26, 4, 40, 40, 1, 10}}, true},
+        {"under a colour-transformed bitmap", lower, {{16, 8, 32, 32, 1, 0, 1, true, true, true}}, true},
+        {"outside the stage", {70, 10, 20, 20}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage(kWidth, kHeight);
+        auto bottom = place(stage, c.lower, 1);
+        std::vector<std::shared_ptr<CountingBitmap>> tops;
+        unsigned seed = 2;
+        for (const Placed& p : c.upper) tops.push_back(place(stage, p, seed++));
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(bottom->paints, c.lowerPainted ? 1 : 0);
+        for (const auto& top : tops) EXPECT_EQ(top->paints, top->isVisible() ? 1 : 0);
+        EXPECT_TRUE(picture == everythingPainted(stage)) << "the picture is the one of every node painted";
+    }
+}
+
+// The tiles of a zoomed grid abut at fractional places, where their antialiased edges let a
+// little of what is under them through: only bitmaps are left out there, not the map's own
+// background, which shows in those seams as it does under a single grid.
+TEST(PaintCuller, AbuttingScaledBitmapsHideBitmapsButNotShapesUnderTheirSeams) {
+    Stage stage(kWidth, kHeight);
+    auto shape = stage.addChild(std::make_shared<CountingShape>());
+    shape->graphics().beginFill(0x2040A0);
+    shape->graphics().drawRect(0, 0, kWidth, kHeight);
+    shape->graphics().endFill();
+    auto older = place(stage, {18, 10, 24, 24}, 1);
+    const double scale = 1.37;
+    auto left = place(stage, {3.3, 2.1, 20, 40, scale}, 2);
+    auto right = place(stage, {3.3 + 20 * scale, 2.1, 20, 40, scale}, 3);
+    rendered(stage);
+    EXPECT_EQ(older->paints, 0) << "the older bitmap lies wholly under the two";
+    EXPECT_EQ(shape->paints, 1) << "the seam lets the shape through";
+    EXPECT_EQ(left->paints + right->paints, 2);
+}
+
+// While a grid zooms its tiles are drawn with crisp edges: no seam, so they cover exactly what
+// lies under them, shapes included, and the picture is the one of everything painted.
+TEST(PaintCuller, AbuttingCrispScaledBitmapsCoverEverythingUnderThemExactly) {
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth ? "filtered" : "nearest");
+        Stage stage(kWidth, kHeight);
+        auto shape = stage.addChild(std::make_shared<CountingShape>());
+        shape->graphics().beginFill(0x2040A0);
+        shape->graphics().drawRect(10, 8, 40, 30);
+        shape->graphics().endFill();
+        auto older = place(stage, {18, 10, 24, 24}, 1);
+        const double scale = 1.37;
+        auto left = place(stage, {3.3, 2.1, 20, 40, scale}, 2);
+        auto right = place(stage, {3.3 + 20 * scale, 2.1, 20, 40, scale}, 3);
+        for (const auto& tile : {left, right}) {
+            tile->setCrispEdges(true);
+            tile->setSmoothing(smooth);
+        }
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(older->paints, 0);
+        EXPECT_EQ(shape->paints, 0);
+        EXPECT_TRUE(picture == everythingPainted(stage));
+    }
+}
+
+TEST(PaintCuller, PaintsOnlyWhatReachesTheAreaRepainted) {
+    Stage stage(kWidth, kHeight);
+    auto left = place(stage, {0, 0, 20, 48}, 1);
+    auto right = place(stage, {40, 0, 24, 48}, 2);
+    auto spot = place(stage, {44, 10, 8, 8}, 3);
+    auto target = stage.renderToBitmap();
+    left->paints = right->paints = spot->paints = 0;
+    spot->setAlpha(0.5);
+    stage.renderArea(*target, Rect{44, 10, 8, 8});
+    EXPECT_EQ(left->paints, 0);
+    EXPECT_EQ(right->paints, 1) << "it shows through the fading spot";
+    EXPECT_EQ(spot->paints, 1);
+    EXPECT_TRUE(BitmapImage::of(*target).convertToFormat(QImage::Format_RGB32) == rendered(stage))
+        << "the area's pixels are those of a whole repaint, and nothing else had changed";
+}
+
+}  // namespace
+}  // namespace vqmap
