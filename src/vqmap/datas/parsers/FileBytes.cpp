@@ -46,7 +46,11 @@ std::optional<DataFileError> FileBytes::openStream(std::optional<ByteReader>& st
         return std::nullopt;
     }
     try {
-        stream.emplace(prefix ? readPrefix(path, *prefix) : read(path));
+        if (prefix) {
+            stream.emplace(readPrefix(path, *prefix));
+        } else {
+            stream.emplace(read(path));
+        }
     } catch (const DataFileError& error) {
         return error;
     }
