@@ -328,6 +328,10 @@ int main(int argc, char** argv) {
     if (file && !file->getProblem().empty())
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
                   << file->getProblem() << ": the map stays blank\n";
+    if (file) {
+        for (const std::string& note : file->getNotes())
+            std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": " << note << '\n';
+    }
     std::string problem;
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';

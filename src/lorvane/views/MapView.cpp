@@ -177,6 +177,9 @@ void MapView::showTileNotes() {
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get());
     const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(devices_.tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage_);
+    if (file && diagnostics_) {
+        for (const std::string& note : file->getNotes()) diagnostics_(devices_.tiles.string() + ": " + note);
+    }
     if (file ? file->getProblem().empty() : holdsTiles(devices_.tiles)) return;
     notice_ = "No tiles in " + devices_.tiles.string();
     noticeLabel_ = new QLabel(utf8(notice_), map_sc);
