@@ -7,7 +7,6 @@
 #include "TileStyle.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/ColorTransform.hpp"
 #include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/platform/display/TextField.hpp"
 
@@ -27,10 +26,17 @@ std::shared_ptr<vqmap::TextField> makeField(const LabelNode::Line& line) {
     return field;
 }
 
-// Every channel of the text replaced by the halo's colour, its coverage kept.
-vqmap::ColorTransform haloColour() {
-    const uint32_t c = TileStyle::kHalo;
-    return vqmap::ColorTransform(0, 0, 0, 1, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 0);
+// The copies were drawn in the text's colours: their coverage is kept, their colour becomes the
+// halo's (what white copies of the text would have drawn, pixel for pixel).
+void whiten(vqmap::BitmapData& pixels) {
+    pixels.lock();
+    for (int y = 0; y < pixels.getHeight(); ++y) {
+        for (int x = 0; x < pixels.getWidth(); ++x) {
+            const uint32_t argb = pixels.getPixel32(x, y);
+            if (argb >> 24) pixels.setPixel32(x, y, (argb & 0xFF000000u) | TileStyle::kHalo);
+        }
+    }
+    pixels.unlock();
 }
 
 }  // namespace
@@ -61,18 +67,18 @@ std::shared_ptr<vqmap::DisplayNode> LabelNode::build(double x, double y, Align a
     auto node = std::make_shared<vqmap::DisplayNode>();
     node->setPosition(std::round(x), std::round(y));
     if (haloRadius_ > 0 && haloAlpha_ > 0) {
-        // Whitened copies of the text around a circle of the halo radius, plus one in its place.
+        // Copies of the text around a circle of the halo radius, plus one in its place, whitened.
         const int pad = static_cast<int>(std::ceil(haloRadius_)) + 2;
         auto pixels = std::make_shared<vqmap::BitmapData>(static_cast<int>(width_) + 2 * pad,
                                                           static_cast<int>(height_) + 2 * pad, true, 0);
-        const vqmap::ColorTransform white = haloColour();
         constexpr int kSteps = 16;
         for (int k = 0; k <= kSteps; ++k) {
             const double angle = 2 * std::numbers::pi * k / kSteps;
             const double r = k == kSteps ? 0 : haloRadius_;
             const vqmap::Matrix at(1, 0, 0, 1, pad + r * std::cos(angle), pad + r * std::sin(angle));
-            pixels->draw(*text, &at, &white);
+            pixels->draw(*text, &at);
         }
+        whiten(*pixels);
         auto halo = std::make_shared<vqmap::Bitmap>(pixels);
         halo->setPosition(-pad, -pad);
         halo->setAlpha(haloAlpha_);
