@@ -102,7 +102,13 @@ void FeatureLayer::place(const std::shared_ptr<Feature>& feature) {
     const bool wasBatched = points_->isBatched(*feature);
     if (points_->settle(*feature)) {
         if (feature->getParent() == activeCanvas_.get()) activeCanvas_->removeChild(feature.get());
-        scheduleFill();
+        // A new pin shows at once (a fill when it cannot be put on top of the last one); a moved
+        // one, or a change to clusters, shows when the batch is filled at the next frame.
+        if (wasBatched || points_->getClusterRadius() > 0 || getSpace() == nullptr) {
+            scheduleFill();
+        } else if (!points_->append(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY(), *feature)) {
+            fillPoints();
+        }
         return;
     }
     if (wasBatched) scheduleFill();
@@ -219,6 +225,10 @@ void FeatureLayer::doMove(double dx, double dy) {
 }
 
 void FeatureLayer::stopZoom() { redraw(); }
+
+void FeatureLayer::resize() {
+    if (points_) fillPoints();
+}
 
 void FeatureLayer::redraw() {
     activeCanvas_->setPosition(0, 0);

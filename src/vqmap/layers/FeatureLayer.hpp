@@ -87,6 +87,8 @@ public:
     void doZoom(Point point, double scale) override;
     void doMove(double dx, double dy) override;
     void stopZoom() override;
+    // The batch drawn again for the new view size.
+    void resize() override;
     // The canvas back at the origin; every feature at scale 1 and drawn again.
     void redraw() override;
     // Stops following a press.

@@ -183,17 +183,35 @@ void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
     slackX_ = space.getSpanX() * kMargin;
     slackY_ = space.getSpanY() * kMargin;
     const double scale = space.getCurrentPixelScale();
-    if (!(scale > 0) || tree_.size() == 0) return;
+    if (!(scale > 0)) {
+        slackX_ = slackY_ = -1;  // nothing to place by: the next change fills again
+        return;
+    }
     // The view and margin, grown by the reach of the largest mark so marks cut by the edge show.
     const Extent view = space.getViewport();
     const double growX = (slackX_ + maxIconReach_ + 2 * clusterReach()) / scale;
     const double growY = (slackY_ + maxIconReach_ + 2 * clusterReach()) / scale;
     const Extent box{view.minX - growX, view.minY - growY, view.maxX + growX, view.maxY + growY};
+    filledBox_ = box;
+    filledReach_ = maxIconReach_;
+    if (tree_.size() == 0) return;
     if (clusterRadius_ > 0) {
         fillClusters(space, canvasX, canvasY, box);
     } else {
         fillPoints(space, canvasX, canvasY, box);
     }
+}
+
+bool FeaturePoints::append(const Space& space, double canvasX, double canvasY, const Feature& feature) {
+    const auto found = byNode_.find(&feature);
+    if (clusterRadius_ > 0 || slackX_ < 0 || found == byNode_.end() || !slots_[found->second].indexed) return false;
+    // A mark larger than the fill counted on may show from beyond its box: fill again.
+    if (maxIconReach_ > filledReach_) return false;
+    const Slot& s = slots_[found->second];
+    // Outside the box the last fill drew: the next fill about a new view finds it.
+    if (!filledBox_.pointInside(s.x, s.y)) return true;
+    drawPoint(space, canvasX, canvasY, found->second);
+    return true;
 }
 
 FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX, double canvasY, double x, double y) {

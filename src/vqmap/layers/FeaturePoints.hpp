@@ -83,6 +83,9 @@ public:
     const std::shared_ptr<SpriteBatch>& getBatch() const { return batch_; }
     // Draws what lies within the view grown by `margin` of its size on each side.
     void fill(const Space& space, double canvasX, double canvasY);
+    // A feature just batched shows at once on top of the last fill: false when the batch must be
+    // filled again instead (clusters shown, or no fill yet).
+    bool append(const Space& space, double canvasX, double canvasY, const Feature& feature);
     // Whether the canvas shift took the view beyond what the last fill drew.
     bool outrun(double canvasX, double canvasY) const;
     // During a pinch: the copies move about the point (canvas pixels) by the factor, keeping size.
@@ -149,6 +152,8 @@ private:
     std::vector<Drawn> drawn_;
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.
     double filledX_ = 0, filledY_ = 0, slackX_ = -1, slackY_ = -1;
+    Extent filledBox_;  // map units
+    double filledReach_ = 0;  // maxIconReach_ when the box was worked out
 };
 
 }  // namespace vqmap

@@ -167,7 +167,7 @@ TEST_F(FeatureLayerBatchTest, AddingAndRemovingKeepOrderIdsAndTapsWithoutNodes) 
     EXPECT_EQ(layer_->getActiveCanvas()->numChildren(), 1u);  // the batch alone
 }
 
-TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndChangesShowAFrameLater) {
+TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndRemovalsShowAFrameLater) {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> place(-2000, 2000);
     std::vector<Coord> places;
@@ -183,17 +183,19 @@ TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndChangesSho
             if (std::abs(p.x + shiftX) <= 205 && std::abs(p.y + shiftY) <= 205) ++n;
         return n;
     };
-    EXPECT_EQ(drawn(), 0u);  // nothing before the next frame
-    scheduler_.advance(100);
-    EXPECT_EQ(drawn(), inBox(0, 0));
+    EXPECT_EQ(drawn(), inBox(0, 0));  // new pins show at once
     EXPECT_LT(drawn(), places.size() / 10);
     root_->doMove(90, 0);  // within the margin: the same copies
     EXPECT_EQ(drawn(), inBox(0, 0));
     root_->doMove(20, 0);  // beyond it: drawn again about the new view
     EXPECT_EQ(drawn(), inBox(110, 0));
-    pin(0, 0);
-    scheduler_.advance(100);
+    const auto added = pin(0, 0);
     EXPECT_EQ(drawn(), inBox(110, 0) + 1);
+    // A removal shows at the next frame, when the batch is filled again.
+    layer_->removeFeature(added);
+    EXPECT_EQ(drawn(), inBox(110, 0) + 1);
+    scheduler_.advance(100);
+    EXPECT_EQ(drawn(), inBox(110, 0));
 }
 
 TEST_F(FeatureLayerBatchTest, ATappedClusterShowsItSplitAtItsSplitLevel) {
