@@ -20,6 +20,8 @@ namespace {
 // A fill draws the view grown by this share of its size on each side, so a pan can go that far
 // before the next fill.
 constexpr double kMargin = 0.5;
+// Images the batch keeps from fill to fill before it starts afresh.
+constexpr std::size_t kMaxImages = 1024;
 
 const Symbol* symbolOf(const Feature& feature) {
     const auto& style = feature.getStyle();
@@ -144,6 +146,9 @@ void FeaturePoints::setClusterRadius(double pixels) {
 
 void FeaturePoints::setClusterStyle(ClusterStyle style) {
     clusterStyle_ = std::move(style);
+    batch_->clear();
+    symbolImages_.clear();
+    clusterImages_.clear();
     slackX_ = slackY_ = -1;
 }
 
@@ -174,9 +179,13 @@ bool FeaturePoints::outrun(double canvasX, double canvasY) const {
 }
 
 void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
-    batch_->clear();
-    symbolImages_.clear();
-    clusterImages_.clear();
+    // Images are kept from fill to fill (cluster marks cost a text layout each), up to a bound.
+    if (batch_->imageCount() > kMaxImages) {
+        batch_->clear();
+        symbolImages_.clear();
+        clusterImages_.clear();
+    }
+    batch_->clearCopies();
     drawn_.clear();
     filledX_ = canvasX;
     filledY_ = canvasY;

@@ -103,6 +103,10 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
         }
         composer.end();
         composed_ = BitmapImage::adopt(std::move(picture));
+        // Copies that cover every pixel (thousands of pins over the view): drawn as an opaque
+        // image, which hides what lies under it from the painter.
+        if (composed_->isOpaque())
+            composed_ = BitmapImage::adopt(BitmapImage::of(*composed_).convertToFormat(QImage::Format_RGB32));
         composedLeft_ = bounds.x;
         composedTop_ = bounds.y;
         stale_ = false;
@@ -110,6 +114,11 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
     painter.translate(composedLeft_, composedTop_);
     NodePainter::drawImage(painter, BitmapImage::of(*composed_), forceSmoothing);
     painter.translate(-composedLeft_, -composedTop_);
+}
+
+bool SpriteBatch::isContentOpaque() const {
+    // Known only once composed; the frame that composes it paints what lies under it too.
+    return !stale_ && composed_ && !composed_->isTransparent();
 }
 
 bool SpriteBatch::hitContent(double x, double y) const {

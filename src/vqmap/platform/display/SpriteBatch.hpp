@@ -18,7 +18,8 @@ class BitmapData;
 //
 // While the node is only moved on the device (a pure translation by whole or fractional pixels)
 // the composed picture is kept in a bitmap and copied, so a pan costs one image draw, not one per
-// copy; any change of images, copies or scale composes it again at the next paint.
+// copy; any change of images or copies composes it again at the next paint. A picture the copies
+// cover wholly is kept opaque, and the painter then skips what lies under it.
 //
 // The batch is not a pointer target itself (as a Bitmap): a hit on a copy counts as its parent's
 // content. The owner may answer hits with its own test (an index), else copies' boxes are scanned.
@@ -50,6 +51,8 @@ public:
     void paintContent(PaintContext& context, bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
     Rect contentBounds() const override;
+    // When the kept picture has no transparent pixel left.
+    bool isContentOpaque() const override;
     bool isInteractive() const override { return false; }
 
 private:
