@@ -1,10 +1,18 @@
 #include "DataLayers.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
+#include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/geometries/MultiPoint.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
@@ -21,15 +29,57 @@ namespace {
 
 // A drawing layer over the providers, each opened in the map's system first so that a source
 // that cannot be read is told now, not found empty later.
+// A 13-pixel disc with a white rim: the pin of a clustered point.
+std::shared_ptr<vqmap::Style> pinStyle() {
+    auto icon = std::make_shared<vqmap::BitmapData>(13, 13, true, 0);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            const double d = std::hypot(x - 6, y - 6);
+            if (d <= 6.5) icon->setPixel32(x, y, d > 4.5 ? 0xFFFFFFFF : 0xFFD03030);
+        }
+    }
+    return std::make_shared<vqmap::Style>(std::make_shared<vqmap::Symbol>(icon, true));
+}
+
+// The provider's points become the facade's pins when it holds points only (each member of a
+// multipoint a pin of its own, with the feature's attributes).
+bool addPins(vqmap::HxMap& hx, const vqmap::DataProvider& provider) {
+    using vqmap::GeometryType;
+    const auto features = provider.getFeatures();
+    const auto points = [](const std::shared_ptr<vqmap::Feature>& f) {
+        const auto& g = f->getGeometry();
+        return g && (g->getType() == GeometryType::GEOPOINT || g->getType() == GeometryType::MULTIPOINT);
+    };
+    if (features.empty() || !std::all_of(features.begin(), features.end(), points)) return false;
+    static const auto style = pinStyle();
+    const auto pin = [&hx](std::shared_ptr<vqmap::Geometry> point, const std::shared_ptr<vqmap::Attributes>& attributes) {
+        auto feature = std::make_shared<vqmap::Feature>(std::move(point), attributes);
+        feature->setStyle(style);
+        hx.getRemarkLayer().addFeature(feature);
+    };
+    for (const auto& feature : features) {
+        const auto& geometry = feature->getGeometry();
+        if (geometry->getType() == GeometryType::GEOPOINT) {
+            pin(geometry, feature->getAttributes());
+            continue;
+        }
+        const auto& members = static_cast<const vqmap::MultiPoint&>(*geometry);
+        for (std::size_t i = 0; i < members.getCount(); ++i)
+            if (auto point = members.getPoint(i)) pin(std::move(point), feature->getAttributes());
+    }
+    return true;
+}
+
 template <typename Provider>
 bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std::shared_ptr<Provider>>& providers,
-                std::string& error) {
+                double clusterRadius, std::string& error) {
     auto layer = std::make_shared<vqmap::DrawingLayer>(file);
     for (const auto& provider : providers) {
         if (!provider->open(hx.getSrsCode())) {
             error = file + ": " + provider->getError();
             return false;
         }
+        if (clusterRadius > 0 && addPins(hx, *provider)) continue;
         layer->addProvider(provider);
     }
     if (!hx.addLayer(layer)) {
@@ -48,22 +98,23 @@ bool readable(const Result& result, const std::string& file, std::string& error)
 }  // namespace
 
 bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
+    if (files.clusterRadius > 0) hx.addRemarkCluster(files.clusterRadius);
     for (const std::string& file : files.shapefiles) {
         auto provider = std::make_shared<vqmap::ShpProvider>(file);
         if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());
-        if (!addDrawing(hx, file, std::vector{provider}, error)) return false;
+        if (!addDrawing(hx, file, std::vector{provider}, files.clusterRadius, error)) return false;
     }
     for (const std::string& file : files.kml) {
         const vqmap::KmlResult result = vqmap::KmlReader::readFile(file);
         if (!readable(result, file, error)) return false;
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::KmlProvider>(result, result.srsCode);
-        if (!addDrawing(hx, file, providers, error)) return false;
+        if (!addDrawing(hx, file, providers, files.clusterRadius, error)) return false;
     }
     for (const std::string& file : files.gml) {
         const vqmap::GmlResult result = vqmap::GmlReader::readFile(file);
         if (!readable(result, file, error)) return false;
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, result.srsCode);
-        if (!addDrawing(hx, file, providers, error)) return false;
+        if (!addDrawing(hx, file, providers, files.clusterRadius, error)) return false;
     }
     for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {
         const std::string id = "WMS " + files.wms[i] + " " + files.wms[i + 1];

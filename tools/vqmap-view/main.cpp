@@ -69,7 +69,7 @@ vqmap::ArgParser makeParser() {
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
-         "       [--wfs URL TYPE]...",
+         "       [--wfs URL TYPE]... [--cluster R]",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
@@ -79,6 +79,7 @@ vqmap::ArgParser makeParser() {
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
+    parser.addOption("cluster", "R", "show the points of the data files as pins clustered within R pixels (1 to 500)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
     parser.addRepeatedOption("wfs", "URL TYPE", "a WFS server's features of a type over the tiles (repeatable)", 2);
@@ -160,6 +161,14 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
     options.screenshot = parser.value("screenshot");
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
                                          parser.values("wms"), parser.values("wfs")};
+    if (const auto cluster = parser.value("cluster")) {
+        const auto number = readNumber(*cluster);
+        if (!number || !(*number >= 1) || *number > 500) {
+            problem = "--cluster wants a radius in pixels from 1 to 500, not " + vqmap::quoteForMessage(*cluster);
+            return false;
+        }
+        options.data.clusterRadius = *number;
+    }
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;
