@@ -368,7 +368,9 @@ std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
             continue;
         }
         if (std::hypot(x - d->x, y - d->y) > d->radius) continue;
-        const PointClusters::Cluster& c = clusters_.level(drawnLevel_)[d->ref];
+        const auto level = clusters_.level(drawnLevel_);
+        if (d->ref >= level.size()) return std::nullopt;  // built again since the fill: none to name
+        const PointClusters::Cluster& c = level[d->ref];
         ClusterTap tap;
         tap.center = Coord{c.x, c.y};
         tap.count = c.count;
