@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "vqmap/platform/display/TextFormat.hpp"
 
 namespace vqmap {
+
+class BitmapData;
 
 // How a feature layer shows a cluster of points: a circle with a border and its label in the
 // middle, both set by the application. A plain record.
@@ -24,13 +27,11 @@ struct ClusterStyle {
     // The label of a count; the count in digits when not set.
     std::function<std::string(std::uint32_t count)> label;
 
-    double radiusFor(std::uint32_t count) const {
-        double radius = radii.empty() ? 14 : radii.front().second;
-        for (const auto& [least, r] : radii)
-            if (count >= least) radius = r;
-        return radius;
-    }
-    std::string labelFor(std::uint32_t count) const { return label ? label(count) : std::to_string(count); }
+    double radiusFor(std::uint32_t count) const;
+    std::string labelFor(std::uint32_t count) const;
+    // The circle and label of a cluster of that count, its centre in the middle of a square image
+    // of even side.
+    std::shared_ptr<BitmapData> drawMark(std::uint32_t count) const;
 };
 
 }  // namespace vqmap

@@ -8,9 +8,7 @@
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/SpriteBatch.hpp"
-#include "vqmap/platform/display/TextField.hpp"
 #include "vqmap/space/Space.hpp"
 
 namespace vqmap {
@@ -286,29 +284,11 @@ std::uint32_t FeaturePoints::imageOfSymbol(const Symbol& symbol) {
 }
 
 std::uint32_t FeaturePoints::imageOfCluster(std::uint32_t count) {
-    const double radius = clusterStyle_.radiusFor(count);
-    std::string label = clusterStyle_.labelFor(count);
-    const auto key = std::make_pair(radius, label);
+    const auto key = std::make_pair(clusterStyle_.radiusFor(count), clusterStyle_.labelFor(count));
     const auto found = clusterImages_.find(key);
     if (found != clusterImages_.end()) return found->second;
-    // The circle and its label drawn once into an image, centred on its middle.
-    const double line = std::max(0.0, clusterStyle_.lineWidth);
-    const double middle = std::ceil(radius + line) + 1;
-    const int side = static_cast<int>(2 * middle);
-    DisplayNode mark;
-    Graphics& pen = mark.graphics();
-    if (line > 0) pen.lineStyle(line, clusterStyle_.lineColor);
-    pen.beginFill(clusterStyle_.fillColor, clusterStyle_.fillAlpha);
-    pen.drawCircle(middle, middle, radius);
-    pen.endFill();
-    auto text = std::make_shared<TextField>();
-    text->setDefaultTextFormat(clusterStyle_.text);
-    text->setAutoSize(TextFieldAutoSize::Left);
-    text->setText(label);
-    text->setPosition(middle - text->getFieldWidth() * 0.5, middle - text->getFieldHeight() * 0.5);
-    mark.addChild(text);
-    auto bitmap = std::make_shared<BitmapData>(side, side, true, 0);
-    bitmap->draw(mark);
+    auto bitmap = clusterStyle_.drawMark(count);
+    const double middle = bitmap->getWidth() * 0.5;
     const auto image = static_cast<std::uint32_t>(batch_->addImage(SpriteBatch::Image{bitmap, middle, middle}));
     clusterImages_.emplace(key, image);
     return image;
