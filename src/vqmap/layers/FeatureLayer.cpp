@@ -153,7 +153,7 @@ void FeatureLayer::removeFeature(const std::shared_ptr<Feature>& feature) {
         const bool batched = points_->isBatched(*hold);
         if (!points_->remove(*hold)) return;
         if (batched) scheduleFill();
-        if (hovered_ == hold) hovered_.reset();
+        if (hovered_ == hold) hover(nullptr);  // a tip over it hides
         if (hold->getParent() == activeCanvas_.get()) activeCanvas_->removeChild(hold.get());
     } else {
         if (feature->getParent() != activeCanvas_.get()) return;

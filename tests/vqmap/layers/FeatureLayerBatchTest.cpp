@@ -119,6 +119,22 @@ TEST_F(FeatureLayerBatchTest, TapsFoundThroughTheIndexEqualABruteForceScan) {
     }
 }
 
+TEST_F(FeatureLayerBatchTest, HoveringFromPinToPinLeavesOneAndEntersTheNext) {
+    const auto a = pin(-20, 0), b = pin(-8, 0);  // icons -25..-15 and -13..-3: a gap between them
+    std::vector<std::string> log;
+    layer_->onFeatureEnter.add([&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("enter " + id); });
+    layer_->onFeatureLeave.add([&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("leave " + id); });
+    for (const double x : {-50.0, -20.0, -19.0, -14.0, -8.0, -14.5, 40.0}) stage_->handleMouseMove(100 + x, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter " + a->getId(), "leave " + a->getId(), "enter " + b->getId(),
+                                             "leave " + b->getId()}));
+    // A pin taken away under the pointer is left first.
+    log.clear();
+    stage_->handleMouseMove(92, 100);
+    layer_->removeFeature(b);
+    stage_->handleMouseMove(80, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter " + b->getId(), "leave " + b->getId(), "enter " + a->getId()}));
+}
+
 TEST_F(FeatureLayerBatchTest, AddingAndRemovingKeepOrderIdsAndTapsWithoutNodes) {
     const auto a = pin(-50, 0), b = pin(0, 0), c = pin(50, 0);
     const auto road = layer_->addFeature(std::make_shared<Feature>(std::make_shared<LineString>(
