@@ -66,7 +66,8 @@ public:
     // id; a feature without style gets the default style.
     void setupFeature(Feature& feature);
     // Places the feature at its base point's layer position less the canvas shift and draws it
-    // at the current pixel scale. Before the layer has a space nothing is placed or drawn.
+    // at the current pixel scale. Before the layer has a space nothing is placed or drawn. A
+    // batched point is drawn with the batch at the next frame instead.
     void renderFeature(Feature& feature);
     // The feature's update, then renderFeature (id, title and style are not looked up again).
     void updateFeature(Feature& feature, std::shared_ptr<Geometry> geometry, std::shared_ptr<Attributes> attributes);
@@ -75,7 +76,7 @@ public:
     void removeFeatureById(std::string_view id);
     // Removes the bottom feature until none is left, each with its signal: oldest first.
     void removeFeatures();
-    // Bottom to top.
+    // Bottom to top (with batching: in adding order).
     std::vector<std::shared_ptr<Feature>> getFeatures() const;
     // The first feature of that display name, or null.
     std::shared_ptr<Feature> getFeatureById(std::string_view id) const;
