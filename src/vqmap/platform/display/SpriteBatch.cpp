@@ -17,6 +17,8 @@ namespace {
 
 // Above this many pixels the picture is not kept (64 MiB of ARGB): copies are painted directly.
 constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
+// The side of the pieces the picture is kept in, pixels.
+constexpr int kPiece = 128;
 
 }  // namespace
 
@@ -90,35 +92,67 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
         }
         return;
     }
-    if (stale_ || !composed_) {
-        QImage picture(static_cast<int>(bounds.width), static_cast<int>(bounds.height),
-                       QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter composer(&picture);
-        for (const Copy& copy : copies_) {
-            double l, t, r, b;
-            if (!boxOf(copy, l, t, r, b)) continue;
-            composer.drawImage(QPoint(static_cast<int>(l - bounds.x), static_cast<int>(t - bounds.y)),
-                               BitmapImage::of(*images_[copy.image].data));
-        }
-        composer.end();
-        composed_ = BitmapImage::adopt(std::move(picture));
-        // Copies that cover every pixel (thousands of pins over the view): drawn as an opaque
-        // image, which hides what lies under it from the painter.
-        if (composed_->isOpaque())
-            composed_ = BitmapImage::adopt(BitmapImage::of(*composed_).convertToFormat(QImage::Format_RGB32));
-        composedLeft_ = bounds.x;
-        composedTop_ = bounds.y;
-        stale_ = false;
+    if (stale_) compose(bounds);
+    for (const Piece& piece : pieces_) {
+        painter.translate(piece.x, piece.y);
+        NodePainter::drawImage(painter, BitmapImage::of(*piece.image), forceSmoothing);
+        painter.translate(-piece.x, -piece.y);
     }
-    painter.translate(composedLeft_, composedTop_);
-    NodePainter::drawImage(painter, BitmapImage::of(*composed_), forceSmoothing);
-    painter.translate(-composedLeft_, -composedTop_);
+}
+
+namespace {
+
+enum class Cover { Empty, Partial, Full };
+
+// Whether the pixels of a premultiplied rectangle are all transparent, all opaque, or mixed.
+Cover coverOf(const QImage& image, const QRect& area) {
+    bool any = false, all = true;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const std::uint32_t alpha = line[x] >> 24;
+            any |= alpha != 0;
+            all &= alpha == 0xFF;
+        }
+        if (any && !all) return Cover::Partial;
+    }
+    return all ? Cover::Full : (any ? Cover::Partial : Cover::Empty);
+}
+
+}  // namespace
+
+void SpriteBatch::compose(const Rect& bounds) const {
+    QImage picture(static_cast<int>(bounds.width), static_cast<int>(bounds.height), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter composer(&picture);
+    for (const Copy& copy : copies_) {
+        double l, t, r, b;
+        if (!boxOf(copy, l, t, r, b)) continue;
+        composer.drawImage(QPoint(static_cast<int>(l - bounds.x), static_cast<int>(t - bounds.y)),
+                           BitmapImage::of(*images_[copy.image].data));
+    }
+    composer.end();
+    // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
+    // pins crowd) are kept opaque, so a pan copies them instead of blending.
+    pieces_.clear();
+    opaque_ = true;
+    for (int y = 0; y < picture.height(); y += kPiece) {
+        for (int x = 0; x < picture.width(); x += kPiece) {
+            const QRect area(x, y, std::min(kPiece, picture.width() - x), std::min(kPiece, picture.height() - y));
+            const Cover cover = coverOf(picture, area);
+            opaque_ = opaque_ && cover == Cover::Full;
+            if (cover == Cover::Empty) continue;
+            QImage piece = picture.copy(area);
+            if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
+            pieces_.push_back(Piece{bounds.x + x, bounds.y + y, BitmapImage::adopt(std::move(piece))});
+        }
+    }
+    stale_ = false;
 }
 
 bool SpriteBatch::isContentOpaque() const {
     // Known only once composed; the frame that composes it paints what lies under it too.
-    return !stale_ && composed_ && !composed_->isTransparent();
+    return !stale_ && opaque_ && !pieces_.empty();
 }
 
 bool SpriteBatch::hitContent(double x, double y) const {

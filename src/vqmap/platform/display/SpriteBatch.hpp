@@ -16,10 +16,10 @@ class BitmapData;
 // batch's images by index and puts that image's anchor (pixels from its top-left corner) on its
 // position; copies paint in the order they were added (later ones on top), whole-pixel aligned.
 //
-// While the node is only moved on the device (a pure translation by whole or fractional pixels)
-// the composed picture is kept in a bitmap and copied, so a pan costs one image draw, not one per
-// copy; any change of images or copies composes it again at the next paint. A picture the copies
-// cover wholly is kept opaque, and the painter then skips what lies under it.
+// The copies are composed into one picture, kept in square pieces: a pan (or any paint until the
+// next change of images or copies) draws those pieces, not one image per copy. Empty pieces are
+// dropped and pieces the copies cover wholly are kept opaque (copied, not blended); a picture
+// covered wholly is opaque content, and the painter then skips what lies under it.
 //
 // The batch is not a pointer target itself (as a Bitmap): a hit on a copy counts as its parent's
 // content. The owner may answer hits with its own test (an index), else copies' boxes are scanned.
@@ -69,10 +69,17 @@ private:
     std::vector<Image> images_;
     std::vector<Copy> copies_;
     HitTest hitTest_;
-    // The composed picture and the content bounds it starts at; rebuilt after a change.
-    mutable std::shared_ptr<BitmapData> composed_;
-    mutable double composedLeft_ = 0;
-    mutable double composedTop_ = 0;
+    // A piece of the composed picture, at (x, y) of this node.
+    struct Piece {
+        double x, y;
+        std::shared_ptr<BitmapData> image;
+    };
+    // Draws the copies into one picture of the bounds and keeps its pieces that are not empty.
+    void compose(const Rect& bounds) const;
+
+    // The composed picture, rebuilt at the first paint after a change.
+    mutable std::vector<Piece> pieces_;
+    mutable bool opaque_ = false;  // every piece there and wholly covered
     mutable bool stale_ = true;
     // The stage was told of a change since the last paint.
     mutable bool announced_ = false;

@@ -69,6 +69,29 @@ TEST_F(SpriteBatchTest, APanMovesTheKeptPictureAndAChangeComposesItAgain) {
     EXPECT_EQ(batch_->imageCount(), 2u);
 }
 
+TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOpaque) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto batch = stage->addChild(std::make_shared<SpriteBatch>());
+    const auto red = static_cast<uint32_t>(batch->addImage({square(4, kRed), 0, 0}));
+    batch->add(10, 10, red);
+    batch->add(390, 290, red);  // pieces apart, with empty pieces between
+    auto out = stage->renderToBitmap();
+    EXPECT_EQ(out->getPixel32(11, 11), kRed);
+    EXPECT_EQ(out->getPixel32(392, 292), kRed);
+    EXPECT_EQ(out->getPixel32(200, 150), kNone);
+    EXPECT_FALSE(batch->isContentOpaque());
+
+    // Tiles of 4 x 4 side by side over 200 x 140: every pixel covered.
+    batch->clearCopies();
+    for (int y = 0; y < 140; y += 4)
+        for (int x = 0; x < 200; x += 4) batch->add(static_cast<float>(x), static_cast<float>(y), red);
+    EXPECT_FALSE(batch->isContentOpaque());  // not known before it is composed
+    out = stage->renderToBitmap();
+    EXPECT_TRUE(batch->isContentOpaque());
+    EXPECT_EQ(out->getPixel32(199, 139), kRed);
+    EXPECT_EQ(out->getPixel32(200, 139), kNone);
+}
+
 TEST_F(SpriteBatchTest, HitsCountAsTheParentsAndTheOwnersTestDecides) {
     batch_->add(10, 10, red_);
     // Without a test of its own, the copies' opaque pixels are hit; the stage names the parent.
