@@ -73,7 +73,8 @@ public:
         const uint32_t colours[] = {0xFFEEE8DD, 0xFFE4EEDD, 0xFFDDE6EE, 0xFFF0E0E6};
         for (int row = 0; row <= kHeight / 256 + 1; ++row) {
             for (int col = 0; col <= kWidth / 256 + 1; ++col) {
-                auto tile = std::make_shared<Bitmap>(std::make_shared<BitmapData>(256, 256, false, colours[(row + col) % 4]));
+                auto tile =
+                    std::make_shared<Bitmap>(std::make_shared<BitmapData>(256, 256, false, colours[(row + col) % 4]));
                 tile->setPosition(col * 256.0, row * 256.0);
                 node->addChild(tile);
             }
@@ -188,7 +189,8 @@ void BM_TapHitTest(benchmark::State& state) {
 
 void BM_Cluster1000000Points(benchmark::State& state) {
     std::mt19937 random(1);
-    std::uniform_real_distribution<double> x(kCityX - kCityHalf, kCityX + kCityHalf), y(kCityY - kCityHalf, kCityY + kCityHalf);
+    std::uniform_real_distribution<double> x(kCityX - kCityHalf, kCityX + kCityHalf),
+        y(kCityY - kCityHalf, kCityY + kCityHalf);
     std::vector<PointClusters::Point> points(1000000);
     for (auto& p : points) p = {x(random), y(random)};
     const Space space(Settings::googleSettings());
@@ -244,7 +246,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     vqmap::printRatio("pan over 100 000 pins", "pan, 100 000 pins", "pan, no pins", 1.5);
     vqmap::printRatio("pan over 10 000 pins", "pan, 10 000 pins", "pan, no pins", 1.5);
-    vqmap::printRatio("pan over clustered pins at level 10", "pan at level 10, clustered pins", "pan at level 10, no layer",
-                      1.2);
+    vqmap::printRatio("pan over clustered pins at level 10", "pan at level 10, clustered pins",
+                      "pan at level 10, no layer", 1.2);
     return 0;
 }

@@ -8,19 +8,19 @@
 
 #include "vqmap/datas/BufferProvider.hpp"
 #include "vqmap/datas/Feature.hpp"
-#include "vqmap/datas/Style.hpp"
-#include "vqmap/datas/Symbol.hpp"
-#include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/geometries/MultiPoint.hpp"
-#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
+#include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/geometries/MultiPoint.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace vqmap_view {
@@ -52,7 +52,8 @@ bool addPins(vqmap::HxMap& hx, const vqmap::DataProvider& provider) {
     };
     if (features.empty() || !std::all_of(features.begin(), features.end(), points)) return false;
     static const auto style = pinStyle();
-    const auto pin = [&hx](std::shared_ptr<vqmap::Geometry> point, const std::shared_ptr<vqmap::Attributes>& attributes) {
+    const auto pin = [&hx](std::shared_ptr<vqmap::Geometry> point,
+                           const std::shared_ptr<vqmap::Attributes>& attributes) {
         auto feature = std::make_shared<vqmap::Feature>(std::move(point), attributes);
         feature->setStyle(style);
         hx.getRemarkLayer().addFeature(feature);

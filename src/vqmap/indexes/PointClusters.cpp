@@ -125,7 +125,8 @@ std::span<const PointClusters::Cluster> PointClusters::level(int level) const {
 std::span<const std::uint32_t> PointClusters::children(int level, std::uint32_t index) const {
     if (level < 0 || level >= levelCount() || index >= levels_[static_cast<std::size_t>(level)].size()) return {};
     const Cluster& c = levels_[static_cast<std::size_t>(level)][index];
-    return std::span<const std::uint32_t>(childLists_[static_cast<std::size_t>(level)]).subspan(c.children, c.childCount);
+    return std::span<const std::uint32_t>(childLists_[static_cast<std::size_t>(level)])
+        .subspan(c.children, c.childCount);
 }
 
 int PointClusters::splitLevel(int level, std::uint32_t index) const {

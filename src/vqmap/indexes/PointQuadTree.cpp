@@ -13,7 +13,8 @@ bool PointQuadTree::insert(std::uint32_t id, double x, double y) {
     }
     growToInclude(x, y);
     std::int32_t at = root_;
-    while (nodes_[static_cast<std::size_t>(at)].firstChild >= 0) at = childFor(nodes_[static_cast<std::size_t>(at)], x, y);
+    while (nodes_[static_cast<std::size_t>(at)].firstChild >= 0)
+        at = childFor(nodes_[static_cast<std::size_t>(at)], x, y);
     nodes_[static_cast<std::size_t>(at)].entries.push_back(Entry{x, y, id});
     ++size_;
     const Node& leaf = nodes_[static_cast<std::size_t>(at)];
@@ -26,7 +27,8 @@ bool PointQuadTree::remove(std::uint32_t id, double x, double y) {
     std::int32_t at = root_;
     const Node& root = nodes_[static_cast<std::size_t>(root_)];
     if (x < root.minX || y < root.minY || x > root.minX + root.size || y > root.minY + root.size) return false;
-    while (nodes_[static_cast<std::size_t>(at)].firstChild >= 0) at = childFor(nodes_[static_cast<std::size_t>(at)], x, y);
+    while (nodes_[static_cast<std::size_t>(at)].firstChild >= 0)
+        at = childFor(nodes_[static_cast<std::size_t>(at)], x, y);
     auto& entries = nodes_[static_cast<std::size_t>(at)].entries;
     const auto found = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
     if (found == entries.end()) return false;
@@ -114,7 +116,8 @@ void PointQuadTree::search(const Extent& extent, std::vector<std::uint32_t>& out
             continue;
         }
         for (const Entry& e : node.entries) {
-            if (e.x >= extent.minX && e.x <= extent.maxX && e.y >= extent.minY && e.y <= extent.maxY) out.push_back(e.id);
+            if (e.x >= extent.minX && e.x <= extent.maxX && e.y >= extent.minY && e.y <= extent.maxY)
+                out.push_back(e.id);
         }
     }
 }

@@ -37,7 +37,7 @@ private:
         std::uint32_t id;
     };
     struct Node {
-        double minX, minY, size;  // the square
+        double minX, minY, size;       // the square
         std::int32_t firstChild = -1;  // four children side by side (SW, SE, NW, NE), or -1 for a leaf
         int depth = 0;
         std::vector<Entry> entries;  // leaves only

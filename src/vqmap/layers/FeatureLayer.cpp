@@ -5,15 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "vqmap/space/Space.hpp"
-#include "vqmap/datas/Style.hpp"
-#include "vqmap/layers/FeaturePoints.hpp"
-#include "vqmap/platform/display/SpriteBatch.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
 #include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/SpriteBatch.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 

@@ -121,9 +121,9 @@ void FeaturePoints::index(std::uint32_t slot) {
     if (!s.indexed) return;
     const Symbol& symbol = *symbolOf(*s.feature);
     const BitmapData& image = *symbol.getBmd();
-    const double reach = std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
-                                   std::abs(symbol.getOffsetX() + image.getWidth()),
-                                   std::abs(symbol.getOffsetY() + image.getHeight())});
+    const double reach =
+        std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
+                  std::abs(symbol.getOffsetX() + image.getWidth()), std::abs(symbol.getOffsetY() + image.getHeight())});
     maxIconReach_ = std::max(maxIconReach_, reach);
     clustersStale_ = true;
 }

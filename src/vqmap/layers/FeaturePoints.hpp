@@ -27,7 +27,7 @@ class Symbol;
 struct ClusterTap {
     Coord center;
     std::uint32_t count = 0;
-    int level = 0;       // the whole level the cluster was drawn at
+    int level = 0;  // the whole level the cluster was drawn at
     int splitLevel = -1;
     std::vector<std::shared_ptr<Feature>> members;  // bottom to top; filled only when splitLevel is -1
 };
@@ -105,10 +105,10 @@ private:
         bool indexed = false;
     };
     struct Drawn {
-        float x, y;              // canvas pixels
-        std::uint32_t image;     // of the batch
-        std::uint32_t ref;       // the feature's slot, or for a cluster its index in the drawn level
-        float radius;            // a cluster's circle, 0 for a feature's symbol
+        float x, y;           // canvas pixels
+        std::uint32_t image;  // of the batch
+        std::uint32_t ref;    // the feature's slot, or for a cluster its index in the drawn level
+        float radius;         // a cluster's circle, 0 for a feature's symbol
     };
     struct Position {
         float x, y;
@@ -152,7 +152,7 @@ private:
     std::vector<Drawn> drawn_;
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.
     double filledX_ = 0, filledY_ = 0, slackX_ = -1, slackY_ = -1;
-    Extent filledBox_;  // map units
+    Extent filledBox_;        // map units
     double filledReach_ = 0;  // maxIconReach_ when the box was worked out
 };
 

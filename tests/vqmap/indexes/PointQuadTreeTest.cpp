@@ -69,12 +69,19 @@ std::vector<Pt> grid() {
 }
 
 const std::vector<Extent> kQueries = {
-    {-1e300, -1e300, 1e300, 1e300}, {0, 0, 0, 0},   {5, 5, 5, 5},       {-10, -10, 10, 10},
-    {-3, 2, -3, 2},                 {100, -50, 400, 600}, {2000, 2000, 3000, 3000}, {1, 1, -1, -1},
+    {-1e300, -1e300, 1e300, 1e300},
+    {0, 0, 0, 0},
+    {5, 5, 5, 5},
+    {-10, -10, 10, 10},
+    {-3, 2, -3, 2},
+    {100, -50, 400, 600},
+    {2000, 2000, 3000, 3000},
+    {1, 1, -1, -1},
 };
 
 TEST(PointQuadTreeTest, SearchesEqualABruteForceScanAfterInsertsAndRemovals) {
-    const std::vector<Spread> spreads = {{"uniform", uniform}, {"piled", piled}, {"outwards", outwards}, {"grid", grid}};
+    const std::vector<Spread> spreads = {
+        {"uniform", uniform}, {"piled", piled}, {"outwards", outwards}, {"grid", grid}};
     for (const Spread& spread : spreads) {
         SCOPED_TRACE(spread.name);
         std::vector<Pt> points = spread.make();
@@ -110,8 +117,8 @@ TEST(PointQuadTreeTest, RefusesWhatItCannotHold) {
     EXPECT_FALSE(tree.insert(2, 0, inf));
     EXPECT_FALSE(tree.remove(3, 0, 0));  // empty tree
     ASSERT_TRUE(tree.insert(3, 1, 1));
-    EXPECT_FALSE(tree.remove(3, 2, 2));  // not where it was put
-    EXPECT_FALSE(tree.remove(4, 1, 1));  // not held
+    EXPECT_FALSE(tree.remove(3, 2, 2));      // not where it was put
+    EXPECT_FALSE(tree.remove(4, 1, 1));      // not held
     EXPECT_FALSE(tree.remove(3, 1e9, 1e9));  // outside the root
     EXPECT_TRUE(tree.remove(3, 1, 1));
     EXPECT_EQ(tree.size(), 0u);

@@ -122,8 +122,10 @@ TEST_F(FeatureLayerBatchTest, TapsFoundThroughTheIndexEqualABruteForceScan) {
 TEST_F(FeatureLayerBatchTest, HoveringFromPinToPinLeavesOneAndEntersTheNext) {
     const auto a = pin(-20, 0), b = pin(-8, 0);  // icons -25..-15 and -13..-3: a gap between them
     std::vector<std::string> log;
-    layer_->onFeatureEnter.add([&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("enter " + id); });
-    layer_->onFeatureLeave.add([&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("leave " + id); });
+    layer_->onFeatureEnter.add(
+        [&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("enter " + id); });
+    layer_->onFeatureLeave.add(
+        [&log](const std::string& id, const std::shared_ptr<Feature>&) { log.push_back("leave " + id); });
     for (const double x : {-50.0, -20.0, -19.0, -14.0, -8.0, -14.5, 40.0}) stage_->handleMouseMove(100 + x, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"enter " + a->getId(), "leave " + a->getId(), "enter " + b->getId(),
                                              "leave " + b->getId()}));
@@ -137,22 +139,26 @@ TEST_F(FeatureLayerBatchTest, HoveringFromPinToPinLeavesOneAndEntersTheNext) {
 
 TEST_F(FeatureLayerBatchTest, AddingAndRemovingKeepOrderIdsAndTapsWithoutNodes) {
     const auto a = pin(-50, 0), b = pin(0, 0), c = pin(50, 0);
-    const auto road = layer_->addFeature(std::make_shared<Feature>(std::make_shared<LineString>(
-        TypedArray<double>::ofArray({at(-90, 80).x, at(90, 80).x}), TypedArray<double>::ofArray({at(-90, 80).y, at(90, 80).y}))));
+    const auto road = layer_->addFeature(std::make_shared<Feature>(
+        std::make_shared<LineString>(TypedArray<double>::ofArray({at(-90, 80).x, at(90, 80).x}),
+                                     TypedArray<double>::ofArray({at(-90, 80).y, at(90, 80).y}))));
     std::vector<std::string> removed;
-    layer_->onFeatureRemove.add([&removed](const std::string& id, const std::shared_ptr<Feature>&) { removed.push_back(id); });
+    layer_->onFeatureRemove.add(
+        [&removed](const std::string& id, const std::shared_ptr<Feature>&) { removed.push_back(id); });
 
     struct Row {
         const char* name;
         std::function<void()> change;
-        std::vector<std::shared_ptr<Feature>> features;  // getFeatures afterwards
+        std::vector<std::shared_ptr<Feature>> features;    // getFeatures afterwards
         std::vector<std::pair<double, std::string>> taps;  // view x on the row y = 0, and what it finds
     };
     const std::vector<Row> rows = {
         {"added", [] {}, {a, b, c, road}, {{-50, a->getId()}, {0, b->getId()}, {50, c->getId()}, {25, ""}}},
         {"one removed", [&] { layer_->removeFeatureById(b->getId()); }, {a, c, road}, {{0, ""}, {50, c->getId()}}},
-        {"one moved", [&] { layer_->updateFeature(*a, std::make_shared<GeoPoint>(at(20, 0)), nullptr); },
-         {a, c, road}, {{-50, ""}, {20, a->getId()}}},
+        {"one moved",
+         [&] { layer_->updateFeature(*a, std::make_shared<GeoPoint>(at(20, 0)), nullptr); },
+         {a, c, road},
+         {{-50, ""}, {20, a->getId()}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

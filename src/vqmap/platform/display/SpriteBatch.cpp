@@ -122,7 +122,8 @@ Cover coverOf(const QImage& image, const QRect& area) {
 }  // namespace
 
 void SpriteBatch::compose(const Rect& bounds) const {
-    QImage picture(static_cast<int>(bounds.width), static_cast<int>(bounds.height), QImage::Format_ARGB32_Premultiplied);
+    QImage picture(static_cast<int>(bounds.width), static_cast<int>(bounds.height),
+                   QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter composer(&picture);
     for (const Copy& copy : copies_) {

@@ -15,7 +15,9 @@ namespace {
 // kNone: the stage's white background.
 constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kNone = 0xFFFFFFFF;
 
-std::shared_ptr<BitmapData> square(int side, uint32_t argb) { return std::make_shared<BitmapData>(side, side, true, argb); }
+std::shared_ptr<BitmapData> square(int side, uint32_t argb) {
+    return std::make_shared<BitmapData>(side, side, true, argb);
+}
 
 // A 40 x 40 stage with one batch: a red 4 x 4 image anchored at its centre and a blue 2 x 2 one
 // anchored at its top-left corner.
@@ -35,8 +37,8 @@ protected:
 
 TEST_F(SpriteBatchTest, CopiesSitOnTheirAnchorsAndLaterOnesLieOnTop) {
     batch_->add(10, 10, red_);
-    batch_->add(11, 11, blue_);   // over the red square's lower right quarter
-    batch_->add(30, 30, 7);       // no such image: skipped
+    batch_->add(11, 11, blue_);  // over the red square's lower right quarter
+    batch_->add(30, 30, 7);      // no such image: skipped
     const auto out = stage_->renderToBitmap();
     struct Row {
         const char* name;
@@ -44,9 +46,8 @@ TEST_F(SpriteBatchTest, CopiesSitOnTheirAnchorsAndLaterOnesLieOnTop) {
         uint32_t argb;
     };
     const std::vector<Row> rows = {
-        {"red top-left corner", 8, 8, kRed},     {"red bottom-right", 11, 9, kRed},
-        {"outside red, left", 7, 10, kNone},     {"blue over red", 11, 11, kBlue},
-        {"blue beyond red", 12, 12, kBlue},      {"after blue", 13, 13, kNone},
+        {"red top-left corner", 8, 8, kRed}, {"red bottom-right", 11, 9, kRed},  {"outside red, left", 7, 10, kNone},
+        {"blue over red", 11, 11, kBlue},    {"blue beyond red", 12, 12, kBlue}, {"after blue", 13, 13, kNone},
         {"skipped copy", 30, 30, kNone},
     };
     for (const Row& row : rows) EXPECT_EQ(out->getPixel32(row.x, row.y), row.argb) << row.name;
