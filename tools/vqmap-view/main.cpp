@@ -25,6 +25,7 @@
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/Stage.hpp"
@@ -246,14 +247,18 @@ private:
 
 // Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
 // map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
-// done: it stays blank) and no WFS layer is still waiting for its features.
+// done: it stays blank), no WFS layer is still waiting for its features and no drawing layer
+// (Shapefile, KML, WFS) is still drawing or fading in its picture.
 bool layersSettled(const vqmap::HxMap& hx) {
-    const auto layers = hx.getRasterLayers().getLayers();
-    return std::none_of(layers.begin(), layers.end(), [](const std::shared_ptr<vqmap::Layer>& layer) {
+    const auto settled = [](const std::shared_ptr<vqmap::Layer>& layer) {
         const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
         const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
-        return (tiles && !tiles->isSettled()) || (wfs && wfs->isLoading());
-    });
+        const auto* drawing = dynamic_cast<const vqmap::DrawingLayer*>(layer.get());
+        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled());
+    };
+    const auto raster = hx.getRasterLayers().getLayers();
+    const auto vector = hx.getVectorLayers().getLayers();
+    return std::all_of(raster.begin(), raster.end(), settled) && std::all_of(vector.begin(), vector.end(), settled);
 }
 
 // Once the first layout pass has applied the centre, nothing is moving and the layers settled.

@@ -130,6 +130,8 @@ void DrawingLayer::receive(std::shared_ptr<BitmapData> image, double requestedAt
     if (DevLog::active()) DevLog::write("drawCanvas: " + formatNumber(clock.now() - requestedAt));
 }
 
+bool DrawingLayer::isSettled() const { return !job_ && !(fade_ && fade_->isRunning()); }
+
 void DrawingLayer::fadeStep() {
     if (!bitmap_) return;
     const double alpha = bitmap_->getAlpha() + 1.0 / FADE_STEPS;

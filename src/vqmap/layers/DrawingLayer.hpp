@@ -70,6 +70,8 @@ public:
     void redraw() override;
     // A redraw whose image has not arrived yet.
     bool isDrawing() const { return job_ != nullptr; }
+    // Neither drawing nor fading in: the picture on screen is the one of the last redraw.
+    bool isSettled() const;
     // What lies under the point (map units) for each open provider in order, one pixel's worth of
     // map units serving as tolerance (DataProvider::query).
     std::vector<std::shared_ptr<Feature>> queryByPoint(const Coord& coord) const;

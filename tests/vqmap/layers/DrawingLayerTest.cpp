@@ -235,8 +235,10 @@ TEST_F(DrawingLayerTest, TheOldPictureStaysMovedWithTheViewUntilTheNewOneFadesIn
     EXPECT_EQ(stage_->renderToBitmap()->getPixel32(100 + 90, 100), kGreen);  // the old picture, under it
     scheduler_.advance(2 * DrawingLayer::FADE_STEP_MS);
     EXPECT_DOUBLE_EQ(bitmap.getAlpha(), 0.5);
+    EXPECT_FALSE(layer->isSettled());
     scheduler_.advance(DrawingLayer::FADE_STEPS * DrawingLayer::FADE_STEP_MS);
     EXPECT_EQ(bitmap.getAlpha(), 1);
+    EXPECT_TRUE(layer->isSettled());
     EXPECT_EQ(old.use_count(), 1);  // the old picture let go once the fade ended
 }
 
