@@ -101,7 +101,17 @@ void TileLayer::doZoom(Point point, double scale) {
     }
 }
 
+void TileLayer::startMove() {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(true);
+}
+
+void TileLayer::stopMove() {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(false);
+}
+
 void TileLayer::startZoom() {
+    // A zoom changes the scale every frame: copies would be made anew each time.
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(false);
     active_->cancelAllTiles();
     // While every grid is scaled, frame after frame, tiles are drawn without antialiased edges:
     // no seam shows between them, and a frame costs about half.

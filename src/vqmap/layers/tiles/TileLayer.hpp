@@ -66,6 +66,11 @@ public:
     void removeCell(const Cell& cell) override;
     void doMove(double dx, double dy) override;
     void doZoom(Point point, double scale) override;
+    // From startMove to stopMove the tiles are drawn through scaled copies (Bitmap::setScaledCopies):
+    // a pan at a fractional level costs what one at a whole level does; the settled view after it
+    // is drawn filtered, as always.
+    void startMove() override;
+    void stopMove() override;
     void startZoom() override;
     void stopZoom() override;
     void resize() override;
