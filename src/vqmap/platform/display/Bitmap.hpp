@@ -14,9 +14,9 @@ struct ScaledCopy;
 // bilinear filtering when the node is scaled or rotated. Where the node only moves the pixels (a
 // pure translation on the device) they are written on whole device pixels, the nearest to its
 // exact place, unfiltered: the node's position keeps its fraction, only the drawing is rounded.
-// Crisp edges draw a scaled bitmap without antialiasing its edges: bitmaps that abut then share
-// their edge pixels exactly (no seam shows between them) at about half the cost of a filtered
-// draw; a tile layer asks for them while it zooms.
+// Crisp edges draw a scaled bitmap without antialiasing its edges and unfiltered: bitmaps that
+// abut then share their edge pixels exactly (no seam shows between them) at a fraction of the
+// cost of a filtered draw; a tile layer asks for them while it zooms.
 // The bitmap is not a pointer target: its non-transparent pixels are hit as content of its parent.
 class Bitmap : public DisplayNode {
 public:

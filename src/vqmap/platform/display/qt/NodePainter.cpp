@@ -98,8 +98,11 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
         painter.setWorldTransform(world);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    if (crisp && device.type() == QTransform::TxScale && painter.testRenderHint(QPainter::Antialiasing)) {
+    // Crisp and only scaled (a zooming tile): unfiltered as well, a plain scaled copy of the pixels
+    // without Qt's filtered path (its thread pool and allocations); the zoom lasts a few frames.
+    const bool crispScale = crisp && device.type() == QTransform::TxScale;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !crispScale);
+    if (crispScale && painter.testRenderHint(QPainter::Antialiasing)) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.drawImage(QPointF(0, 0), image);
         painter.setRenderHint(QPainter::Antialiasing, true);
