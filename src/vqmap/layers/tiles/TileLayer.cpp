@@ -109,9 +109,24 @@ void TileLayer::stopMove() {
     for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(false);
 }
 
+void TileLayer::copyOldGrids(bool on) {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) {
+        if (grid != active_ || !on) grid->setScaledCopies(on);
+    }
+    if (on) {
+        addEventListener(EventType::EnterFrame, this, &TileLayer::onFrameWhileCopied);
+    } else {
+        removeEventListener(EventType::EnterFrame, this, &TileLayer::onFrameWhileCopied);
+    }
+}
+
+void TileLayer::onFrameWhileCopied(Event&) {
+    if (isSettled()) copyOldGrids(false);
+}
+
 void TileLayer::startZoom() {
     // A zoom changes the scale every frame: copies would be made anew each time.
-    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(false);
+    copyOldGrids(false);
     active_->cancelAllTiles();
     // While every grid is scaled, frame after frame, tiles are drawn without antialiased edges:
     // no seam shows between them, and a frame costs about half.
@@ -123,6 +138,7 @@ void TileLayer::stopZoom() {
     for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(false);
     if (isBasis()) {
         active_->unload();
+        copyOldGrids(true);
         // Takes its tiles from the layer's pool, which the old grid refills when it leaves; the
         // pool is made again only when the new level has another count of cells in view.
         active_ = newGrid();

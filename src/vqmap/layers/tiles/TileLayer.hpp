@@ -68,7 +68,9 @@ public:
     void doZoom(Point point, double scale) override;
     // From startMove to stopMove the tiles are drawn through scaled copies (Bitmap::setScaledCopies):
     // a pan at a fractional level costs what one at a whole level does; the settled view after it
-    // is drawn filtered, as always.
+    // is drawn filtered, as always. So are a base map's old grids after a zoom, stretched under
+    // the new one, until the new grid is settled (its tiles in and faded, isSettled): each
+    // frame of the fade then copies them instead of filtering them again.
     void startMove() override;
     void stopMove() override;
     void startZoom() override;
@@ -95,6 +97,10 @@ protected:
 
 private:
     std::shared_ptr<TileGrid> newGrid();
+    // Each frame while old grids are drawn through copies: once the new grid is settled, every
+    // grid is drawn filtered again and the watch ends.
+    void onFrameWhileCopied(Event& event);
+    void copyOldGrids(bool on);
     std::string resolveRatio(const std::string& url) const;
     void onPixelRatioChange(Event& event);
     // Every cell in view asked for again, into a fresh grid (a base map keeps the old one under it).

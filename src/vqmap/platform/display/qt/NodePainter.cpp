@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -114,13 +115,13 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
 namespace {
 
 constexpr int kLargestCopy = 4096;  // device pixels each way
-// Copies made in one paint pass at most: the first frame of a pan would otherwise make one for
-// every tile at once, and be late; the others are drawn directly until a later frame.
-constexpr int kCopiesPerPass = 6;
+// Milliseconds one paint pass may spend making copies: the first frame of a pan would otherwise
+// make one for every tile at once, and be late; the others are drawn directly until a later frame.
+constexpr double kCopyBudgetMs = 3;
 
-int& copiesThisPass() {
-    thread_local int made = 0;
-    return made;
+double& copyMsThisPass() {
+    thread_local double spent = 0;
+    return spent;
 }
 
 }  // namespace
@@ -136,12 +137,12 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
         const double phaseX = device.dx() - std::floor(device.dx()), phaseY = device.dy() - std::floor(device.dy());
         const double width = std::ceil(phaseX + device.m11() * image.width());
         const double height = std::ceil(phaseY + device.m22() * image.height());
-        if (!(width <= kLargestCopy && height <= kLargestCopy) || copiesThisPass() >= kCopiesPerPass) {
+        if (!(width <= kLargestCopy && height <= kLargestCopy) || copyMsThisPass() >= kCopyBudgetMs) {
             copy.image = QImage();
             drawImage(painter, image, smooth, crisp);
             return;
         }
-        ++copiesThisPass();
+        const auto start = std::chrono::steady_clock::now();
         copy.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
         copy.image.fill(Qt::transparent);
         QPainter scaled(&copy.image);
@@ -155,6 +156,7 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
         copy.sourceKey = image.cacheKey();
         copy.smooth = smooth;
         copy.crisp = crisp;
+        copyMsThisPass() += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     // The copy's corner on the whole device pixel nearest where it belongs now.
     const QTransform world = painter.worldTransform();
@@ -298,7 +300,7 @@ void NodePainter::renderStage(QPainter& painter, const Stage& stage, uint32_t ba
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     prepare(painter);
-    copiesThisPass() = 0;
+    copyMsThisPass() = 0;
     NodePainter nodePainter(culler, false, painter, toDevice, QRectF(deviceArea));
     nodePainter.paintNode(painter, stage, stageToWorld, 1.0);
     // Back as the caller left it (no painter state was saved: that costs an allocation a frame).
