@@ -59,6 +59,7 @@ void TileLayer::reloadCells() {
     if (isBasis()) {
         active_->unload();
         active_ = newGrid();
+        copyOldGrids(true);
     } else {
         active_->removeAllTiles();
     }
@@ -138,10 +139,10 @@ void TileLayer::stopZoom() {
     for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setCrispEdges(false);
     if (isBasis()) {
         active_->unload();
-        copyOldGrids(true);
         // Takes its tiles from the layer's pool, which the old grid refills when it leaves; the
         // pool is made again only when the new level has another count of cells in view.
         active_ = newGrid();
+        copyOldGrids(true);
         const Space* space = getSpace();
         if (space && pool_->getNodeLimit() != space->getSpanM() * space->getSpanN()) resize();
     } else {
