@@ -16,7 +16,7 @@
 // scenario: wall time of the frame (p50 / p95 / max, ms), the process's CPU time in it (p50 /
 // p95: Qt spreads big fills over its thread pool, so on a busy machine wall time also waits for
 // other processes), paint time and the share of the window repainted, frames over 16 ms, and
-// allocations per frame (every malloc-family call of the process; mean and max).
+// allocations per frame (every malloc-family call of the process; p50, mean and max).
 //
 // Heavier loads: the drag at a fractional level (15.6, tiles scaled x1.52) beside the same drag at
 // 15; the 20 zooms over 4 and 8 tile layers of the same folder; a drawing layer of 10 000 and
@@ -184,11 +184,12 @@ void print(const char* name, const Figures& f) {
     const auto slow = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kSlowMs; });
     std::printf(
         "%-18s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
-        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f"
-        " ms\n",
+        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame p50 %4.0f mean %6.1f max %5.0f |"
+        " loads %6.1f ms\n",
         name, f.frameMs.size(), percentile(f.frameMs, 0.5), percentile(f.frameMs, 0.95), percentile(f.frameMs, 1),
         percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.95), percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95),
-        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
+        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, percentile(f.allocs, 0.5), mean(f.allocs),
+        percentile(f.allocs, 1), f.loadMs);
     if (f.redrawMs >= 0) {
         std::printf("%-18s redraw: new image %.1f ms after the refresh, raw QPainter %.1f ms, ratio %.2fx\n", name,
                     f.redrawMs, f.rawMs, f.rawMs > 0 ? f.redrawMs / f.rawMs : 0.0);
