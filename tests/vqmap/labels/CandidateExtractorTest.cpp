@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CityView.hpp"
+#include "vqmap/platform/display/TextShaper.hpp"
+#include "vqmap/vectortiles/VectorTile.hpp"
+
+namespace vqmap {
+
+namespace {
+
+// A tile of two layers: "places" (points with the tags given) and "roads" (one two-part line named Main St).
+VectorTile makeTile() {
+    VectorTile tile;
+    VectorTileLayer places("places", 2, 4096, {"name", "name_zh", "type", "rank"},
+                           {VectorTileValue::ofString("Taipei"), VectorTileValue::ofString("台北市"),
+                            VectorTileValue::ofString("city"), VectorTileValue::ofString("town"),
+                            VectorTileValue::ofString("Banqiao"), VectorTileValue::ofInt(3)});
+    places.beginFeature(std::nullopt, VectorTileGeometryType::Point);  // Taipei: both names, a city
+    places.addPoint({1000, 1000});
+    places.endPart();
+    places.addTag(0, 0), places.addTag(1, 1), places.addTag(2, 2), places.addTag(3, 5);
+    places.endFeature();
+    places.beginFeature(std::nullopt, VectorTileGeometryType::Point);  // Banqiao: no Chinese name, a town
+    places.addPoint({3000, 3000});
+    places.endPart();
+    places.addTag(0, 4), places.addTag(2, 3);
+    places.endFeature();
+    tile.layers.push_back(std::move(places));
+    VectorTileLayer roads("roads", 2, 4096, {"name"}, {VectorTileValue::ofString("Main St")});
+    roads.beginFeature(std::nullopt, VectorTileGeometryType::LineString);
+    roads.addPoint({0, 2048}), roads.addPoint({4096, 2048});
+    roads.endPart();
+    roads.addPoint({0, 100}), roads.addPoint({500, 100});
+    roads.endPart();
+    roads.addTag(0, 0);
+    roads.endFeature();
+    tile.layers.push_back(std::move(roads));
+    return tile;
+}
+
+constexpr const char* kStyle = R"json({"version": 8, "sources": {"s": {"type": "vector"}}, "layers": [
+    {"id": "dots", "type": "circle", "source": "s", "source-layer": "places",
+     "paint": {"circle-radius": 4, "circle-color": "#ff0000"}},
+    {"id": "names", "type": "symbol", "source": "s", "source-layer": "places",
+     "layout": {"text-field": ["coalesce", ["get", "name:zh-Hant"], ["get", "name_zh"], ["get", "name"]],
+                "text-size": ["match", ["get", "type"], "city", 20, 12], "text-anchor": "left",
+                "text-offset": [0.5, -1], "symbol-sort-key": ["get", "rank"], "text-optional": true},
+     "paint": {"text-color": "#102030", "text-halo-color": "#ffffff", "text-halo-width": 1.5}},
+    {"id": "english", "type": "symbol", "source": "s", "source-layer": "places", "minzoom": 12,
+     "layout": {"text-field": "{name} ({type})"}},
+    {"id": "streets", "type": "symbol", "source": "s", "source-layer": "roads",
+     "layout": {"text-field": "{name}", "symbol-placement": "line", "symbol-spacing": 400}}]})json";
+
+}  // namespace
+
+TEST(CandidateExtractor, EvaluatesTheTextPropertiesOfEachFeature) {
+    const auto style = test::readStyle(kStyle);
+    ASSERT_TRUE(style);
+    const TileLabels labels = CandidateExtractor(style).extract(makeTile(), 10);
+    ASSERT_EQ(labels.candidates.size(), 4u);  // english is hidden below level 12; the road has two lines
+
+    const LabelCandidate& taipei = labels.candidates[0];
+    EXPECT_EQ(taipei.text, "台北市");
+    EXPECT_EQ(taipei.layerIndex, 1u);
+    EXPECT_EQ(taipei.sortKey, 3);
+    EXPECT_EQ(taipei.anchor, TextAnchor::Left);
+    EXPECT_DOUBLE_EQ(taipei.offsetX, 10);  // ems times the size
+    EXPECT_DOUBLE_EQ(taipei.offsetY, -20);
+    EXPECT_TRUE(taipei.optional);
+    EXPECT_EQ(taipei.argb, 0xFF102030u);
+    EXPECT_EQ(taipei.haloArgb, 0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(taipei.haloWidth, 1.5);
+    EXPECT_DOUBLE_EQ(taipei.iconRadius, 4);  // the circle layer just below is its icon
+    EXPECT_EQ(taipei.iconArgb, 0xFFFF0000u);
+    EXPECT_EQ(std::make_pair(taipei.x, taipei.y), std::make_pair(1000.0f, 1000.0f));
+
+    const LabelCandidate& banqiao = labels.candidates[1];
+    EXPECT_EQ(banqiao.text, "Banqiao");  // coalesce falls through to name
+    EXPECT_GT(taipei.shaped->height(), banqiao.shaped->height());  // size 20 against 12
+    EXPECT_TRUE(std::isinf(banqiao.sortKey));
+
+    const LabelCandidate& street = labels.candidates[2];
+    EXPECT_EQ(street.kind, LabelCandidate::Kind::Line);
+    EXPECT_EQ(street.line, (std::vector<float>{0, 2048, 4096, 2048}));
+    EXPECT_DOUBLE_EQ(street.spacing, 400);
+    EXPECT_EQ(labels.candidates[3].line.size(), 4u);
+
+    EXPECT_TRUE(CandidateExtractor::isLabelIcon(*style, 0));
+    EXPECT_FALSE(CandidateExtractor::isLabelIcon(*style, 1));
+}
+
+TEST(CandidateExtractor, ReplacesTokensAndShapesEachTextOnce) {
+    const auto style = test::readStyle(kStyle);
+    ASSERT_TRUE(style);
+    const CandidateExtractor extractor(style);
+    const VectorTile tile = makeTile();
+    const TileLabels first = extractor.extract(tile, 12);
+    ASSERT_EQ(first.candidates.size(), 6u);
+    EXPECT_EQ(first.candidates[2].text, "Taipei (city)");
+    EXPECT_EQ(first.candidates[3].text, "Banqiao (town)");
+    const auto before = TextShaper::layoutCount();
+    const TileLabels again = extractor.extract(tile, 12);  // the same tile decoded again, say after overzoom
+    EXPECT_EQ(TextShaper::layoutCount(), before);
+    EXPECT_EQ(again.candidates[0].shaped, first.candidates[0].shaped);
+}
+
+}  // namespace vqmap
