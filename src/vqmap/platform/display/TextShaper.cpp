@@ -94,7 +94,9 @@ std::unique_ptr<ShapedText::Glyphs> layOut(std::string_view utf8, const TextLook
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(look.size))));
     font.setWeight(choice.weight);
     font.setItalic(choice.italic);
-    QTextLayout layout(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), font);
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);  // a style's "\n" breaks the line
+    QTextLayout layout(text, font);
     QTextOption option;
     // Qt breaks lines by the Unicode rules: at spaces, and between CJK characters.
     option.setWrapMode(look.maxWidth > 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
