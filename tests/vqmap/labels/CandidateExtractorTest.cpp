@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <thread>
+
 #include "CityView.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
 #include "vqmap/vectortiles/VectorTile.hpp"
@@ -104,6 +106,32 @@ TEST(CandidateExtractor, ReplacesTokensAndShapesEachTextOnce) {
     const TileLabels again = extractor.extract(tile, 12);  // the same tile decoded again, say after overzoom
     EXPECT_EQ(TextShaper::layoutCount(), before);
     EXPECT_EQ(again.candidates[0].shaped, first.candidates[0].shaped);
+}
+
+// As a worker-pool job would: four threads extract the same city tiles at once, each with a fresh
+// shaper shared between them, and get what one thread gets.
+TEST(CandidateExtractor, ExtractsOnSeveralThreadsAtOnceAsOnOne) {
+    ASSERT_TRUE(mvt_fixtures::present());
+    const auto style = test::readStyleFile("streets.json");
+    ASSERT_TRUE(style);
+    const MvtDecodeResult decoded = mvt_fixtures::decodeFile(mvt_fixtures::root() / "real-world/chicago/13-2100-3044.mvt");
+    ASSERT_TRUE(decoded.ok());
+    const TileLabels alone = CandidateExtractor(style).extract(*decoded.tile, 13);
+    TextShaper shared;
+    const CandidateExtractor extractor(style, shared);
+    std::vector<TileLabels> results(4);
+    std::vector<std::thread> threads;
+    for (TileLabels& result : results) {
+        threads.emplace_back([&] { result = extractor.extract(*decoded.tile, 13); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const TileLabels& result : results) {
+        ASSERT_EQ(result.candidates.size(), alone.candidates.size());
+        for (std::size_t i = 0; i < alone.candidates.size(); ++i) {
+            EXPECT_EQ(result.candidates[i].text, alone.candidates[i].text);
+            EXPECT_EQ(result.candidates[i].shaped->width(), alone.candidates[i].shaped->width());
+        }
+    }
 }
 
 }  // namespace vqmap
