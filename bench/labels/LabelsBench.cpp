@@ -9,7 +9,7 @@
 // - BM_PanFrame: a pan frame's labels: the draw list at the moved view, drawn onto a 1080x1920
 //   canvas; its counter layouts_per_frame counts text laid out (the goal is zero).
 // Prints extract-and-place / draw at the end (goal: at most 0.5).
-// --picture FILE.png writes the view drawn with its labels.
+// --picture FILE.png writes the middle third of the view drawn with its labels (the README's picture).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -176,7 +176,7 @@ BENCHMARK(BM_ExtractAndPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractColdShaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond);
 
-// The view's cells and labels as one picture.
+// The view's cells and labels as one picture, in 256 colours to keep the file small.
 bool writePicture(const char* path) {
     const ViewSet& set = viewSet();
     std::vector<std::shared_ptr<BitmapData>> bitmaps;
@@ -194,7 +194,8 @@ bool writePicture(const char* path) {
     QPainter over(&picture);
     over.drawImage(0, 0, BitmapImage::of(*drawn));
     over.end();
-    return picture.save(path);
+    const QImage middle = picture.copy(0, kHeight / 3, kWidth, kHeight / 3);
+    return middle.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither).save(path);
 }
 
 }  // namespace
