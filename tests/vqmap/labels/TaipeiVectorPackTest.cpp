@@ -27,8 +27,11 @@ std::pair<int, int> cellOf(double lon, double lat, int z) {
 TEST(TaipeiVectorPack, IsAtMostAFifthOfTheRasterPack) {
     const std::string raster = VQMAP_DEFAULT_MBTILES;
     if (raster.empty()) GTEST_SKIP() << "the raster pack is not baked (a tile folder was named instead)";
-    const auto vectorBytes = std::filesystem::file_size(VQMAP_VECTOR_PACK);
-    const auto rasterBytes = std::filesystem::file_size(raster);
+    std::error_code vectorError, rasterError;
+    const auto vectorBytes = std::filesystem::file_size(VQMAP_VECTOR_PACK, vectorError);
+    const auto rasterBytes = std::filesystem::file_size(raster, rasterError);
+    ASSERT_FALSE(vectorError) << VQMAP_VECTOR_PACK << ": " << vectorError.message();
+    ASSERT_FALSE(rasterError) << raster << ": " << rasterError.message();
     EXPECT_LE(vectorBytes * 5, rasterBytes) << vectorBytes << " bytes against " << rasterBytes;
 }
 
