@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QPainter>
 #include <QRawFont>
 #include <QString>
 #include <QTextLayout>
@@ -167,78 +166,6 @@ std::shared_ptr<const ShapedText> TextShaper::shape(std::string_view utf8, const
 
 std::string TextShaper::familyFor(std::string_view styleFont) {
     return chooseFont({std::string(styleFont)}).family;
-}
-
-const QPainterPath& ShapedText::Glyphs::outline() const {
-    std::call_once(outlineOnce_, [this] {
-        for (const QGlyphRun& run : runs) {
-            const QRawFont font = run.rawFont();
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
-                outline_.addPath(font.pathForGlyph(indexes[i]).translated(positions[i]));
-            }
-        }
-    });
-    return outline_;
-}
-
-namespace {
-
-void paintDirect(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF topLeft, std::uint32_t argb,
-                 std::uint32_t haloArgb, double haloWidth) {
-    if (haloWidth > 0 && (haloArgb >> 24) != 0) {
-        QPen pen(QColor::fromRgba(haloArgb), 2 * haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.strokePath(glyphs.outline().translated(topLeft), pen);
-    }
-    if ((argb >> 24) == 0) return;
-    painter.setPen(QColor::fromRgba(argb));
-    for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(topLeft, run);
-    painter.setPen(Qt::NoPen);
-}
-
-}  // namespace
-
-QImage ShapedText::Glyphs::sprite(std::uint32_t argb, std::uint32_t haloArgb, double haloWidth, double scale,
-                                  int margin) const {
-    std::lock_guard lock(spritesMutex_);
-    for (const Sprite& s : sprites_) {
-        if (s.argb == argb && s.haloArgb == haloArgb && s.haloWidth == haloWidth && s.scale == scale) return s.image;
-    }
-    QImage image(static_cast<int>(std::ceil((width + 2 * margin) * scale)),
-                 static_cast<int>(std::ceil((height + 2 * margin) * scale)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.scale(scale, scale);
-    paintDirect(painter, *this, QPointF(margin, margin), argb, haloArgb, haloWidth);
-    painter.end();
-    if (sprites_.size() >= 4) sprites_.erase(sprites_.begin());
-    sprites_.push_back({argb, haloArgb, haloWidth, scale, image});
-    return image;
-}
-
-void paintShapedText(QPainter& painter, const ShapedText& text, QPointF topLeft, std::uint32_t argb,
-                     std::uint32_t haloArgb, double haloWidth) {
-    const QTransform& t = painter.worldTransform();
-    const double scale = std::hypot(t.m11(), t.m12());
-    if (!(scale > 0) || std::abs(scale - std::hypot(t.m21(), t.m22())) > 1e-6) {  // skewed or squashed: draw as is
-        paintDirect(painter, text.glyphs(), topLeft, argb, haloArgb, haloWidth);
-        return;
-    }
-    const int margin = static_cast<int>(std::ceil(haloWidth)) + 1;
-    const QImage sprite = text.glyphs().sprite(argb, haloArgb, haloWidth, scale, margin);
-    painter.save();
-    painter.translate(topLeft - QPointF(margin, margin));
-    painter.scale(1 / scale, 1 / scale);
-    if (t.type() <= QTransform::TxScale) {  // upright: onto whole device pixels, so it stays sharp
-        const QPointF device = painter.worldTransform().map(QPointF(0, 0));
-        painter.setWorldTransform(QTransform::fromTranslate(std::round(device.x()), std::round(device.y())));
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    }
-    painter.drawImage(QPointF(0, 0), sprite);
-    painter.restore();
 }
 
 }  // namespace vqmap

@@ -18,10 +18,8 @@ void paintLabel(QPainter& painter, const LabelGlyphs& label) {
         painter.setBrush(Qt::NoBrush);
     }
     if (label.text) {
-        painter.translate(label.x, label.y);
-        if (label.angle != 0) painter.rotate(label.angle);
-        const QPointF topLeft(-label.text->width() / 2, -label.text->height() / 2);
-        paintShapedText(painter, *label.text, topLeft, label.argb, label.haloArgb, label.haloWidth);
+        paintShapedText(painter, *label.text, QPointF(label.x, label.y), label.angle,
+                        TextInk{label.argb, label.haloArgb, label.haloWidth});
     }
     painter.restore();
 }

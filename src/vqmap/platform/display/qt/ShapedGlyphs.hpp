@@ -14,8 +14,18 @@ class QPainter;
 
 namespace vqmap {
 
+// The colours of a drawn text (0xAARRGGBB) and its halo's width in pixels round each glyph.
+struct TextInk {
+    std::uint32_t argb = 0xFF000000;
+    std::uint32_t haloArgb = 0;
+    double haloWidth = 0;
+    friend bool operator==(const TextInk&, const TextInk&) = default;
+};
+
 // Platform-internal: what a ShapedText holds. Run positions are relative to the text box's top-left.
 struct ShapedText::Glyphs {
+    static constexpr std::size_t kSprites = 4;  // kept per text: one per ink, scale and angle drawn
+
     QList<QGlyphRun> runs;
     double width = 0;
     double height = 0;
@@ -25,26 +35,29 @@ struct ShapedText::Glyphs {
 
     // Every glyph's outline, for the halo; built once, on first use.
     const QPainterPath& outline() const;
-    // The text drawn with its halo at device scale (pixels per text pixel), margin pixels round
-    // the box: made on first use for each look and scale, then drawn as it is (stroking the halo
-    // again every frame costs far more than copying an image).
-    QImage sprite(std::uint32_t argb, std::uint32_t haloArgb, double haloWidth, double scale, int margin) const;
+    // The text with its halo at device scale (pixels per text pixel), turned by angle degrees
+    // about the box centre, which is the image's centre. Made on first use for each ink, scale and
+    // angle, then copied as it is: stroking the halo and turning glyphs cost far more than a copy.
+    QImage sprite(const TextInk& ink, double scale, double angle) const;
 
 private:
     struct Sprite {
-        std::uint32_t argb, haloArgb;
-        double haloWidth, scale;
+        TextInk ink;
+        double scale, angle;
         QImage image;
     };
     mutable std::once_flag outlineOnce_;
     mutable QPainterPath outline_;
     mutable std::mutex spritesMutex_;
-    mutable std::vector<Sprite> sprites_;  // a few: one per look and scale the text was drawn in
+    mutable std::vector<Sprite> sprites_;
 };
 
-// Draws the text with its box's top-left at topLeft (painter coordinates): the halo (a stroke of
-// twice haloWidth pixels round the glyph outlines, under the glyphs) first, then the glyphs.
-void paintShapedText(QPainter& painter, const ShapedText& text, QPointF topLeft, std::uint32_t argb,
-                     std::uint32_t haloArgb, double haloWidth);
+// Draws the halo (under the glyphs) and the glyphs with the box's top-left at topLeft, in the
+// painter's coordinates as they are.
+void paintGlyphs(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF topLeft, const TextInk& ink);
+// Draws the text with its box centre at centre (painter coordinates), turned by angle degrees
+// clockwise: from a sprite put on whole device pixels when the painter only moves and scales
+// evenly (the text stays sharp), else glyph by glyph through the painter's transform.
+void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink);
 
 }  // namespace vqmap
