@@ -170,8 +170,10 @@ void Pass::take(PlacedLabel p, std::size_t textBoxes, const LabelCandidate& c) {
 void Pass::offer(const Entry& e) {
     const LabelCandidate& c = *e.candidate;
     const TileInView& t = *e.tile;
-    const double extent = e.tile->labels->extent;
-    auto owns = [&](double u, double v) { return u >= 0 && u < extent && v >= 0 && v < extent; };
+    const double size = t.ownSize > 0 ? t.ownSize : t.labels->extent;
+    auto owns = [&](double u, double v) {
+        return u >= t.ownX && u < t.ownX + size && v >= t.ownY && v < t.ownY + size;
+    };
     if (c.kind == LabelCandidate::Kind::Point) {
         if (!owns(c.x, c.y)) return;
         std::size_t textBoxes = 0;

@@ -8,9 +8,11 @@
 
 namespace vqmap {
 
-// One tile of the view as the placer sees it: its candidates, its cell (which orders the tiles,
-// so the result does not hang on the order given) and the cell's transform from tile units to
-// the view's map pixels (mx = u * scale + dx).
+// One cell of the view as the placer sees it: its tile's candidates, the cell (which orders the
+// cells, so the result does not hang on the order given), the transform from tile units to the
+// view's map pixels (mx = u * scale + dx) and the square of tile units the cell owns. A cell drawn
+// from its own tile owns the tile's square (ownSize 0); a cell overzoomed from a tile of a lower
+// level owns its part of it, so the cells sharing one tile place each label once.
 struct TileInView {
     std::shared_ptr<const TileLabels> labels;
     int z = 0;
@@ -19,12 +21,15 @@ struct TileInView {
     double scale = 1;
     double dx = 0;
     double dy = 0;
+    double ownX = 0;  // tile units
+    double ownY = 0;
+    double ownSize = 0;  // 0: the whole extent
 };
 
 // Places the labels of every tile of a view in one pass, so a label is judged over the whole
 // screen and never by the tile alone:
-// - a label belongs to the tile whose square (0..extent, buffer excluded) holds its anchor, so a
-//   feature repeated in a neighbour's buffer is placed once;
+// - a label belongs to the cell whose square (0..extent, buffer excluded, or the part it owns)
+//   holds its anchor, so a feature repeated in a neighbour's buffer is placed once;
 // - in priority order (symbol-sort-key ascending, a layer drawn above before one below, then cell,
 //   then feature order) each label takes its boxes in the screen's collision index when they are
 //   free (or always, with text-allow-overlap); an optional text gives way and leaves its icon;

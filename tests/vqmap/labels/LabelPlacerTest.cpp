@@ -170,6 +170,34 @@ TEST_F(ChicagoPlacement, NeitherPlacingNorDrawingLaysOutText) {
     EXPECT_EQ(TextShaper::layoutCount(), before);
 }
 
+// Past the pack's last level, four cells share one tile (overzoom): each owns its quarter, so the
+// tile's labels are placed once, not four times. With text-allow-overlap every label in view is
+// placed, so the copies would show.
+TEST_F(ChicagoPlacement, CellsOverzoomedFromOneTilePlaceEachLabelOnce) {
+    const TileInView& source = city_.tiles[4];  // the middle tile
+    auto overlapping = std::make_shared<TileLabels>(*source.labels);
+    for (LabelCandidate& c : overlapping->candidates) c.allowOverlap = true;
+    const double extent = overlapping->extent, half = extent / 2;
+    TileInView whole = source;
+    whole.labels = overlapping;
+    whole.scale = 2 * CityView::kTileSize / extent, whole.dx = 0, whole.dy = 0;  // the tile spans 1024 map pixels
+    std::vector<TileInView> quarters;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            TileInView q = whole;
+            q.z = 14, q.x = 2 * source.x + column, q.y = 2 * source.y + row;
+            q.ownX = column * half, q.ownY = row * half, q.ownSize = half;
+            quarters.push_back(q);
+        }
+    }
+    const LabelView view{0, 0, 1, 2 * CityView::kTileSize, 2 * CityView::kTileSize, 14};
+    const Placement once = placer_.place(std::span(&whole, 1), view);
+    const Placement split = placer_.place(quarters, view);
+    EXPECT_GT(once.labels.size(), 100u);
+    EXPECT_EQ(split.labels.size(), once.labels.size());
+    EXPECT_EQ(wholeInView(split), wholeInView(once));
+}
+
 // Chinese names from the fixture city, chosen by a coalesce of name keys, drawn from the CJK font:
 // no glyph is the empty box, and the drawn label of distinct names differ.
 TEST_F(ChicagoPlacement, ChineseNamesAreDrawnFromTheCjkFont) {
