@@ -21,6 +21,7 @@ struct Offer {
     bool allowOverlap = false;
     bool optional = false;
     double iconRadius = 0;
+    double padding = 2;
 };
 
 struct Row {
@@ -39,7 +40,7 @@ std::vector<std::string> placeOffers(const std::vector<Offer>& offers) {
         c.shaped = TextShaper::shared().shape(o.text, TextLook{{"Noto Sans Regular"}, 16, 0});
         c.layerIndex = o.layer, c.featureIndex = static_cast<std::uint32_t>(i), c.sortKey = o.sortKey;
         c.x = o.x, c.y = 100;
-        c.allowOverlap = o.allowOverlap, c.optional = o.optional;
+        c.allowOverlap = o.allowOverlap, c.optional = o.optional, c.padding = o.padding;
         c.iconRadius = o.iconRadius, c.iconArgb = 0xFF0000FF;
         c.anchor = o.iconRadius > 0 ? TextAnchor::Left : TextAnchor::Center;
         c.offsetX = o.iconRadius > 0 ? o.iconRadius + 2 : 0;
@@ -61,6 +62,8 @@ TEST(LabelOrder, PrioritySortKeyThenUpperLayerThenFeatureOrder) {
         {"no key after any key", {{"Alpha", kNoKey, 1}, {"Beta", 5, 0}}, {"Beta"}},
         {"all equal: the earlier feature", {{"Alpha", kNoKey, 0}, {"Beta", kNoKey, 0}}, {"Alpha"}},
         {"apart, both", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 400}}, {"Alpha", "Beta"}},
+        {"apart by 25 pixels, both", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 120}}, {"Alpha", "Beta"}},
+        {"text-padding keeps near labels apart", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 120, false, false, 0, 40}}, {"Alpha"}},
         {"allow-overlap places over another", {{"Alpha", 1, 0}, {"Beta", 2, 0, 100, true}}, {"Alpha", "Beta"}},
         {"an optional text gives way to keep its icon",
          {{"Alpha", 1, 0, 150}, {"Beta", 2, 0, 80, false, true, 5}},
