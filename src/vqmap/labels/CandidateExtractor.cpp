@@ -15,6 +15,13 @@ namespace vqmap {
 
 namespace {
 
+// Style numbers are outside input: sizes past these are refused to keep images and layouts bounded.
+constexpr double kMinTextSize = 1;     // pixels
+constexpr double kMaxTextSize = 256;   // pixels (text sizes and icon radii)
+constexpr double kMaxHaloWidth = 32;   // pixels
+
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
 std::uint32_t argbOf(const StyleColor& c) {
     auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
@@ -75,28 +82,31 @@ void pointAnchors(const VectorTileGeometry& geometry, VectorTileGeometryType typ
 void evaluateLook(const StyleLayer& layer, const StyleLayer* icon, const EvaluationContext& ctx, bool along,
                   TextShaper& shaper, LabelCandidate& c) {
     TextLook look;
-    look.size = layer.number(StylePropertyId::TextSize, ctx);
+    look.size = std::clamp(finiteOr(layer.number(StylePropertyId::TextSize, ctx), 16), kMinTextSize, kMaxTextSize);
     for (const StyleValue& font : layer.evaluate(StylePropertyId::TextFont, ctx).asArray()) {
         look.fonts.emplace_back(font.asString());
     }
-    if (!along) look.maxWidth = layer.number(StylePropertyId::TextMaxWidth, ctx) * look.size;  // ems
+    if (!along) look.maxWidth = std::max(0.0, finiteOr(layer.number(StylePropertyId::TextMaxWidth, ctx), 0)) * look.size;  // ems
     c.shaped = shaper.shape(c.text, look);
     const StyleValue key = layer.evaluate(StylePropertyId::SymbolSortKey, ctx);
     if (key.type() == StyleValue::Type::Number && std::isfinite(key.asNumber())) c.sortKey = key.asNumber();
     c.anchor = anchorOf(layer.evaluate(StylePropertyId::TextAnchor, ctx).asString());
     const auto& offset = layer.evaluate(StylePropertyId::TextOffset, ctx).asArray();
-    if (offset.size() == 2) c.offsetX = offset[0].asNumber() * look.size, c.offsetY = offset[1].asNumber() * look.size;
-    c.padding = layer.number(StylePropertyId::TextPadding, ctx);
-    c.spacing = std::max(1.0, layer.number(StylePropertyId::SymbolSpacing, ctx));
+    if (offset.size() == 2) {
+        c.offsetX = finiteOr(offset[0].asNumber(), 0) * look.size;
+        c.offsetY = finiteOr(offset[1].asNumber(), 0) * look.size;
+    }
+    c.padding = std::max(0.0, finiteOr(layer.number(StylePropertyId::TextPadding, ctx), 2));
+    c.spacing = std::max(1.0, finiteOr(layer.number(StylePropertyId::SymbolSpacing, ctx), 250));
     c.allowOverlap = layer.evaluate(StylePropertyId::TextAllowOverlap, ctx).asBoolean();
     c.optional = layer.evaluate(StylePropertyId::TextOptional, ctx).asBoolean();
     c.argb = argbOf(layer.color(StylePropertyId::TextColor, ctx));
     c.haloArgb = argbOf(layer.color(StylePropertyId::TextHaloColor, ctx));
-    c.haloWidth = layer.number(StylePropertyId::TextHaloWidth, ctx);
+    c.haloWidth = std::clamp(finiteOr(layer.number(StylePropertyId::TextHaloWidth, ctx), 0), 0.0, kMaxHaloWidth);
     if (icon && icon->visibleAt(ctx.zoom) && icon->filter.matches(ctx)) {
-        c.iconRadius = icon->number(StylePropertyId::CircleRadius, ctx);
+        c.iconRadius = std::clamp(finiteOr(icon->number(StylePropertyId::CircleRadius, ctx), 0), 0.0, kMaxTextSize);
         c.iconArgb = argbOf(icon->color(StylePropertyId::CircleColor, ctx));
-        c.iconStrokeWidth = icon->number(StylePropertyId::CircleStrokeWidth, ctx);
+        c.iconStrokeWidth = std::clamp(finiteOr(icon->number(StylePropertyId::CircleStrokeWidth, ctx), 0), 0.0, kMaxHaloWidth);
         c.iconStrokeArgb = argbOf(icon->color(StylePropertyId::CircleStrokeColor, ctx));
     }
 }
@@ -122,6 +132,13 @@ void addLineCandidates(const VectorTileGeometry& geometry, bool rings, const Lab
     }
 }
 
+void rescale(std::vector<LabelCandidate>& candidates, std::size_t first, float factor) {
+    for (std::size_t i = first; i < candidates.size(); ++i) {
+        candidates[i].x *= factor, candidates[i].y *= factor;
+        for (float& v : candidates[i].line) v *= factor;
+    }
+}
+
 }  // namespace
 
 CandidateExtractor::CandidateExtractor(std::shared_ptr<const StyleDocument> style)
@@ -142,8 +159,11 @@ TileLabels CandidateExtractor::extract(const VectorTile& tile, double zoom) cons
         const StyleLayer& layer = style_->layers[li];
         if (layer.type != StyleLayerType::Symbol || !layer.visibleAt(zoom)) continue;
         const VectorTileLayer* source = tile.layer(layer.sourceLayer);
-        if (!source) continue;
-        labels.extent = source->extent();
+        if (!source || source->extent() == 0) continue;
+        // Layers of one tile may differ in extent: every candidate is in the first one's units.
+        if (labels.candidates.empty()) labels.extent = source->extent();
+        const float toTile = static_cast<float>(labels.extent) / static_cast<float>(source->extent());
+        const std::size_t first = labels.candidates.size();
         const StyleLayer* icon = iconLayerOf(*style_, li);
         const bool along = layer.evaluate(StylePropertyId::SymbolPlacement, {zoom, nullptr}).asString() == "line";
         for (std::size_t fi = 0; fi < source->featureCount(); ++fi) {
@@ -170,6 +190,7 @@ TileLabels CandidateExtractor::extract(const VectorTile& tile, double zoom) cons
                 labels.candidates.push_back(std::move(pointLabel));
             }
         }
+        if (toTile != 1) rescale(labels.candidates, first, toTile);
     }
     return labels;
 }

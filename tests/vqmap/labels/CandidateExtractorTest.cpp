@@ -108,6 +108,46 @@ TEST(CandidateExtractor, ReplacesTokensAndShapesEachTextOnce) {
     EXPECT_EQ(again.candidates[0].shaped, first.candidates[0].shaped);
 }
 
+// Sizes come from the tile's own properties here, as a style may take them: out-of-range ones are
+// held in bounds (a huge halo or text would make huge images). A layer of another extent is put
+// into the tile's first extent.
+TEST(CandidateExtractor, HoldsOutsideSizesInBoundsAndPutsEveryLayerInOneExtent) {
+    const auto style = test::readStyle(R"({"version": 8, "sources": {"s": {"type": "vector"}}, "layers": [
+        {"id": "a", "type": "symbol", "source": "s", "source-layer": "a",
+         "layout": {"text-field": "{name}", "text-size": ["get", "size"], "text-padding": ["get", "size"]},
+         "paint": {"text-halo-width": ["get", "size"]}},
+        {"id": "b", "type": "symbol", "source": "s", "source-layer": "b", "layout": {"text-field": "{name}"}}]})");
+    ASSERT_TRUE(style);
+    VectorTile tile;
+    VectorTileLayer a("a", 2, 4096, {"name", "size"},
+                      {VectorTileValue::ofString("Tiny"), VectorTileValue::ofDouble(-5), VectorTileValue::ofString("Huge"),
+                       VectorTileValue::ofDouble(1e9)});
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        a.beginFeature(std::nullopt, VectorTileGeometryType::Point);
+        a.addPoint({100, 100});
+        a.endPart();
+        a.addTag(0, 2 * i), a.addTag(1, 2 * i + 1);
+        a.endFeature();
+    }
+    tile.layers.push_back(std::move(a));
+    VectorTileLayer b("b", 2, 512, {"name"}, {VectorTileValue::ofString("Scaled")});
+    b.beginFeature(std::nullopt, VectorTileGeometryType::Point);
+    b.addPoint({256, 64});
+    b.endPart();
+    b.addTag(0, 0);
+    b.endFeature();
+    tile.layers.push_back(std::move(b));
+
+    const TileLabels labels = CandidateExtractor(style).extract(tile, 10);
+    ASSERT_EQ(labels.candidates.size(), 3u);
+    EXPECT_EQ(labels.extent, 4096u);
+    EXPECT_GT(labels.candidates[0].shaped->height(), 0);  // size -5 taken as the smallest
+    EXPECT_EQ(labels.candidates[0].padding, 0);
+    EXPECT_LE(labels.candidates[1].shaped->height(), 2 * 256);  // size 1e9 held at the largest
+    EXPECT_LE(labels.candidates[1].haloWidth, 32);
+    EXPECT_EQ(std::make_pair(labels.candidates[2].x, labels.candidates[2].y), std::make_pair(2048.0f, 512.0f));
+}
+
 // As a worker-pool job would: four threads extract the same city tiles at once, each with a fresh
 // shaper shared between them, and get what one thread gets.
 TEST(CandidateExtractor, ExtractsOnSeveralThreadsAtOnceAsOnOne) {
