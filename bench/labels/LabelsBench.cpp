@@ -85,9 +85,10 @@ ViewSet& viewSet() {
                 if (!touches) continue;
                 const std::string name = std::to_string(kZoom) + "-" + std::to_string(kX0 + column) + "-" +
                                          std::to_string(kY0 + row) + ".mvt";
-                const std::string bytes = readFile(std::filesystem::path(VQMAP_MVT_FIXTURES) / "real-world/chicago" / name);
-                MvtDecodeResult decoded = decoder.decode(
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+                const std::string bytes =
+                    readFile(std::filesystem::path(VQMAP_MVT_FIXTURES) / "real-world/chicago" / name);
+                MvtDecodeResult decoded =
+                    decoder.decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
                 if (decoded.ok()) s.cells.push_back({std::move(*decoded.tile), column, row});
             }
         }

@@ -16,9 +16,9 @@ namespace vqmap {
 namespace {
 
 // Style numbers are outside input: sizes past these are refused to keep images and layouts bounded.
-constexpr double kMinTextSize = 1;     // pixels
-constexpr double kMaxTextSize = 256;   // pixels (text sizes and icon radii)
-constexpr double kMaxHaloWidth = 32;   // pixels
+constexpr double kMinTextSize = 1;    // pixels
+constexpr double kMaxTextSize = 256;  // pixels (text sizes and icon radii)
+constexpr double kMaxHaloWidth = 32;  // pixels
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -28,14 +28,14 @@ std::uint32_t argbOf(const StyleColor& c) {
 }
 
 constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAnchors{{{"center", TextAnchor::Center},
-                                                                             {"left", TextAnchor::Left},
-                                                                             {"right", TextAnchor::Right},
-                                                                             {"top", TextAnchor::Top},
-                                                                             {"bottom", TextAnchor::Bottom},
-                                                                             {"top-left", TextAnchor::TopLeft},
-                                                                             {"top-right", TextAnchor::TopRight},
-                                                                             {"bottom-left", TextAnchor::BottomLeft},
-                                                                             {"bottom-right", TextAnchor::BottomRight}}};
+                                                                           {"left", TextAnchor::Left},
+                                                                           {"right", TextAnchor::Right},
+                                                                           {"top", TextAnchor::Top},
+                                                                           {"bottom", TextAnchor::Bottom},
+                                                                           {"top-left", TextAnchor::TopLeft},
+                                                                           {"top-right", TextAnchor::TopRight},
+                                                                           {"bottom-left", TextAnchor::BottomLeft},
+                                                                           {"bottom-right", TextAnchor::BottomRight}}};
 
 TextAnchor anchorOf(std::string_view name) {
     for (const auto& [word, anchor] : kAnchors) {
@@ -86,7 +86,9 @@ void evaluateLook(const StyleLayer& layer, const StyleLayer* icon, const Evaluat
     for (const StyleValue& font : layer.evaluate(StylePropertyId::TextFont, ctx).asArray()) {
         look.fonts.emplace_back(font.asString());
     }
-    if (!along) look.maxWidth = std::max(0.0, finiteOr(layer.number(StylePropertyId::TextMaxWidth, ctx), 0)) * look.size;  // ems
+    if (!along)
+        look.maxWidth =
+            std::max(0.0, finiteOr(layer.number(StylePropertyId::TextMaxWidth, ctx), 0)) * look.size;  // ems
     c.shaped = shaper.shape(c.text, look);
     const StyleValue key = layer.evaluate(StylePropertyId::SymbolSortKey, ctx);
     if (key.type() == StyleValue::Type::Number && std::isfinite(key.asNumber())) c.sortKey = key.asNumber();
@@ -106,7 +108,8 @@ void evaluateLook(const StyleLayer& layer, const StyleLayer* icon, const Evaluat
     if (icon && icon->visibleAt(ctx.zoom) && icon->filter.matches(ctx)) {
         c.iconRadius = std::clamp(finiteOr(icon->number(StylePropertyId::CircleRadius, ctx), 0), 0.0, kMaxTextSize);
         c.iconArgb = argbOf(icon->color(StylePropertyId::CircleColor, ctx));
-        c.iconStrokeWidth = std::clamp(finiteOr(icon->number(StylePropertyId::CircleStrokeWidth, ctx), 0), 0.0, kMaxHaloWidth);
+        c.iconStrokeWidth =
+            std::clamp(finiteOr(icon->number(StylePropertyId::CircleStrokeWidth, ctx), 0), 0.0, kMaxHaloWidth);
         c.iconStrokeArgb = argbOf(icon->color(StylePropertyId::CircleStrokeColor, ctx));
     }
 }

@@ -10,7 +10,9 @@ struct LabelBox {
     double top = 0;
     double right = 0;
     double bottom = 0;
-    bool overlaps(const LabelBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool overlaps(const LabelBox& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 // The boxes placed labels hold on screen, in a grid of cells so a query looks only at its

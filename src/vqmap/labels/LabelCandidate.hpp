@@ -18,10 +18,10 @@ enum class TextAnchor { Center, Left, Right, Top, Bottom, TopLeft, TopRight, Bot
 struct LabelCandidate {
     enum class Kind { Point, Line };
 
-    std::string text;                        // the evaluated text-field
-    std::shared_ptr<const ShapedText> shaped;  // laid out once, here
-    std::uint32_t layerIndex = 0;            // the symbol layer's index in the style
-    std::uint32_t featureIndex = 0;          // the feature's index in its tile layer
+    std::string text;                                          // the evaluated text-field
+    std::shared_ptr<const ShapedText> shaped;                  // laid out once, here
+    std::uint32_t layerIndex = 0;                              // the symbol layer's index in the style
+    std::uint32_t featureIndex = 0;                            // the feature's index in its tile layer
     double sortKey = std::numeric_limits<double>::infinity();  // no symbol-sort-key: after every key
 
     Kind kind = Kind::Point;

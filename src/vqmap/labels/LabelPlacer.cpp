@@ -21,15 +21,32 @@ struct Entry {
 void anchorCorner(TextAnchor anchor, double w, double h, double& x, double& y) {
     x = -w / 2, y = -h / 2;
     switch (anchor) {
-        case TextAnchor::Left: x = 0; break;
-        case TextAnchor::Right: x = -w; break;
-        case TextAnchor::Top: y = 0; break;
-        case TextAnchor::Bottom: y = -h; break;
-        case TextAnchor::TopLeft: x = 0, y = 0; break;
-        case TextAnchor::TopRight: x = -w, y = 0; break;
-        case TextAnchor::BottomLeft: x = 0, y = -h; break;
-        case TextAnchor::BottomRight: x = -w, y = -h; break;
-        case TextAnchor::Center: break;
+        case TextAnchor::Left:
+            x = 0;
+            break;
+        case TextAnchor::Right:
+            x = -w;
+            break;
+        case TextAnchor::Top:
+            y = 0;
+            break;
+        case TextAnchor::Bottom:
+            y = -h;
+            break;
+        case TextAnchor::TopLeft:
+            x = 0, y = 0;
+            break;
+        case TextAnchor::TopRight:
+            x = -w, y = 0;
+            break;
+        case TextAnchor::BottomLeft:
+            x = 0, y = -h;
+            break;
+        case TextAnchor::BottomRight:
+            x = -w, y = -h;
+            break;
+        case TextAnchor::Center:
+            break;
     }
 }
 
@@ -45,8 +62,9 @@ PlacedLabel pointLabel(const LabelCandidate& c, std::size_t& textBoxes) {
     double x = 0, y = 0;
     anchorCorner(c.anchor, w, h, x, y);
     x += c.offsetX, y += c.offsetY;
-    p.glyphs = {c.shaped, x + w / 2, y + h / 2, 0, c.argb, c.haloArgb, c.haloWidth, 1, 0, 0,
-                c.iconRadius, c.iconArgb, c.iconStrokeWidth, c.iconStrokeArgb};
+    p.glyphs = {
+        c.shaped,   x + w / 2,         y + h / 2,       0, c.argb, c.haloArgb, c.haloWidth, 1, 0, 0, c.iconRadius,
+        c.iconArgb, c.iconStrokeWidth, c.iconStrokeArgb};
     p.boxes.push_back(padded(x, y, x + w, y + h, c.padding));
     textBoxes = 1;
     if (c.iconRadius > 0) {

@@ -14,8 +14,8 @@ namespace vqmap {
 struct LabelView {
     double left = 0;  // map pixels at the screen's top-left
     double top = 0;
-    double scale = 1;   // screen pixels per map pixel (between levels while zooming)
-    double width = 0;   // screen pixels
+    double scale = 1;  // screen pixels per map pixel (between levels while zooming)
+    double width = 0;  // screen pixels
     double height = 0;
     double zoom = 0;  // the level of the map pixels: a new zoom places everything again
 
@@ -28,11 +28,11 @@ struct PlacedLabel {
     std::uint32_t layerIndex = 0;
     double anchorX = 0;  // map pixels of the placement's zoom
     double anchorY = 0;
-    LabelGlyphs glyphs;             // x, y, iconX, iconY: screen pixels from the anchor
-    std::vector<LabelBox> boxes;    // screen pixels from the anchor, padding included
-    double opacity = 1;             // now
-    double target = 1;              // where the fade goes: 1 shown, 0 leaving
-    bool textShown = true;          // false: an optional text gave way, the icon stands alone
+    LabelGlyphs glyphs;           // x, y, iconX, iconY: screen pixels from the anchor
+    std::vector<LabelBox> boxes;  // screen pixels from the anchor, padding included
+    double opacity = 1;           // now
+    double target = 1;            // where the fade goes: 1 shown, 0 leaving
+    bool textShown = true;        // false: an optional text gave way, the icon stands alone
 };
 
 // The labels of a view, highest priority first (every one with target 1 is clear of the others).

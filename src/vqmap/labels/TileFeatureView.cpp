@@ -12,10 +12,14 @@ StyleValue TileFeatureView::property(std::string_view key) const {
 
 StyleFeature::GeometryType TileFeatureView::geometryType() const {
     switch (feature_.type()) {
-        case VectorTileGeometryType::Point: return GeometryType::Point;
-        case VectorTileGeometryType::LineString: return GeometryType::LineString;
-        case VectorTileGeometryType::Polygon: return GeometryType::Polygon;
-        case VectorTileGeometryType::Unknown: break;
+        case VectorTileGeometryType::Point:
+            return GeometryType::Point;
+        case VectorTileGeometryType::LineString:
+            return GeometryType::LineString;
+        case VectorTileGeometryType::Polygon:
+            return GeometryType::Polygon;
+        case VectorTileGeometryType::Unknown:
+            break;
     }
     return GeometryType::Unknown;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <thread>
 
 #include "CityView.hpp"
@@ -15,10 +14,10 @@ namespace {
 // A tile of two layers: "places" (points with the tags given) and "roads" (one two-part line named Main St).
 VectorTile makeTile() {
     VectorTile tile;
-    VectorTileLayer places("places", 2, 4096, {"name", "name_zh", "type", "rank"},
-                           {VectorTileValue::ofString("Taipei"), VectorTileValue::ofString("台北市"),
-                            VectorTileValue::ofString("city"), VectorTileValue::ofString("town"),
-                            VectorTileValue::ofString("Banqiao"), VectorTileValue::ofInt(3)});
+    VectorTileLayer places(
+        "places", 2, 4096, {"name", "name_zh", "type", "rank"},
+        {VectorTileValue::ofString("Taipei"), VectorTileValue::ofString("台北市"), VectorTileValue::ofString("city"),
+         VectorTileValue::ofString("town"), VectorTileValue::ofString("Banqiao"), VectorTileValue::ofInt(3)});
     places.beginFeature(std::nullopt, VectorTileGeometryType::Point);  // Taipei: both names, a city
     places.addPoint({1000, 1000});
     places.endPart();
@@ -79,7 +78,7 @@ TEST(CandidateExtractor, EvaluatesTheTextPropertiesOfEachFeature) {
     EXPECT_EQ(std::make_pair(taipei.x, taipei.y), std::make_pair(1000.0f, 1000.0f));
 
     const LabelCandidate& banqiao = labels.candidates[1];
-    EXPECT_EQ(banqiao.text, "Banqiao");  // coalesce falls through to name
+    EXPECT_EQ(banqiao.text, "Banqiao");                            // coalesce falls through to name
     EXPECT_GT(taipei.shaped->height(), banqiao.shaped->height());  // size 20 against 12
     EXPECT_TRUE(std::isinf(banqiao.sortKey));
 
@@ -120,8 +119,8 @@ TEST(CandidateExtractor, HoldsOutsideSizesInBoundsAndPutsEveryLayerInOneExtent) 
     ASSERT_TRUE(style);
     VectorTile tile;
     VectorTileLayer a("a", 2, 4096, {"name", "size"},
-                      {VectorTileValue::ofString("Tiny"), VectorTileValue::ofDouble(-5), VectorTileValue::ofString("Huge"),
-                       VectorTileValue::ofDouble(1e9)});
+                      {VectorTileValue::ofString("Tiny"), VectorTileValue::ofDouble(-5),
+                       VectorTileValue::ofString("Huge"), VectorTileValue::ofDouble(1e9)});
     for (std::uint32_t i = 0; i < 2; ++i) {
         a.beginFeature(std::nullopt, VectorTileGeometryType::Point);
         a.addPoint({100, 100});
@@ -154,7 +153,8 @@ TEST(CandidateExtractor, ExtractsOnSeveralThreadsAtOnceAsOnOne) {
     ASSERT_TRUE(mvt_fixtures::present());
     const auto style = test::readStyleFile("streets.json");
     ASSERT_TRUE(style);
-    const MvtDecodeResult decoded = mvt_fixtures::decodeFile(mvt_fixtures::root() / "real-world/chicago/13-2100-3044.mvt");
+    const MvtDecodeResult decoded =
+        mvt_fixtures::decodeFile(mvt_fixtures::root() / "real-world/chicago/13-2100-3044.mvt");
     ASSERT_TRUE(decoded.ok());
     const TileLabels alone = CandidateExtractor(style).extract(*decoded.tile, 13);
     TextShaper shared;

@@ -40,14 +40,16 @@ struct CityView {
         city_view.view = {0, 0, 1, columns * kTileSize, rows * kTileSize, static_cast<double>(z)};
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const std::string name = std::to_string(z) + "-" + std::to_string(x0 + column) + "-" +
-                                         std::to_string(y0 + row) + ".mvt";
-                const MvtDecodeResult decoded = mvt_fixtures::decodeFile(mvt_fixtures::root() / "real-world" / city / name);
+                const std::string name =
+                    std::to_string(z) + "-" + std::to_string(x0 + column) + "-" + std::to_string(y0 + row) + ".mvt";
+                const MvtDecodeResult decoded =
+                    mvt_fixtures::decodeFile(mvt_fixtures::root() / "real-world" / city / name);
                 EXPECT_TRUE(decoded.ok()) << name << ": " << decoded.error;
                 if (!decoded.ok()) continue;
                 auto labels = std::make_shared<const TileLabels>(extractor.extract(*decoded.tile, z));
                 const double scale = kTileSize / labels->extent;
-                city_view.tiles.push_back({labels, z, x0 + column, y0 + row, scale, column * kTileSize, row * kTileSize});
+                city_view.tiles.push_back(
+                    {labels, z, x0 + column, y0 + row, scale, column * kTileSize, row * kTileSize});
             }
         }
         return city_view;

@@ -26,7 +26,7 @@ struct Offer {
 
 struct Row {
     const char* name;
-    std::vector<Offer> offers;  // in feature order
+    std::vector<Offer> offers;       // in feature order
     std::vector<std::string> shown;  // highest priority first; "(icon)" after an icon shown alone
 };
 
@@ -63,7 +63,9 @@ TEST(LabelOrder, PrioritySortKeyThenUpperLayerThenFeatureOrder) {
         {"all equal: the earlier feature", {{"Alpha", kNoKey, 0}, {"Beta", kNoKey, 0}}, {"Alpha"}},
         {"apart, both", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 400}}, {"Alpha", "Beta"}},
         {"apart by 25 pixels, both", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 120}}, {"Alpha", "Beta"}},
-        {"text-padding keeps near labels apart", {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 120, false, false, 0, 40}}, {"Alpha"}},
+        {"text-padding keeps near labels apart",
+         {{"Alpha", 1, 0, 50}, {"Beta", 1, 0, 120, false, false, 0, 40}},
+         {"Alpha"}},
         {"allow-overlap places over another", {{"Alpha", 1, 0}, {"Beta", 2, 0, 100, true}}, {"Alpha", "Beta"}},
         {"an optional text gives way to keep its icon",
          {{"Alpha", 1, 0, 150}, {"Beta", 2, 0, 80, false, true, 5}},

@@ -35,7 +35,8 @@ std::set<std::tuple<std::string, std::uint32_t, long, long>> wholeInView(const P
             return b.left >= 0 && b.top >= 0 && b.right <= placement.view.width && b.bottom <= placement.view.height;
         });
         if (inside) {
-            out.emplace(label->text, label->layerIndex, std::lround(label->anchorX * 8), std::lround(label->anchorY * 8));
+            out.emplace(label->text, label->layerIndex, std::lround(label->anchorX * 8),
+                        std::lround(label->anchorY * 8));
         }
     }
     return out;
@@ -89,7 +90,8 @@ TEST_F(ChicagoPlacement, LabelsOverTileEdgesArePlacedOnceAndWhole) {
             ++pointCandidates[c.text + "@" + std::to_string(x) + "," + std::to_string(y)];
         }
     }
-    const bool buffered = std::any_of(pointCandidates.begin(), pointCandidates.end(), [](auto& e) { return e.second > 1; });
+    const bool buffered =
+        std::any_of(pointCandidates.begin(), pointCandidates.end(), [](auto& e) { return e.second > 1; });
     ASSERT_TRUE(buffered) << "the fixture shows no feature in two tiles' buffers";
 
     const Placement placement = placer_.place(city_.tiles, city_.view);
@@ -102,8 +104,9 @@ TEST_F(ChicagoPlacement, LabelsOverTileEdgesArePlacedOnceAndWhole) {
             }
         }
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
-            const bool same = labels[i]->text == labels[j]->text && labels[i]->layerIndex == labels[j]->layerIndex &&
-                              std::hypot(labels[i]->anchorX - labels[j]->anchorX, labels[i]->anchorY - labels[j]->anchorY) < 1;
+            const bool same =
+                labels[i]->text == labels[j]->text && labels[i]->layerIndex == labels[j]->layerIndex &&
+                std::hypot(labels[i]->anchorX - labels[j]->anchorX, labels[i]->anchorY - labels[j]->anchorY) < 1;
             EXPECT_FALSE(same) << labels[i]->text << " placed twice";
         }
     }
@@ -204,11 +207,13 @@ TEST_F(ChicagoPlacement, ChineseNamesAreDrawnFromTheCjkFont) {
     std::string layers;
     for (const char* source : {"place_label", "poi_label", "rail_station_label"}) {
         if (!layers.empty()) layers += ",";
-        layers += std::string(R"({"id": ")") + source + R"(", "type": "symbol", "source": "s", "source-layer": ")" + source +
-                  R"(", "layout": {"text-field": ["coalesce", ["get", "name:zh-Hant"], ["get", "name_zh"], ["get", "name"]],
+        layers +=
+            std::string(R"({"id": ")") + source + R"(", "type": "symbol", "source": "s", "source-layer": ")" + source +
+            R"(", "layout": {"text-field": ["coalesce", ["get", "name:zh-Hant"], ["get", "name_zh"], ["get", "name"]],
                      "text-font": ["Noto Sans Regular"], "text-size": 14}})";
     }
-    const auto zh = test::readStyle(R"({"version": 8, "sources": {"s": {"type": "vector"}}, "layers": [)" + layers + "]}");
+    const auto zh =
+        test::readStyle(R"({"version": 8, "sources": {"s": {"type": "vector"}}, "layers": [)" + layers + "]}");
     ASSERT_TRUE(zh);
     const CandidateExtractor extractor(zh);
     const CityView city = test::chicago3x3(extractor);

@@ -20,11 +20,7 @@ TEST(LineAnchors, LabelsTheStraightestLongEnoughStretchUpright) {
         {"downwards to the left: turned to read", {100, 0, 0, 100}, 50, 1000, {{82.3223, 17.6777, -45}}},
         {"too short", {0, 0, 90, 0}, 100, 300, {}},
         // A zigzag then a straight leg: the label goes on the leg, not across the corners.
-        {"a bent line: on its straight leg",
-         {0, 0, 20, 20, 40, 0, 60, 20, 80, 0, 180, 0},
-         90,
-         1000,
-         {{125, 0, 0}}},
+        {"a bent line: on its straight leg", {0, 0, 20, 20, 40, 0, 60, 20, 80, 0, 180, 0}, 90, 1000, {{125, 0, 0}}},
         {"a sharp turn everywhere: none", {0, 0, 40, 0, 40, 40, 80, 40, 80, 80}, 60, 1000, {}},
     };
     for (const Row& row : rows) {

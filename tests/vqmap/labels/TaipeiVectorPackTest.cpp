@@ -53,12 +53,14 @@ TEST(TaipeiVectorPack, PlacesChineseAndEnglishNamesOverTheCity) {
         for (int column = 0; column < 3; ++column) {
             std::vector<std::uint8_t> bytes;
             std::string message;
-            ASSERT_EQ(reader->readTile(z, cx - 1 + column, cy - 1 + row, 1 << 20, bytes, message), MbTilesReader::Status::Ok)
+            ASSERT_EQ(reader->readTile(z, cx - 1 + column, cy - 1 + row, 1 << 20, bytes, message),
+                      MbTilesReader::Status::Ok)
                 << message;
             const MvtDecodeResult decoded = MvtDecoder().decode(bytes);
             ASSERT_TRUE(decoded.ok()) << decoded.error;
             auto labels = std::make_shared<const TileLabels>(extractor.extract(*decoded.tile, z));
-            tiles.push_back({labels, z, cx - 1 + column, cy - 1 + row, 512.0 / labels->extent, column * 512.0, row * 512.0});
+            tiles.push_back(
+                {labels, z, cx - 1 + column, cy - 1 + row, 512.0 / labels->extent, column * 512.0, row * 512.0});
         }
     }
     const Placement placement = LabelPlacer().place(tiles, LabelView{0, 0, 1, 1536, 1536, z});

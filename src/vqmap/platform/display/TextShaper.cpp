@@ -52,8 +52,8 @@ FontChoice parseStyleFont(std::string_view name) {
         const std::size_t space = name.rfind(' ');
         if (space == std::string_view::npos) break;
         const std::string_view last = name.substr(space + 1);
-        const auto word = std::find_if(kStyleWords.begin(), kStyleWords.end(),
-                                       [&](const StyleWord& w) { return w.word == last; });
+        const auto word =
+            std::find_if(kStyleWords.begin(), kStyleWords.end(), [&](const StyleWord& w) { return w.word == last; });
         if (word == kStyleWords.end()) break;
         if (word->italic) choice.italic = true;
         if (!word->italic && !weightSeen) {
@@ -164,8 +164,6 @@ std::shared_ptr<const ShapedText> TextShaper::shape(std::string_view utf8, const
     return cache_.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
-std::string TextShaper::familyFor(std::string_view styleFont) {
-    return chooseFont({std::string(styleFont)}).family;
-}
+std::string TextShaper::familyFor(std::string_view styleFont) { return chooseFont({std::string(styleFont)}).family; }
 
 }  // namespace vqmap

@@ -48,7 +48,7 @@ TEST(TextShaper, LaysOutATextAndLookOnceAndDrawsItWithoutLayingOut) {
     EXPECT_EQ(TextShaper::layoutCount(), before + 1);
     render(first, 160);
     render(again, 160);
-    EXPECT_EQ(TextShaper::layoutCount(), before + 1);  // drawing lays out nothing
+    EXPECT_EQ(TextShaper::layoutCount(), before + 1);                                        // drawing lays out nothing
     EXPECT_NE(shaper.shape("Lincoln Park", TextLook{{"Noto Sans Regular"}, 20, 0}), first);  // another size
     EXPECT_EQ(TextShaper::layoutCount(), before + 2);
 }

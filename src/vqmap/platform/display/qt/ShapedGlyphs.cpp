@@ -75,8 +75,8 @@ void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, 
         const QImage sprite = text.glyphs().sprite(ink, scale, std::round(angle / kAngleStep) * kAngleStep);
         const QPointF device = painter.worldTransform().map(centre);
         painter.setWorldTransform(QTransform());
-        painter.drawImage(QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2),
-                          sprite);
+        painter.drawImage(
+            QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2), sprite);
     } else {
         painter.translate(centre);
         painter.rotate(angle);
