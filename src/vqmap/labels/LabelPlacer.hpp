@@ -38,6 +38,11 @@ struct TileInView {
 // - at a new zoom all is placed again: a label that was shown keeps its opacity (no pop), one
 //   that is gone fades out, a new one fades in. Without a previous placement all show at once.
 // Lays out no text. Const and stateless: safe from any thread.
+//
+// Use by a tile layer: extract each cell's candidates with its decoded tile (a worker job, kept
+// with the cell); place(cells in view, view, &last) when the cells in view change and when a zoom
+// comes to rest, not per frame; per frame, last.drawList(view) into a LabelNode (no layout, no
+// placement) and last.advance(ms) while it says labels are fading.
 class LabelPlacer {
 public:
     Placement place(std::span<const TileInView> tiles, const LabelView& view,
