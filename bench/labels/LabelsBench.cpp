@@ -7,7 +7,9 @@
 // - BM_Place: one placement over the view; BM_ExtractAndPlace: both, what the labels cost;
 // - BM_ExtractColdShaper: candidates with every text laid out anew (the one-off cost);
 // - BM_PanFrame: a pan frame's labels: the draw list at the moved view, drawn onto a 1080x1920
-//   canvas; its counter layouts_per_frame counts text laid out (the goal is zero).
+//   canvas; its counter layouts_per_frame counts text laid out (the goal is zero);
+// - BM_PanStage{With,Without}Labels: whole pan frames of the stage over the cells' bitmaps, with
+//   and without the label batch (goal: at most 1.2 times).
 // Prints extract-and-place / draw at the end (goal: at most 0.5).
 // --picture FILE.png writes the middle third of the view drawn with its labels (the README's picture).
 #include <benchmark/benchmark.h>
@@ -28,7 +30,10 @@
 #include "support/CounterReporter.hpp"
 #include "vqmap/labels/CandidateExtractor.hpp"
 #include "vqmap/labels/LabelPlacer.hpp"
+#include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/LabelNode.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
@@ -170,12 +175,44 @@ void BM_PanFrame(benchmark::State& state) {
     perView(state);
 }
 
+// A pan frame through the display list: the view's cell bitmaps (drawn once) moved under the
+// stage, with or without the label batch on top; the stage renders the whole frame.
+void panStageFrames(benchmark::State& state, bool labels) {
+    const ViewSet& set = viewSet();
+    std::vector<std::shared_ptr<BitmapData>> bitmaps;
+    drawCells(set, SketchDrawer(set.style), &bitmaps);
+    Stage stage(kWidth, kHeight);
+    auto map = stage.addChild(std::make_shared<DisplayNode>());
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        map->addChild(std::make_shared<Bitmap>(bitmaps[i]))->setPosition(set.cells[i].column * kCell, set.cells[i].row * kCell);
+    }
+    auto batch = stage.addChild(std::make_shared<LabelNode>());
+    const Placement placement = LabelPlacer().place(set.labelled, set.view);
+    LabelView at = set.view;
+    const auto layoutsBefore = TextShaper::layoutCount();
+    for (auto _ : state) {
+        at.left += 3, at.top += 2;
+        if (at.left > set.view.left + 200) at.left = set.view.left, at.top = set.view.top;
+        map->setPosition(-at.left, -at.top);
+        if (labels) batch->setLabels(placement.drawList(at));
+        benchmark::DoNotOptimize(stage.renderToBitmap());
+    }
+    state.counters["layouts_per_frame"] =
+        static_cast<double>(TextShaper::layoutCount() - layoutsBefore) / static_cast<double>(state.iterations());
+    perView(state);
+}
+
+void BM_PanStageWithoutLabels(benchmark::State& state) { panStageFrames(state, false); }
+void BM_PanStageWithLabels(benchmark::State& state) { panStageFrames(state, true); }
+
 BENCHMARK(BM_DrawTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Place)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractAndPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractColdShaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStageWithoutLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStageWithLabels)->Unit(benchmark::kMillisecond);
 
 // The view's cells and labels as one picture, in 256 colours to keep the file small.
 bool writePicture(const char* path) {
@@ -222,6 +259,10 @@ int main(int argc, char** argv) {
     if (const auto v = reporter.pair("BM_ExtractAndPlace", "BM_DrawTiles")) {
         std::printf("labels (extract and place) / tiles drawn without labels: %.2f (%.2f against %.2f ms a view)\n",
                     v->first / v->second, v->first * 1e3, v->second * 1e3);
+    }
+    if (const auto v = reporter.pair("BM_PanStageWithLabels", "BM_PanStageWithoutLabels")) {
+        std::printf("pan frame with labels / without: %.2f (%.2f against %.2f ms a frame)\n", v->first / v->second,
+                    v->first * 1e3, v->second * 1e3);
     }
     if (const auto v = reporter.pair("BM_Place", "BM_DrawTiles")) {
         std::printf("placement alone / tiles drawn: %.2f\n", v->first / v->second);

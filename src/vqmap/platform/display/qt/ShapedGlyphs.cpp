@@ -69,19 +69,21 @@ void paintGlyphs(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF to
 }
 
 void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink) {
-    const double scale = evenScale(painter.worldTransform());
-    painter.save();
+    const QTransform world = painter.worldTransform();
+    const double scale = evenScale(world);
     if (scale > 0) {
         const QImage sprite = text.glyphs().sprite(ink, scale, std::round(angle / kAngleStep) * kAngleStep);
-        const QPointF device = painter.worldTransform().map(centre);
+        const QPointF device = world.map(centre);
         painter.setWorldTransform(QTransform());
-        painter.drawImage(
-            QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2), sprite);
-    } else {
-        painter.translate(centre);
-        painter.rotate(angle);
-        paintGlyphs(painter, text.glyphs(), QPointF(-text.width() / 2, -text.height() / 2), ink);
+        painter.drawImage(QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2),
+                          sprite);
+        painter.setWorldTransform(world);
+        return;
     }
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(angle);
+    paintGlyphs(painter, text.glyphs(), QPointF(-text.width() / 2, -text.height() / 2), ink);
     painter.restore();
 }
 
