@@ -156,8 +156,14 @@ std::shared_ptr<const ShapedText> TextShaper::shape(std::string_view utf8, const
         const auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
     }
-    // Laid out outside the lock: two threads may shape the same text once each; the first kept wins.
-    auto shaped = std::make_shared<const ShapedText>(layOut(utf8, look));
+    // Laid out outside the cache's lock: two threads may shape the same text once each; the first
+    // kept wins.
+    std::unique_ptr<ShapedText::Glyphs> glyphs;
+    {
+        std::lock_guard engine(textEngineMutex());
+        glyphs = layOut(utf8, look);
+    }
+    auto shaped = std::make_shared<const ShapedText>(std::move(glyphs));
     layouts_.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard lock(mutex_);
     if (cache_.size() >= capacity_) cache_.clear();  // held texts stay alive with their holders

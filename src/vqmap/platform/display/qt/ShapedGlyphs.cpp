@@ -19,6 +19,11 @@ double evenScale(const QTransform& t) {
 
 }  // namespace
 
+std::mutex& textEngineMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 const QPainterPath& ShapedText::Glyphs::outline() const {
     std::call_once(outlineOnce_, [this] {
         for (const QGlyphRun& run : runs) {
@@ -45,6 +50,7 @@ QImage ShapedText::Glyphs::sprite(const TextInk& ink, double scale, double angle
     auto even = [](double v) { return 2 * static_cast<int>(std::ceil(v / 2)); };
     QImage image(even((w * c + h * s) * scale), even((w * s + h * c) * scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    std::lock_guard engine(textEngineMutex());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(image.width() / 2.0, image.height() / 2.0);
@@ -80,6 +86,7 @@ void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, 
         painter.setWorldTransform(world);
         return;
     }
+    std::lock_guard engine(textEngineMutex());
     painter.save();
     painter.translate(centre);
     painter.rotate(angle);

@@ -52,8 +52,14 @@ private:
     mutable std::vector<Sprite> sprites_;
 };
 
+// Held while Qt's text engine lays out or draws glyphs: glyph runs keep the font engine of the
+// thread that shaped them, and font engines are not safe to use from two threads at once. Copying
+// a finished sprite needs no lock.
+std::mutex& textEngineMutex();
+
 // Draws the halo (under the glyphs) and the glyphs with the box's top-left at topLeft, in the
 // painter's coordinates as they are.
+// The caller holds textEngineMutex().
 void paintGlyphs(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF topLeft, const TextInk& ink);
 // Draws the text with its box centre at centre (painter coordinates), turned by angle degrees
 // clockwise: from a sprite put on whole device pixels when the painter only moves and scales
