@@ -2,6 +2,7 @@
 // feature count, bounds in the file's system and in WGS 84, reference system, fields, the first
 // features), as text or as one JSON object per file (--json).
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
 #include "VectorTileSummary.hpp"
+#include "vqmap/datas/parsers/DataFileError.hpp"
 #include "common/ArgParser.hpp"
 #include "common/ToolPrologue.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -45,7 +47,10 @@ int describe(const std::string& path, const vqmap_info::InfoOptions& options, bo
     const vqmap_info::FileKind* kind = vqmap_info::FileKinds::forPath(path);
     std::string error;
     vqmap_info::InfoReport report;
-    if (!kind) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        error = vqmap::DataFileError::noSuchFileMessage(path);
+    } else if (!kind) {
         error = vqmap::quoteForMessage(path, 200) + ": not a kind of file the engine reads (" +
                 vqmap_info::FileKinds::extensionList() + ")";
     } else if (!kind->describe(path, options, report, error) && error.empty()) {

@@ -130,7 +130,18 @@ void MbTilesLayer::readMetadata() {
     const auto& metadata = reader_->getMetadata();
     minZoom_ = readLevel(metadata, "minzoom").value_or(0);
     maxZoom_ = readLevel(metadata, "maxzoom").value_or(MbTilesAddress::kMaxLevel);
+    if (minZoom_ > maxZoom_) {
+        notes_.push_back("minzoom " + std::to_string(minZoom_) + " is above maxzoom " + std::to_string(maxZoom_) +
+                         ": every level is asked for");
+        minZoom_ = 0;
+        maxZoom_ = MbTilesAddress::kMaxLevel;
+    }
     bounds_ = readBounds(metadata);
+    if (const auto center = metadata.find("center"); center != metadata.end())
+        center_ = TileCenter::parse(center->second);
+    if (const auto given = metadata.find("bounds"); !bounds_ && given != metadata.end())
+        notes_.push_back("bounds " + quoteForMessage(given->second) +
+                         " are not west,south,east,north in degrees: the whole tiling is asked for");
     const auto credit = metadata.find("attribution");
     if (credit != metadata.end()) attribution_ = plainCredit(credit->second);
 }

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/layers/tiles/TileLayer.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 
 namespace vqmap {
 
@@ -53,6 +55,12 @@ public:
     std::int32_t getMaxZoom() const { return maxZoom_; }
     // West, south, east, north in degrees; none when the file gives no usable bounds.
     const std::optional<Extent>& getBounds() const { return bounds_; }
+    // The "center" metadata; none when the file names no valid one.
+    const std::optional<TileCenter>& getCenter() const { return center_; }
+    // What of the metadata was left unused, one line each for the user ("minzoom 9 is above
+    // maxzoom 3: ..."): levels the wrong way round (then every level is asked for) and bounds that
+    // are no west,south,east,north box (then the whole tiling is).
+    const std::vector<std::string>& getNotes() const { return notes_; }
 
 private:
     void readMetadata();
@@ -62,7 +70,9 @@ private:
     std::int32_t minZoom_ = 0;
     std::int32_t maxZoom_ = 30;
     std::optional<Extent> bounds_;
+    std::optional<TileCenter> center_;
     std::string attribution_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace vqmap

@@ -83,11 +83,6 @@ public:
     bool isSettled() const;
     std::vector<std::shared_ptr<TileGrid>> getGrids() const;
 
-protected:
-    // The address as announced on the message channel; a source whose addresses carry a secret
-    // hides it here.
-    virtual std::string redactUrl(std::string url) const { return url; }
-
 private:
     std::shared_ptr<TileGrid> newGrid();
     std::string resolveRatio(const std::string& url) const;
