@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vqmap/core/Extent.hpp"
+#include "vqmap/layers/common/MbTilesCoverage.hpp"
 #include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
@@ -49,19 +50,17 @@ public:
     const std::string& getProblem() const;
     // The "attribution" metadata as one line of plain text (markup dropped, entities read).
     const std::string& getAttribution() const { return attribution_; }
-    std::int32_t getMinZoom() const { return minZoom_; }
-    std::int32_t getMaxZoom() const { return maxZoom_; }
+    std::int32_t getMinZoom() const { return coverage_.minZoom; }
+    std::int32_t getMaxZoom() const { return coverage_.maxZoom; }
     // West, south, east, north in degrees; none when the file gives no usable bounds.
-    const std::optional<Extent>& getBounds() const { return bounds_; }
+    const std::optional<Extent>& getBounds() const { return coverage_.bounds; }
 
 private:
     void readMetadata();
 
     std::string file_;
     std::shared_ptr<MbTilesReader> reader_;
-    std::int32_t minZoom_ = 0;
-    std::int32_t maxZoom_ = 30;
-    std::optional<Extent> bounds_;
+    MbTilesCoverage coverage_;
     std::string attribution_;
 };
 
