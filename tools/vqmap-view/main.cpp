@@ -1,5 +1,5 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]
-// [--screenshot FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file,
+// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT] [--level L]
+// [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y tile folder, an MBTiles file or vector tiles,
 // panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
 // coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
 // once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's
@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "DataLayers.hpp"
+#include "VectorTiles.hpp"
 #include "SketchMeasure.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
@@ -48,6 +50,8 @@ constexpr double kMaxRatio = 8;  // device pixels per window pixel
 
 struct Options {
     std::filesystem::path tiles;
+    std::optional<std::string> vectorTiles;  // with style: the base map is drawn from vector tiles
+    std::string style;
     double lon = 121.5654;  // Taipei
     double lat = 25.0330;
     double level = 15;
@@ -72,6 +76,8 @@ vqmap::ArgParser makeParser() {
          "       [--wfs URL TYPE]...",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
+    parser.addOption("vector-tiles", "FILE|DIR|URL", "vector tiles (.mbtiles, {z}/{x}/{y} folder, or template)");
+    parser.addOption("style", "FILE", "the style the vector tiles are drawn with");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
@@ -185,8 +191,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     Options options;
     if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
+    } else if (parser.value("vector-tiles") && !parser.value("style")) {
+        problem = "--vector-tiles wants --style FILE";
+    } else if (parser.value("vector-tiles")) {
+        options.vectorTiles = parser.value("vector-tiles");
+        options.style = *parser.value("style");
+        if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR|FILE.mbtiles is required";
+        problem = "--tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) is required";
     } else if (const std::filesystem::path tiles = *parser.value("tiles");
                !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
         problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
@@ -301,12 +313,18 @@ int main(int argc, char** argv) {
     auto view = std::make_shared<vqmap::FxMap>();
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
-    auto layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    std::string problem;
+    std::shared_ptr<vqmap::TileLayer> layer;
+    if (options->vectorTiles) {
+        layer = vqmap_view::addVectorTiles(hx, *options->vectorTiles, options->style, problem);
+        if (!layer) std::cerr << "vqmap-view: " << problem << ": the map stays blank\n";
+    } else {
+        layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    }
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(layer.get());
     if (file && !file->getProblem().empty())
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
                   << file->getProblem() << ": the map stays blank\n";
-    std::string problem;
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
@@ -320,7 +338,9 @@ int main(int argc, char** argv) {
     });
     view->setLayoutSize(options->width, options->height);
     stage->addChild(view);
-    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(options->tiles);
+    const std::string credit = file                   ? file->getAttribution()
+                               : options->vectorTiles ? vqmap_view::vectorCredit(layer.get())
+                                                      : vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
     // WGS 84 degrees, applied by the first layout pass once the map has its size.
     view->setCenter(options->lon, options->lat, options->level);

@@ -36,7 +36,7 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
     const std::int32_t maxZoom = InitObject(options).getInt("maxzoom", styleMaxZoom(*style));
     source_ = VectorTileSource::open(location, maxZoom);
     for (const std::string& warning : style->warnings) DebugSignal::dispatchMessage("VectorMapLayer", warning);
-    if (!source_.getProblem().empty())
+    if (!location.empty() && !source_.getProblem().empty())
         DebugSignal::dispatchMessage("VectorMapLayer", "no tiles from the source: " + source_.getProblem());
     drawing_->renderer = std::make_shared<const VectorTileRenderer>(std::move(style));
     drawing_->decoder = std::make_shared<const MvtDecoder>();

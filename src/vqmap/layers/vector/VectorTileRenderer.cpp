@@ -50,12 +50,14 @@ public:
         const double cellUnits = layer.extent() / std::ldexp(1.0, view.overzoom);
         const double side = view.sizePx * view.pixelRatio;
         scale_ = side / cellUnits;
-        canvas.setTransform(scale_, -view.column * side, -view.row * side);
+        const double column = view.column;  // unsigned in the view: negated as a real
+        const double row = view.row;
+        canvas.setTransform(scale_, -column * side, -row * side);
         // A quarter cell around it: room for the widest lines and circles of a style.
         const double margin = cellUnits / 4;
         cull_ = view.overzoom > 0;
-        window_ = Extent{view.column * cellUnits - margin, view.row * cellUnits - margin,
-                         (view.column + 1) * cellUnits + margin, (view.row + 1) * cellUnits + margin};
+        window_ = Extent{column * cellUnits - margin, row * cellUnits - margin, (column + 1) * cellUnits + margin,
+                         (row + 1) * cellUnits + margin};
     }
 
     void paint() {
