@@ -33,8 +33,8 @@ struct VectorTileView {
 // outlines) and circle (points) layers of the tile layer named by their source-layer; symbol
 // layers are left to label placement. Geometry is scaled from tile units to the cell (so a cell
 // past the last level is drawn from its ancestor's geometry, as sharp as any other); widths and
-// radii are the style's pixels times the ratio, whatever the level. Consecutive features of one
-// layer that look the same are drawn as one path. Features of an overzoomed cell whose box misses
+// radii are the style's pixels times the ratio, whatever the level. Consecutive line features of
+// one layer that look the same are drawn as one path. Features of an overzoomed cell whose box misses
 // the cell (with a margin for wide lines) are skipped.
 class VectorTileRenderer {
 public:
