@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -33,6 +34,20 @@ std::shared_ptr<vqmap::VectorMapLayer> addVectorTiles(vqmap::HxMap& hx, const st
         return nullptr;
     }
     return layer;
+}
+
+std::vector<char*> withoutStyleOption(int argc, char** argv) {
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--style" || arg == "-style") {
+            ++i;  // and its value
+        } else if (!arg.starts_with("--style=") && !arg.starts_with("-style=")) {
+            kept.push_back(argv[i]);
+        }
+    }
+    kept.push_back(nullptr);
+    return kept;
 }
 
 std::string vectorCredit(const vqmap::Layer* layer) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vqmap {
 class HxMap;
@@ -17,6 +18,10 @@ namespace vqmap_view {
 // style's warnings are printed once.
 std::shared_ptr<vqmap::VectorMapLayer> addVectorTiles(vqmap::HxMap& hx, const std::string& source,
                                                       const std::string& styleFile, std::string& error);
+
+// The program's arguments without "--style FILE" (nor "--style=FILE"), null-terminated, for Qt,
+// which reads --style as its own widget style.
+std::vector<char*> withoutStyleOption(int argc, char** argv);
 
 // The credit line of a vector tile layer's style (its first source's attribution); empty for
 // anything else.

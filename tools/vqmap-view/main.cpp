@@ -74,6 +74,7 @@ vqmap::ArgParser makeParser() {
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
          "       [--wfs URL TYPE]...",
+         "--vector-tiles FILE|DIR|URL --style FILE [the options above but --tiles]",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
     parser.addOption("vector-tiles", "FILE|DIR|URL", "vector tiles (.mbtiles, {z}/{x}/{y} folder, or template)");
@@ -198,7 +199,7 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
         options.style = *parser.value("style");
         if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) is required";
+        problem = "--tiles DIR|FILE.mbtiles is required (or --vector-tiles SOURCE with --style FILE)";
     } else if (const std::filesystem::path tiles = *parser.value("tiles");
                !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
         problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
@@ -298,7 +299,10 @@ int main(int argc, char** argv) {
         std::cout << vqmap::formatNumber(value) << '\n';
         return std::isfinite(value) ? 0 : 1;
     }
-    QApplication app(argc, argv);
+    // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
+    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    QApplication app(qtArgc, qtArgs.data());
     // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
     // failure.
     vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
