@@ -121,6 +121,17 @@ TEST_F(VectorMapLayerTest, PastTheLastLevelACellIsDrawnFromItsAncestorsGeometry)
     EXPECT_EQ(picture->getPixel32(128, 128) & 0xFFFFFF, 0xFFFFFFu) << "column 7: the stage's white";
 }
 
+// Cells that share an ancestor decode it once: a column entering the view after the files are gone
+// is still drawn, from the tile decoded for its neighbours.
+TEST_F(VectorMapLayerTest, CellsOfOneAncestorFetchAndDecodeItOnce) {
+    auto layer = show(folderOfLevel2(2048, 4096), 4);  // land on the right half of each tile
+    settle(*layer);
+    std::filesystem::remove_all(temp_.path() / "2");
+    root_->doMove(-512, 0);  // columns 10 and 11 enter, the right half of tile 2 (8 and 9 were in view)
+    settle(*layer);
+    EXPECT_EQ(stage_.renderToBitmap()->getPixel32(384, 128), test::kLandArgb);
+}
+
 TEST_F(VectorMapLayerTest, AtRatioTwoCellsAreDrawnAtTwiceTheirPixelsAndAgainWhenTheRatioChanges) {
     auto layer = show(folderOfLevel2(), 2, 2);
     settle(*layer);

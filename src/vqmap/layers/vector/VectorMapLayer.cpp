@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vqmap/layers/vector/DecodedTileCache.hpp"
 #include "vqmap/layers/vector/VectorTileLoader.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
 #include "vqmap/space/Cell.hpp"
@@ -40,6 +41,7 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
         DebugSignal::dispatchMessage("VectorMapLayer", "no tiles from the source: " + source_.getProblem());
     drawing_->renderer = std::make_shared<const VectorTileRenderer>(std::move(style));
     drawing_->decoder = std::make_shared<const MvtDecoder>();
+    drawing_->decoded = std::make_shared<DecodedTileCache>();
     setTileLoaderMaker([drawing = std::shared_ptr<const VectorTileDrawing>(drawing_)] {
         return std::make_unique<VectorTileLoader>(drawing);
     });

@@ -1,8 +1,10 @@
 #include "vqmap/layers/vector/VectorTileLoader.hpp"
 
 #include <charconv>
+#include <functional>
 #include <utility>
 
+#include "vqmap/layers/vector/DecodedTileCache.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
@@ -68,9 +70,14 @@ void VectorTileLoader::load(const std::string& address, const Request& request) 
         view_.column = parsed->column;
         view_.row = parsed->row;
     }
+    tileAddress_ = parsed ? parsed->tile : address;
+    if (auto decoded = drawing_->decoded ? drawing_->decoded->find(tileAddress_) : nullptr) {
+        draw(nullptr, std::move(decoded));  // delivered later all the same: jobs never run inside submit
+        return;
+    }
     bytes_.setMaxBytes(request.maxBytes);
     bytes_.setCache(request.cache);
-    bytes_.load(parsed ? parsed->tile : address);
+    bytes_.load(tileAddress_);
 }
 
 void VectorTileLoader::close() {
@@ -78,16 +85,23 @@ void VectorTileLoader::close() {
     job_.reset();  // the last handle: the job is cancelled
 }
 
-void VectorTileLoader::onBytes(const ByteLoader::Bytes& bytes) {
+void VectorTileLoader::onBytes(const ByteLoader::Bytes& bytes) { draw(bytes, nullptr); }
+
+void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const VectorTile> decoded) {
     // Captured by value: the job sees nothing of this loader, which may be gone when it runs.
-    std::function<Drawn(const JobToken&)> work = [bytes, view = view_, drawing = drawing_](const JobToken& token) {
+    std::function<Drawn(const JobToken&)> work = [bytes = std::move(bytes), decoded = std::move(decoded),
+                                                  view = view_, drawing = drawing_](const JobToken& token) {
         Drawn drawn;
-        MvtDecodeResult decoded = drawing->decoder->decode(*bytes);
-        if (!decoded.ok()) {
-            drawn.error = "not a vector tile: " + decoded.error;
-            return drawn;
+        std::shared_ptr<const VectorTile> tile = decoded;
+        if (!tile) {
+            MvtDecodeResult result = drawing->decoder->decode(*bytes);
+            if (!result.ok()) {
+                drawn.error = "not a vector tile: " + result.error;
+                return drawn;
+            }
+            tile = drawn.decoded = std::make_shared<const VectorTile>(std::move(*result.tile));
         }
-        drawn.bitmap = drawing->renderer->draw(*decoded.tile, view, &token);
+        drawn.bitmap = drawing->renderer->draw(*tile, view, &token);
         return drawn;
     };
     job_ = WorkerPool::shared().submit<Drawn>(std::move(work), [this](Drawn&& drawn) { onDrawn(std::move(drawn)); });
@@ -97,6 +111,7 @@ void VectorTileLoader::onFetchError(const LoadError& error) { onError.dispatch(e
 
 void VectorTileLoader::onDrawn(Drawn&& drawn) {
     job_.reset();
+    if (drawn.decoded && drawing_->decoded) drawing_->decoded->put(tileAddress_, std::move(drawn.decoded));
     if (drawn.bitmap) {
         const std::shared_ptr<BitmapData> bitmap = std::move(drawn.bitmap);
         onComplete.dispatch(bitmap);

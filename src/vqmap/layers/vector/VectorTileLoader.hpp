@@ -12,6 +12,7 @@
 
 namespace vqmap {
 
+class DecodedTileCache;
 class Job;
 class MvtDecoder;
 
@@ -33,17 +34,19 @@ struct VectorTileAddress {
 };
 
 // What a vector tile layer shares with its loaders, on the UI thread: the renderer (with its
-// style snapshot), the decoder and the density to draw at, read at each load.
+// style snapshot), the decoder, the tiles decoded last and the density to draw at, read at each load.
 struct VectorTileDrawing {
     std::shared_ptr<const VectorTileRenderer> renderer;
     std::shared_ptr<const MvtDecoder> decoder;
+    std::shared_ptr<DecodedTileCache> decoded;
     double sizePx = 256;
     double pixelRatio = 1;
 };
 
 // A tile's loader for vector tiles: fetches the tile's bytes (files, mbtiles: and http(s): with the
 // disk cache, failures marked transient as the fetch has them, so the tile's retries apply), then
-// decodes and draws them on the worker pool; the bitmap comes back on the UI thread. close()
+// decodes and draws them on the worker pool; the bitmap comes back on the UI thread, the decoded
+// tile into the drawing's cache. A tile found there is drawn without a fetch or a decode. close()
 // abandons the fetch and cancels the job, so a cell that left the view costs nothing more. A tile
 // that does not decode fails with "not a vector tile: <reason>".
 class VectorTileLoader : public TileLoader {
@@ -59,15 +62,18 @@ public:
 private:
     struct Drawn {
         std::shared_ptr<BitmapData> bitmap;
+        std::shared_ptr<const VectorTile> decoded;  // when this job decoded it
         std::string error;
     };
     void onBytes(const ByteLoader::Bytes& bytes);
+    void draw(ByteLoader::Bytes bytes, std::shared_ptr<const VectorTile> decoded);
     void onFetchError(const LoadError& error);
     void onDrawn(Drawn&& drawn);
 
     std::shared_ptr<const VectorTileDrawing> drawing_;
     ByteLoader bytes_;
     VectorTileView view_;
+    std::string tileAddress_;  // of the bytes, the cache's key
     std::shared_ptr<Job> job_;
 };
 
