@@ -96,7 +96,9 @@ struct RawOp {
     double radius = 0;
 };
 
-QColor colourOf(const StyleColor& c, double opacity) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a * opacity)); }
+QColor colourOf(const StyleColor& c, double opacity) {
+    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a * opacity));
+}
 
 Qt::PenCapStyle capOf(const StyleLayer& style, const EvaluationContext& context) {
     const std::string_view cap = style.evaluate(StylePropertyId::LineCap, context).asString();
@@ -208,8 +210,9 @@ bool printDrawTable() {
     const double ours = medianMs([&] { benchmark::DoNotOptimize(renderer.draw(in->tile, in->view)); }, 40);
     const double raw = medianMs([&] { benchmark::DoNotOptimize(drawRaw(ops)); }, 40);
     std::printf("Drawing tile 15/5239/12667 at %d px with streets.json (median of 40):\n", kSide);
-    std::printf("  VectorTileRenderer       %8.2f ms\n  raw QPainter, same paths %8.2f ms\n  ratio %.2fx (goal <= 1.2x)\n",
-                ours, raw, ours / raw);
+    std::printf(
+        "  VectorTileRenderer       %8.2f ms\n  raw QPainter, same paths %8.2f ms\n  ratio %.2fx (goal <= 1.2x)\n",
+        ours, raw, ours / raw);
 
     // Heap of one drawn tile: the operator-new peak over decode and draw (the tile model, paths)
     // plus the bitmap's pixels (malloc'd by Qt), and what stays: the bitmap alone.
@@ -224,11 +227,12 @@ bool printDrawTable() {
         benchmark::DoNotOptimize(bitmap);
     }
     const std::size_t pixels = std::size_t{kSide} * kSide * 4;
-    std::printf("Memory per drawn tile: peak %.2f MiB (decoded tile %.2f MiB, bytes %.2f KiB, bitmap %.2f MiB); "
-                "kept %.2f MiB (the bitmap)\n",
-                static_cast<double>(peak.load() - before + pixels) / (1 << 20),
-                static_cast<double>(modelBytes) / (1 << 20), static_cast<double>(in->bytes.size()) / 1024.0,
-                static_cast<double>(pixels) / (1 << 20), static_cast<double>(pixels) / (1 << 20));
+    std::printf(
+        "Memory per drawn tile: peak %.2f MiB (decoded tile %.2f MiB, bytes %.2f KiB, bitmap %.2f MiB); "
+        "kept %.2f MiB (the bitmap)\n",
+        static_cast<double>(peak.load() - before + pixels) / (1 << 20), static_cast<double>(modelBytes) / (1 << 20),
+        static_cast<double>(in->bytes.size()) / 1024.0, static_cast<double>(pixels) / (1 << 20),
+        static_cast<double>(pixels) / (1 << 20));
     return true;
 }
 

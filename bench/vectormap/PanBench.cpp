@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -68,7 +68,8 @@ std::filesystem::path bakeRaster(const std::shared_ptr<const StyleDocument>& sty
                         for (int px = 0; px < 256; ++px) image.setPixel(px, py, bitmap->getPixel32(px, py));
                     const auto dir = folder / std::to_string(kLevel) / std::to_string(x * 4 + static_cast<int>(c));
                     std::filesystem::create_directories(dir);
-                    image.save(QString::fromStdString((dir / (std::to_string(y * 4 + static_cast<int>(r)) + ".png")).string()));
+                    image.save(QString::fromStdString(
+                        (dir / (std::to_string(y * 4 + static_cast<int>(r)) + ".png")).string()));
                 }
             }
         }
@@ -138,11 +139,12 @@ Figures pan(const std::shared_ptr<TileLayer>& layer, int frames) {
         for (int i = 0; i < 30; ++i) frame(false, {});
         const auto post = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
             const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QCoreApplication::postEvent(&widget, new QMouseEvent(type, at, widget.mapToGlobal(at), button, buttons,
-                                                                 Qt::NoModifier));
+            QCoreApplication::postEvent(
+                &widget, new QMouseEvent(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier));
         };
         const auto at = [](int i) {
-            return QPointF(540 + 380 * std::sin(2 * std::numbers::pi * i / 300), 960 + 700 * std::sin(2 * std::numbers::pi * i / 520));
+            return QPointF(540 + 380 * std::sin(2 * std::numbers::pi * i / 300),
+                           960 + 700 * std::sin(2 * std::numbers::pi * i / 520));
         };
         frame(true, [&] { post(QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
         for (int i = 1; i <= frames; ++i) frame(true, [&] { post(QEvent::MouseMove, at(i), Qt::LeftButton); });
@@ -158,12 +160,14 @@ void printPanTable(int frames) {
     const auto raster = bakeRaster(style);
     const Figures vector = pan(VectorMapLayer::over("V", (fixtureTiles() / "{z}-{x}-{y}.mvt").string(), style), frames);
     const Figures image = pan(OpenStreetLocalLayer::overFolder("R", raster), frames);
-    std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms):\n", frames, kWidth, kHeight, kLevel);
+    std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms):\n", frames, kWidth, kHeight,
+                kLevel);
     std::printf("  vector tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(vector.paintMs, 0.5),
                 percentile(vector.paintMs, 0.95), percentile(vector.frameMs, 0.95));
     std::printf("  raster tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(image.paintMs, 0.5),
                 percentile(image.paintMs, 0.95), percentile(image.frameMs, 0.95));
-    std::printf("  paint p95 ratio %.2fx (goal <= 1.3x)\n", percentile(vector.paintMs, 0.95) / percentile(image.paintMs, 0.95));
+    std::printf("  paint p95 ratio %.2fx (goal <= 1.3x)\n",
+                percentile(vector.paintMs, 0.95) / percentile(image.paintMs, 0.95));
 }
 
 }  // namespace vqmap_bench

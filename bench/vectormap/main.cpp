@@ -1,6 +1,7 @@
 // bench_vectormap: vector tiles drawn with a style. Prints the side-by-side summary first (the
-// renderer against raw QPainter, memory per tile, panning over vector against raster tiles), then runs the Google Benchmark cases (none
-// when the fixture package is missing). Runs inside a QApplication (the pan shows a StageWidget, offscreen by default).
+// renderer against raw QPainter, memory per tile, panning over vector against raster tiles), then runs the Google
+// Benchmark cases (none when the fixture package is missing). Runs inside a QApplication (the pan shows a StageWidget,
+// offscreen by default).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 namespace vqmap_bench {
 bool printDrawTable();
 void printPanTable(int frames);
-}
+}  // namespace vqmap_bench
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -45,7 +45,9 @@ std::pair<double, double> middle(const std::map<std::string, std::string>& metad
         const vqmap::Extent read = vqmap::Extent::fromString(center->second + ",0");
         if (std::isfinite(read.minX) && std::isfinite(read.minY)) return {read.minX, read.minY};
     }
-    if (coverage.bounds) return {(coverage.bounds->minX + coverage.bounds->maxX) / 2, (coverage.bounds->minY + coverage.bounds->maxY) / 2};
+    if (coverage.bounds)
+        return {(coverage.bounds->minX + coverage.bounds->maxX) / 2,
+                (coverage.bounds->minY + coverage.bounds->maxY) / 2};
     return {0, 0};
 }
 
@@ -59,7 +61,8 @@ void add(const vqmap::VectorTile& tile, Sample& sample) {
         for (std::size_t i = 0; i < layer.featureCount(); ++i)
             ++figures.types[static_cast<std::size_t>(layer.feature(i).type())];
         for (const std::string& key : layer.keys()) {
-            if (std::find(figures.keys.begin(), figures.keys.end(), key) == figures.keys.end()) figures.keys.push_back(key);
+            if (std::find(figures.keys.begin(), figures.keys.end(), key) == figures.keys.end())
+                figures.keys.push_back(key);
         }
     }
 }
@@ -71,7 +74,8 @@ Sample sampleTiles(vqmap::MbTilesReader& reader, const vqmap::MbTilesCoverage& c
     const double side = std::ldexp(1.0, sample.level);
     const double phi = std::clamp(lat, -85.0511, 85.0511) * std::numbers::pi / 180;
     const auto column = static_cast<std::int64_t>(std::floor((lon + 180) / 360 * side));
-    const auto row = static_cast<std::int64_t>(std::floor((1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * side));
+    const auto row =
+        static_cast<std::int64_t>(std::floor((1 - std::asinh(std::tan(phi)) / std::numbers::pi) / 2 * side));
     const vqmap::MvtDecoder decoder;
     std::vector<std::uint8_t> bytes;
     std::string message;
@@ -92,7 +96,8 @@ Sample sampleTiles(vqmap::MbTilesReader& reader, const vqmap::MbTilesCoverage& c
     return sample;
 }
 
-void writeText(const std::string& path, const vqmap::VectorTileSource& source, const Sample& sample, std::ostream& out) {
+void writeText(const std::string& path, const vqmap::VectorTileSource& source, const Sample& sample,
+               std::ostream& out) {
     const vqmap::MbTilesCoverage& coverage = source.getCoverage();
     out << "File: " << vqmap::quoteForMessage(path, 400) << "\nKind: vector MBTiles (pbf)\nLevels: " << coverage.minZoom
         << " to " << coverage.maxZoom << '\n';
@@ -124,14 +129,16 @@ std::string jsonList(const std::vector<std::string>& texts) {
     return list + "]";
 }
 
-void writeJson(const std::string& path, const vqmap::VectorTileSource& source, const Sample& sample, std::ostream& out) {
+void writeJson(const std::string& path, const vqmap::VectorTileSource& source, const Sample& sample,
+               std::ostream& out) {
     const vqmap::MbTilesCoverage& coverage = source.getCoverage();
     out << "{\"path\":" << JsonText::string(path) << ",\"kind\":\"vector MBTiles\",\"minzoom\":" << coverage.minZoom
         << ",\"maxzoom\":" << coverage.maxZoom << ",\"bounds\":"
-        << (coverage.bounds ? "[" + vqmap::formatNumber(coverage.bounds->minX) + "," + vqmap::formatNumber(coverage.bounds->minY) +
-                                  "," + vqmap::formatNumber(coverage.bounds->maxX) + "," +
-                                  vqmap::formatNumber(coverage.bounds->maxY) + "]"
-                            : "null")
+        << (coverage.bounds
+                ? "[" + vqmap::formatNumber(coverage.bounds->minX) + "," + vqmap::formatNumber(coverage.bounds->minY) +
+                      "," + vqmap::formatNumber(coverage.bounds->maxX) + "," +
+                      vqmap::formatNumber(coverage.bounds->maxY) + "]"
+                : "null")
         << ",\"listedLayers\":" << jsonList(source.getLayerNames()) << ",\"sample\":{\"level\":" << sample.level
         << ",\"asked\":" << sample.asked << ",\"found\":" << sample.found << "},\"layers\":[";
     for (std::size_t l = 0; l < sample.layers.size(); ++l) {

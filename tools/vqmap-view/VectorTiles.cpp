@@ -27,8 +27,8 @@ std::shared_ptr<vqmap::VectorMapLayer> addVectorTiles(vqmap::HxMap& hx, const st
         return nullptr;
     }
     for (const std::string& warning : read.document->warnings) std::cerr << "vqmap-view: style: " << warning << '\n';
-    auto layer = hx.addLayer(vqmap::VectorMapLayer::over(
-        "VECTOR", source, std::make_shared<const vqmap::StyleDocument>(*read.document)));
+    auto layer = hx.addLayer(
+        vqmap::VectorMapLayer::over("VECTOR", source, std::make_shared<const vqmap::StyleDocument>(*read.document)));
     if (!layer->getSource().getProblem().empty()) {
         error = vqmap::quoteForMessage(source, 200) + ": " + layer->getSource().getProblem();
         return nullptr;

@@ -1,5 +1,6 @@
-// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT] [--level L]
-// [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y tile folder, an MBTiles file or vector tiles,
+// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT]
+// [--level L] [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y
+// tile folder, an MBTiles file or vector tiles drawn with a style,
 // panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
 // coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
 // once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's

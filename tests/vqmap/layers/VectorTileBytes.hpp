@@ -1,9 +1,9 @@
 #pragma once
 
-#include <protozero/pbf_writer.hpp>
 #include <zlib.h>
 
 #include <cstdint>
+#include <protozero/pbf_writer.hpp>
 #include <string>
 #include <vector>
 
@@ -31,8 +31,8 @@ inline std::string landTile(std::int32_t left = 0, std::int32_t right = 4096) {
             protozero::pbf_writer f(feature);
             f.add_uint64(1, 1);
             f.add_enum(3, 3);  // polygon
-            const std::vector<std::uint32_t> geometry = {9,  zigzag(left), 0, 3 << 3 | 2, zigzag(right - left), 0, 0,
-                                                         zigzag(4096),     zigzag(left - right), 0, 15};
+            const std::vector<std::uint32_t> geometry = {
+                9, zigzag(left), 0, 3 << 3 | 2, zigzag(right - left), 0, 0, zigzag(4096), zigzag(left - right), 0, 15};
             f.add_packed_uint32(4, geometry.begin(), geometry.end());
         }
         writer.add_message(2, feature);

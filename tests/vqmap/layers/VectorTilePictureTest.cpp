@@ -19,7 +19,7 @@ namespace vqmap {
 namespace {
 
 const std::filesystem::path kFolder = std::filesystem::path(VQMAP_FIXTURES) / "layers/vector";
-constexpr int kChannelTolerance = 2;     // per channel, 0-255
+constexpr int kChannelTolerance = 2;       // per channel, 0-255
 constexpr double kPixelTolerance = 0.002;  // share of pixels allowed beyond it
 
 std::string readFile(const std::filesystem::path& path) {

@@ -26,7 +26,8 @@ VectorTile sampleTile() {
     land.endPolygon();
     land.endFeature();
     tile.layers.push_back(std::move(land));
-    VectorTileLayer road("road", 2, 4096, {"kind"}, {VectorTileValue::ofString("main"), VectorTileValue::ofString("path")});
+    VectorTileLayer road("road", 2, 4096, {"kind"},
+                         {VectorTileValue::ofString("main"), VectorTileValue::ofString("path")});
     road.beginFeature(2, VectorTileGeometryType::LineString);
     road.addPoint({-100, 3136});
     road.addPoint({4200, 3136});

@@ -29,7 +29,8 @@ TEST(VectorTileSourceTest, AddressesOfEachKindOfSource) {
         {"a template, rows from the north and the south", "https://h/{z}/{x}/{y}-{-y}.pbf",
          VectorTileSource::Kind::Template, "https://h/3/5/2-5.pbf"},
         {"a template of files", temp / "{z}-{x}-{y}.mvt", VectorTileSource::Kind::Template, temp / "3-5-2.mvt"},
-        {"a folder takes the ending of its files", temp / "gz", VectorTileSource::Kind::Folder, temp / "gz/3/5/2.mvt.gz"},
+        {"a folder takes the ending of its files", temp / "gz", VectorTileSource::Kind::Folder,
+         temp / "gz/3/5/2.mvt.gz"},
         {"an .mbtiles file", temp / "v.mbtiles", VectorTileSource::Kind::MbTiles,
          "mbtiles:" + temp.str() + "/v.mbtiles?z=3&x=5&y=2"},
     };

@@ -37,10 +37,11 @@ TEST(InfoVectorMbTiles, TheListedLayersAndWhatASampleOfTilesHolds) {
                            "Layer \"land\": 4 features in 4 tiles (Polygon 4)\n  Keys:\n");
     const ProgramRun json = runProgram(VQMAP_INFO_EXE, {"--json", path});
     ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_EQ(json.out, "{\"path\":\"" + path +
-                            "\",\"kind\":\"vector MBTiles\",\"minzoom\":0,\"maxzoom\":2,\"bounds\":null,"
-                            "\"listedLayers\":[\"land\",\"water\"],\"sample\":{\"level\":2,\"asked\":9,\"found\":4},"
-                            "\"layers\":[{\"name\":\"land\",\"tiles\":4,\"geometryTypes\":{\"Polygon\":4},\"keys\":[]}]}\n");
+    EXPECT_EQ(json.out,
+              "{\"path\":\"" + path +
+                  "\",\"kind\":\"vector MBTiles\",\"minzoom\":0,\"maxzoom\":2,\"bounds\":null,"
+                  "\"listedLayers\":[\"land\",\"water\"],\"sample\":{\"level\":2,\"asked\":9,\"found\":4},"
+                  "\"layers\":[{\"name\":\"land\",\"tiles\":4,\"geometryTypes\":{\"Polygon\":4},\"keys\":[]}]}\n");
 }
 
 TEST(InfoVectorMbTiles, AFileOfImagesIsRefused) {

@@ -46,7 +46,7 @@ TEST(ViewVectorTiles, TheCitysBuildingsAndStreetsAreDrawnAtLevel15AndPastTheTile
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string shot = folder / "shot.png";
-        std::vector<std::string> args{"--vector-tiles", kTiles,    "--style",      kStyle, "--center",
+        std::vector<std::string> args{"--vector-tiles",      kTiles,   "--style", kStyle,         "--center",
                                       "-122.44812,37.76637", "--size", "300x300", "--screenshot", shot};
         args.insert(args.end(), row.args.begin(), row.args.end());
         const auto run = runProgram(VQMAP_VIEW_EXE, args, "", {"QT_QPA_PLATFORM=offscreen"});

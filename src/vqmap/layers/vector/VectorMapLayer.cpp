@@ -51,7 +51,7 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
 VectorMapLayer::~VectorMapLayer() = default;
 
 std::shared_ptr<VectorMapLayer> VectorMapLayer::over(std::string id, const std::string& source,
-                                                       std::shared_ptr<const StyleDocument> style) {
+                                                     std::shared_ptr<const StyleDocument> style) {
     OptionRecord options{{"source", source}, {"basis", true}};
     return std::make_shared<VectorMapLayer>(std::move(id), &options, std::move(style));
 }

@@ -33,7 +33,7 @@ public:
 
     // A base map over the source, drawn with the style.
     static std::shared_ptr<VectorMapLayer> over(std::string id, const std::string& source,
-                                                 std::shared_ptr<const StyleDocument> style);
+                                                std::shared_ptr<const StyleDocument> style);
 
     std::string getTileUrl(const Cell& cell) override;
     // Only cells the source's levels and bounds allow get a tile (ancestors for deeper levels).

@@ -89,8 +89,8 @@ void VectorTileLoader::onBytes(const ByteLoader::Bytes& bytes) { draw(bytes, nul
 
 void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const VectorTile> decoded) {
     // Captured by value: the job sees nothing of this loader, which may be gone when it runs.
-    std::function<Drawn(const JobToken&)> work = [bytes = std::move(bytes), decoded = std::move(decoded),
-                                                  view = view_, drawing = drawing_](const JobToken& token) {
+    std::function<Drawn(const JobToken&)> work = [bytes = std::move(bytes), decoded = std::move(decoded), view = view_,
+                                                  drawing = drawing_](const JobToken& token) {
         Drawn drawn;
         std::shared_ptr<const VectorTile> tile = decoded;
         if (!tile) {

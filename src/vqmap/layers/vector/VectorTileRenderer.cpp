@@ -20,7 +20,9 @@ namespace {
 
 // 0xAARRGGBB of a style colour with its opacity multiplied in.
 std::uint32_t argbOf(const StyleColor& c, double opacity) {
-    const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    const auto channel = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
     return channel(c.a * opacity) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
@@ -81,11 +83,14 @@ private:
 
     bool wants(VectorTileGeometryType type) const {
         switch (style_.type) {
-            case StyleLayerType::Fill: return type == VectorTileGeometryType::Polygon;
+            case StyleLayerType::Fill:
+                return type == VectorTileGeometryType::Polygon;
             case StyleLayerType::Line:
                 return type == VectorTileGeometryType::LineString || type == VectorTileGeometryType::Polygon;
-            case StyleLayerType::Circle: return type == VectorTileGeometryType::Point;
-            default: return false;
+            case StyleLayerType::Circle:
+                return type == VectorTileGeometryType::Point;
+            default:
+                return false;
         }
     }
 
@@ -151,7 +156,10 @@ private:
         if (path_.isEmpty()) return;
         if (style_.type == StyleLayerType::Fill) {
             canvas_.fill(path_, fillArgb_);
-            if (outlineArgb_ != 0) canvas_.stroke(path_, StrokeStyle{view_.pixelRatio, outlineArgb_, StrokeStyle::Cap::Butt, StrokeStyle::Join::Miter, {}});
+            if (outlineArgb_ != 0)
+                canvas_.stroke(
+                    path_,
+                    StrokeStyle{view_.pixelRatio, outlineArgb_, StrokeStyle::Cap::Butt, StrokeStyle::Join::Miter, {}});
         } else {
             canvas_.stroke(path_, stroke_);
         }
@@ -187,9 +195,7 @@ void paintBackground(RasterCanvas& canvas, const StyleLayer& style, double zoom)
 
 }  // namespace
 
-int VectorTileView::bitmapSide() const {
-    return std::max(1, static_cast<int>(std::lround(sizePx * pixelRatio)));
-}
+int VectorTileView::bitmapSide() const { return std::max(1, static_cast<int>(std::lround(sizePx * pixelRatio))); }
 
 VectorTileRenderer::VectorTileRenderer(std::shared_ptr<const StyleDocument> style) : style_(std::move(style)) {
     if (!style_) style_ = std::make_shared<const StyleDocument>();

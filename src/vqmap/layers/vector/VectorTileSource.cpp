@@ -1,10 +1,9 @@
 #include "vqmap/layers/vector/VectorTileSource.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
@@ -67,7 +66,8 @@ VectorTileSource VectorTileSource::open(const std::string& location, std::int32_
     if (location.find("{z}") != std::string::npos) {
         source.kind_ = Kind::Template;
         source.coverage_.maxZoom = std::clamp(templateMaxZoom, 0, MbTilesAddress::kMaxLevel);
-    } else if (fs::is_regular_file(location, code) || toLowerAscii(fs::path(location).extension().string()) == ".mbtiles") {
+    } else if (fs::is_regular_file(location, code) ||
+               toLowerAscii(fs::path(location).extension().string()) == ".mbtiles") {
         source.kind_ = Kind::MbTiles;
         source.openMbTiles();
     } else {
@@ -119,7 +119,8 @@ std::string VectorTileSource::address(std::int32_t z, std::int64_t x, std::int64
         case Kind::MbTiles:
             return MbTilesAddress{location_, z, x, y}.format();
         case Kind::Folder:
-            return (fs::path(location_) / std::to_string(z) / std::to_string(x) / (std::to_string(y) + ending_)).string();
+            return (fs::path(location_) / std::to_string(z) / std::to_string(x) / (std::to_string(y) + ending_))
+                .string();
         case Kind::Template:
             break;
     }

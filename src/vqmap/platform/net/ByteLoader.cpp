@@ -14,8 +14,7 @@ ByteLoader::ByteLoader() {
     fetch_ = std::make_unique<ByteFetch>(
         [this](ByteFetch::Result result) {
             const auto* data = reinterpret_cast<const std::uint8_t*>(result.body.constData());
-            const Bytes bytes =
-                std::make_shared<const std::vector<std::uint8_t>>(data, data + result.body.size());
+            const Bytes bytes = std::make_shared<const std::vector<std::uint8_t>>(data, data + result.body.size());
             onComplete.dispatch(bytes);
         },
         [this](LoadError error) { onError.dispatch(error); });
