@@ -5,6 +5,7 @@
 
 #include "MbTilesFile.hpp"
 #include "support/TempFolder.hpp"
+#include "vqmap/layers/vector/VectorTileLoader.hpp"
 #include "vqmap/layers/vector/VectorTileSource.hpp"
 
 namespace vqmap {
@@ -69,6 +70,21 @@ TEST(VectorTileSourceTest, AnMbTilesFileGivesItsLevelsBoundsAndLayersOrWhyItServ
     EXPECT_NE(VectorTileSource::open(temp / "r.mbtiles").getProblem().find("format is \"png\""), std::string::npos);
     EXPECT_NE(VectorTileSource::open(temp / "missing.mbtiles").getProblem(), "");
     EXPECT_NE(VectorTileSource::open(temp.str()).getProblem(), "") << "a folder without tile folders";
+}
+
+TEST(VectorTileSourceTest, ACellsAddressNamesItsSquareOfTheTileAfterTheHash) {
+    const VectorTileAddress address{"mbtiles:/a#b.mbtiles?z=14&x=1&y=2", 19, 5, 12, 30};
+    EXPECT_EQ(address.format(), "mbtiles:/a#b.mbtiles?z=14&x=1&y=2#19/5/12/30");
+    const auto read = VectorTileAddress::parse(address.format());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->tile, address.tile) << "the last hash counts";
+    EXPECT_EQ(read->level, 19);
+    EXPECT_EQ(read->overzoom, 5);
+    EXPECT_EQ(read->column, 12u);
+    EXPECT_EQ(read->row, 30u);
+    for (const char* bad : {"t.pbf", "t.pbf#19/5/32/0", "t.pbf#19/5/0/32", "t.pbf#1/2/3", "t.pbf#1/25/0/0",
+                            "t.pbf#1/-1/0/0", "t.pbf#1/0/0/0/", "t.pbf#a/0/0/0"})
+        EXPECT_FALSE(VectorTileAddress::parse(bad)) << bad;
 }
 
 }  // namespace

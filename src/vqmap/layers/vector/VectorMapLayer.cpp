@@ -60,7 +60,9 @@ const StyleDocument& VectorMapLayer::getStyle() const { return drawing_->rendere
 
 void VectorMapLayer::createCell(const Cell& cell) {
     const MbTilesCoverage& coverage = source_.getCoverage();
-    if (cell.level < coverage.minZoom || !coverage.inBounds(cell.level, cell.m, cell.n)) return;
+    if (cell.level < coverage.minZoom || cell.level - coverage.maxZoom > VectorTileAddress::kMaxOverzoom ||
+        !coverage.inBounds(cell.level, cell.m, cell.n))
+        return;
     if (!source_.getProblem().empty()) return;
     drawing_->pixelRatio = getDevicePixelRatio();
     if (const Space* space = getSpace()) drawing_->sizePx = space->getTileSize();

@@ -13,8 +13,6 @@ namespace vqmap {
 
 namespace {
 
-constexpr std::int32_t kMaxOverzoom = 24;
-
 template <typename T>
 bool readNumber(std::string_view& text, char end, T& out) {
     const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -42,7 +40,7 @@ std::optional<VectorTileAddress> VectorTileAddress::parse(std::string_view text)
     if (!readNumber(rest, '/', address.level) || !readNumber(rest, '/', address.overzoom) ||
         !readNumber(rest, '/', address.column) || !readNumber(rest, '\0', address.row))
         return std::nullopt;
-    if (address.overzoom < 0 || address.overzoom > kMaxOverzoom) return std::nullopt;
+    if (address.overzoom < 0 || address.overzoom > VectorTileAddress::kMaxOverzoom) return std::nullopt;
     const std::uint64_t side = std::uint64_t{1} << address.overzoom;
     if (address.column >= side || address.row >= side) return std::nullopt;
     return address;

@@ -21,6 +21,8 @@ class MvtDecoder;
 //   tiles/14/2620/6332.pbf#19/5/12/30
 // The part after '#' is never sent or looked up: the disk cache and the file see the tile's own.
 struct VectorTileAddress {
+    static constexpr std::int32_t kMaxOverzoom = 24;  // levels a cell may lie past its tile's
+
     std::string tile;
     std::int32_t level = 0;
     std::int32_t overzoom = 0;
