@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,7 +62,7 @@ protected:
     void settle(const VectorMapLayer& layer) {
         scheduler_.advance(100);
         ASSERT_TRUE(test::pumpEventsUntil([&] {
-            scheduler_.advance(1);
+            scheduler_.advance(10);
             for (std::size_t i = 0; i < layer.getActive().numTiles(); ++i) {
                 const std::int32_t status = layer.getActive().getTileAt(i)->getStatus();
                 if (status == Tile::QUEUE || status == Tile::LOADING) return false;
@@ -186,6 +187,29 @@ TEST_F(VectorMapLayerTest, EachKindOfSourceDrawsItsTiles) {
         EXPECT_EQ(picture->getPixel32(100, 100) & 0xFFFFFF, 0xFFFFFFu) << source << ": row 1 is not";
         stage_.removeChild(root_.get());
     }
+}
+
+// A server that fails once with 503 is asked again after the retry's wait, as for raster tiles.
+TEST_F(VectorMapLayerTest, ATileThatFailedForAWhileIsAskedAgain) {
+    Tile::setRetry(TileRetry{.maxRetries = 3, .firstDelayMs = 1000, .factor = 2, .maxDelayMs = 30000, .jitter = 0});
+    const struct Restore {
+        ~Restore() { Tile::setRetry(TileRetry::none()); }
+    } restore;
+    test::LoopbackServer server;
+    std::atomic<int> asked{0};
+    server.server().Get(R"(/t/2/(\d)/(\d)\.pbf)", [&](const httplib::Request&, httplib::Response& res) {
+        if (asked++ == 0) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(test::landTile(), "application/x-protobuf");
+    });
+    auto layer = show(server.url("/t/{z}/{x}/{y}.pbf"), 2);
+    settle(*layer);
+    EXPECT_EQ(asked.load(), 10) << "nine tiles, one of them twice";
+    EXPECT_EQ(stage_.renderToBitmap()->getPixel32(100, 400), test::kLandArgb);
+    for (std::size_t i = 0; i < layer->getActive().numTiles(); ++i)
+        EXPECT_TRUE(layer->getActive().getTileAt(i)->getBitmapData()) << i;
 }
 
 }  // namespace
