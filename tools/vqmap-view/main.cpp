@@ -1,5 +1,6 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]
-// [--screenshot FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file,
+// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT]
+// [--level L] [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y
+// tile folder, an MBTiles file or vector tiles drawn with a style,
 // panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
 // coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
 // once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's
@@ -20,12 +21,14 @@
 #include <vector>
 
 #include "DataLayers.hpp"
+#include "VectorTiles.hpp"
 #include "SketchMeasure.hpp"
 #include "ViewerControls.hpp"
 #include "WmsFailures.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
@@ -52,6 +55,8 @@ constexpr double kMaxRatio = 8;  // device pixels per window pixel
 
 struct Options {
     std::filesystem::path tiles;
+    std::optional<std::string> vectorTiles;  // with style: the base map is drawn from vector tiles
+    std::string style;
     double lon = 121.5654;  // Taipei
     double lat = 25.0330;
     double level = 15;
@@ -76,8 +81,11 @@ vqmap::ArgParser makeParser() {
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]...\n"
          "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]...",
+         "--vector-tiles FILE|DIR|URL --style FILE [the options above but --tiles]",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\" [--exact]"});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
+    parser.addOption("vector-tiles", "FILE|DIR|URL", "vector tiles (.mbtiles, {z}/{x}/{y} folder, or template)");
+    parser.addOption("style", "FILE", "the style the vector tiles are drawn with");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
@@ -201,8 +209,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     Options options;
     if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
+    } else if (parser.value("vector-tiles") && !parser.value("style")) {
+        problem = "--vector-tiles wants --style FILE";
+    } else if (parser.value("vector-tiles")) {
+        options.vectorTiles = parser.value("vector-tiles");
+        options.style = *parser.value("style");
+        if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR|FILE.mbtiles is required";
+        problem = "--tiles DIR|FILE.mbtiles is required (or --vector-tiles SOURCE with --style FILE)";
     } else if (const std::filesystem::path tiles = *parser.value("tiles");
                !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
         problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
@@ -306,7 +320,10 @@ int main(int argc, char** argv) {
     }
     if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
     vqmap::QtStartup::quietNotes();
-    QApplication app(argc, argv);
+    // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
+    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    QApplication app(qtArgc, qtArgs.data());
     // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
     // retried after a passing failure.
     const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
@@ -323,7 +340,14 @@ int main(int argc, char** argv) {
     auto view = std::make_shared<vqmap::FxMap>();
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
-    auto layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    std::string problem;
+    std::shared_ptr<vqmap::TileLayer> layer;
+    if (options->vectorTiles) {
+        layer = vqmap_view::addVectorTiles(hx, *options->vectorTiles, options->style, problem);
+        if (!layer) std::cerr << "vqmap-view: " << problem << ": the map stays blank\n";
+    } else {
+        layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    }
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(layer.get());
     if (file && !file->getProblem().empty())
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
@@ -332,7 +356,6 @@ int main(int argc, char** argv) {
         for (const std::string& note : file->getNotes())
             std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": " << note << '\n';
     }
-    std::string problem;
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
@@ -347,7 +370,9 @@ int main(int argc, char** argv) {
     });
     view->setLayoutSize(options->width, options->height);
     stage->addChild(view);
-    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(options->tiles);
+    const std::string credit = file                   ? file->getAttribution()
+                               : options->vectorTiles ? vqmap_view::vectorCredit(layer.get())
+                                                      : vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
     // WGS 84 degrees, applied by the first layout pass once the map has its size.
     view->setCenter(options->lon, options->lat, options->level);

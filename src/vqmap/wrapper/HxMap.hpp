@@ -51,6 +51,7 @@ class Settings;
 class Style;
 class TileCacheLayer;
 class TmsLayer;
+class VectorMapLayer;
 class ViewHistory;
 class WfsLayer;
 class Wms2Layer;
@@ -271,6 +272,11 @@ public:
                                                           std::optional<std::string> extension = {});  // "png"
     std::shared_ptr<GeoforceLayer> addGeoforceLayer(std::string id, std::string url, std::string layers,
                                                     std::optional<std::string> extension = {});  // "jpg"
+    // Vector tiles drawn with a style (VectorMapLayer), a base map, by the same rules. source: an
+    // .mbtiles file, a {z}/{x}/{y} folder or an address template; styleJson: the style document's
+    // text. A style that cannot be read is reported as ("VectorMapLayer", "style: <why>") and the
+    // layer draws nothing.
+    std::shared_ptr<VectorMapLayer> addVectorTileLayer(std::string id, std::string source, std::string_view styleJson);
     // Service layers, by the same rules. BlueMarbleLayer takes no options of the caller; a
     // Fusion layer starts its table's description when made (a refused one abandons it).
     std::shared_ptr<BlueMarbleLayer> addBlueMarbleLayer(std::string id);
