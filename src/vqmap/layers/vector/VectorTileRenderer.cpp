@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "vqmap/layers/vector/SquareClip.hpp"
 #include "vqmap/layers/vector/TileStyleFeature.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
@@ -60,6 +62,7 @@ public:
         cull_ = view.overzoom > 0;
         window_ = Extent{column * cellUnits - margin, row * cellUnits - margin, (column + 1) * cellUnits + margin,
                          (row + 1) * cellUnits + margin};
+        clip_ = SquareClip(window_);
     }
 
     void paint() {
@@ -136,11 +139,32 @@ private:
         for (std::size_t p = 0; p < geometry.partCount(); ++p) {
             const auto part = geometry.part(p);
             if (part.empty()) continue;
+            if (cull_) {
+                appendClipped(part, rings);
+                continue;
+            }
             path_.moveTo(static_cast<float>(part[0].x), static_cast<float>(part[0].y));
             for (std::size_t i = 1; i < part.size(); ++i)
                 path_.lineTo(static_cast<float>(part[i].x), static_cast<float>(part[i].y));
             if (rings) path_.close();
         }
+    }
+
+    // A cell drawn from its ancestor takes only the geometry near it, cut at the window.
+    void appendClipped(std::span<const TilePoint> part, bool ring) {
+        const auto addRun = [this](const std::vector<SquareClip::Point>& run) {
+            path_.moveTo(static_cast<float>(run[0].x), static_cast<float>(run[0].y));
+            for (std::size_t i = 1; i < run.size(); ++i)
+                path_.lineTo(static_cast<float>(run[i].x), static_cast<float>(run[i].y));
+        };
+        if (ring) {
+            const auto& cut = clip_.ring(part);
+            if (cut.empty()) return;
+            addRun(cut);
+            path_.close();
+            return;
+        }
+        for (const auto& run : clip_.line(part)) addRun(run);
     }
 
     void drawCircles(const VectorTileGeometry& geometry, const EvaluationContext& context) {
@@ -173,6 +197,7 @@ private:
     double scale_ = 1;
     bool cull_ = false;
     Extent window_;
+    SquareClip clip_{Extent{}};
     VectorPath path_;
     std::uint32_t fillArgb_ = 0;
     std::uint32_t outlineArgb_ = 0;

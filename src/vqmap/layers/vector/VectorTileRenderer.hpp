@@ -34,8 +34,9 @@ struct VectorTileView {
 // layers are left to label placement. Geometry is scaled from tile units to the cell (so a cell
 // past the last level is drawn from its ancestor's geometry, as sharp as any other); widths and
 // radii are the style's pixels times the ratio, whatever the level. Consecutive line features of
-// one layer that look the same are drawn as one path. Features of an overzoomed cell whose box misses
-// the cell (with a margin for wide lines) are skipped.
+// one layer that look the same are drawn as one path. An overzoomed cell skips the features whose
+// box misses it and cuts the others to it (SquareClip), both with a margin of a quarter cell for
+// wide lines.
 class VectorTileRenderer {
 public:
     explicit VectorTileRenderer(std::shared_ptr<const StyleDocument> style);
