@@ -41,7 +41,10 @@ void VQBPoint::renderGeometryAt(Graphics& graphics, int32_t index, double center
     const auto [begin, end] = geometrySpan(index, nodeLimit());
     graphics.lineStyle(style.getLineWidth(), static_cast<uint32_t>(style.getLineColor()));
     graphics.beginFill(static_cast<uint32_t>(style.getFillColor()), style.getFillAlpha());
-    for (std::size_t i = begin; i < end; ++i) renderPoint(graphics, static_cast<int32_t>(i), centerX, centerY, scale);
+    const double size = POINT_SIZE * style.getPointScale();
+    for (std::size_t i = begin; i < end; ++i) {
+        renderPoint(graphics, static_cast<int32_t>(i), centerX, centerY, scale, size);
+    }
     graphics.endFill();
 }
 
@@ -84,9 +87,10 @@ void VQBPoint::getPointExtent(int32_t nodeIndex, Extent& extent) const {
     widenByNodes(i, i + 1, extent);
 }
 
-void VQBPoint::renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY, double scale) const {
+void VQBPoint::renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY, double scale,
+                           double size) const {
     const std::size_t i = checkedNode(nodeIndex);
-    graphics.drawRect((srcXs.vector[i] - centerX) * scale, (centerY - srcYs.vector[i]) * scale, POINT_SIZE, POINT_SIZE);
+    graphics.drawRect((srcXs.vector[i] - centerX) * scale, (centerY - srcYs.vector[i]) * scale, size, size);
 }
 
 }  // namespace vqmap

@@ -28,8 +28,9 @@ public:
     std::shared_ptr<GeoPoint> getPoint(int32_t nodeIndex) const;
     // Widens extent to take the node in.
     void getPointExtent(int32_t nodeIndex, Extent& extent) const;
-    // The node's square, without pen settings.
-    void renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY, double scale) const;
+    // The node's square of size pixels, without pen settings.
+    void renderPoint(Graphics& graphics, int32_t nodeIndex, double centerX, double centerY, double scale,
+                     double size = 2) const;
 
 private:
     std::size_t checkedNode(int32_t nodeIndex) const;

@@ -81,7 +81,7 @@ void TileLayer::createCell(const Cell& cell) {
     if (const Space* space = getSpace()) active_->getTileAt(active_->numTiles() - 1)->setCellSize(space->getTileSize());
     // The announced text is only made for someone to hear it.
     if (DebugSignal::getInstance().onMessage.getNumListeners() > 0)
-        DebugSignal::dispatchMessage("TileLayer", redactUrl(url));
+        DebugSignal::dispatchMessage("TileLayer", url);  // the channel hides keys (redactAddress)
 }
 
 void TileLayer::removeCell(const Cell& cell) { active_->removeCell(cell); }

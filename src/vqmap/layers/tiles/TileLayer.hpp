@@ -91,9 +91,11 @@ public:
     std::vector<std::shared_ptr<TileGrid>> getGrids() const;
 
 protected:
-    // The address as announced on the message channel; a source whose addresses carry a secret
-    // hides it here.
-    virtual std::string redactUrl(std::string url) const { return url; }
+    // Tiles made from now on take their pictures from the maker's loaders (see TileLoader); a
+    // source that draws its tiles itself sets it in its constructor, before any tile is made.
+    void setTileLoaderMaker(TileLoader::Maker maker) { *loaderMaker_ = std::move(maker); }
+    // Every cell in view asked for again, into a fresh grid (a base map keeps the old one under it).
+    void reloadCells();
 
 private:
     std::shared_ptr<TileGrid> newGrid();
@@ -103,12 +105,13 @@ private:
     void copyOldGrids(bool on);
     std::string resolveRatio(const std::string& url) const;
     void onPixelRatioChange(Event& event);
-    // Every cell in view asked for again, into a fresh grid (a base map keeps the old one under it).
-    void reloadCells();
 
     std::string proxy_;
     // Shared by all the layer's grids; sized by resize to the cells in view.
-    std::shared_ptr<ObjectPool<Tile>> pool_ = std::make_shared<ObjectPool<Tile>>();
+    // Shared with the pool's factory, which may outlive the layer in a grid still held elsewhere.
+    std::shared_ptr<TileLoader::Maker> loaderMaker_ = std::make_shared<TileLoader::Maker>();
+    std::shared_ptr<ObjectPool<Tile>> pool_ =
+        std::make_shared<ObjectPool<Tile>>([maker = loaderMaker_] { return std::make_shared<Tile>(*maker); });
     std::shared_ptr<TileGrid> active_;
     // What the last address with "{r}" was given; nothing while no address had one.
     mutable std::optional<std::string_view> ratioAsked_;

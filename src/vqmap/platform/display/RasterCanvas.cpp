@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/LabelGlyphs.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/LabelPainting.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
@@ -191,6 +193,15 @@ void RasterCanvas::circle(double x, double y, double radius, std::uint32_t fillA
     s.painter.drawEllipse(centre, radius, radius);
     s.painter.setPen(Qt::NoPen);
     s.painter.setBrush(Qt::NoBrush);
+}
+
+void RasterCanvas::label(const LabelGlyphs& label) {
+    if (state_->finished) return;
+    const State& s = *state_;
+    LabelGlyphs device = label;
+    device.x = label.x * s.scale + s.dx, device.y = label.y * s.scale + s.dy;
+    device.iconX = label.iconX * s.scale + s.dx, device.iconY = label.iconY * s.scale + s.dy;
+    paintLabel(state_->painter, device);
 }
 
 std::shared_ptr<BitmapData> RasterCanvas::finish() {
