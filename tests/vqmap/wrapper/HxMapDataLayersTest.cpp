@@ -265,6 +265,7 @@ TEST_F(DataLayers, KmlPlacemarksAreDrawnInTheirOwnStyle) {
                     std::string(styled ? "<styleUrl>#red</styleUrl>" : "") + square + "</Placemark></Document></kml>");
         putOnStage();
         settle();
+        frames(1);  // the redraw's image delivered
         ASSERT_NE(layer->getBitdata(), nullptr);
         const std::uint32_t argb = layer->getBitdata()->getPixel32(240, 400);
         if (styled) {
