@@ -12,7 +12,7 @@ file(GLOB bake_logic CONFIGURE_DEPENDS ${bake_tool_dir}/*.cpp)
 list(FILTER bake_logic EXCLUDE REGEX "/main\\.cpp$")
 add_library(vqmap_bake_tiles_logic STATIC ${bake_logic})
 target_include_directories(vqmap_bake_tiles_logic PUBLIC ${bake_tool_dir})
-target_link_libraries(vqmap_bake_tiles_logic PUBLIC vqmap vqmap_host vqmap_tools_common PRIVATE vqmap_dev_flags)
+target_link_libraries(vqmap_bake_tiles_logic PUBLIC vqmap vqmap_host vqmap_tools_common PRIVATE nlohmann_json::nlohmann_json vqmap_dev_flags)
 vqmap_program(vqmap-bake-tiles SOURCES ${bake_tool_dir}/main.cpp LIBS vqmap_bake_tiles_logic)
 
 set(VQMAP_TILES_DIR "" CACHE PATH "Tile folder ({level}/{m}/{n}.png) to use instead of baking the default one")

@@ -12,6 +12,12 @@ add_library(vqmap_dev_flags INTERFACE)
 if(VQMAP_DEVELOPER)
     target_compile_options(vqmap_dev_flags INTERFACE
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor)
+    # GCC 12 at -O3 (Release) reports -Wrestrict inside the standard library's std::string
+    # operator+ and insert, on code that overlaps nothing (GCC bug 105329, fixed in GCC 13).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(vqmap_dev_flags INTERFACE $<$<CONFIG:Release>:-Wno-restrict>)
+    endif()
 endif()
 if(VQMAP_WERROR)
     target_compile_options(vqmap_dev_flags INTERFACE -Werror)

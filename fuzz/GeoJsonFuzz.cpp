@@ -1,43 +1,47 @@
-// The tile baker's GeoJSON reader. It reads files only, so the input goes into a scratch file.
-// Any bytes give either features or a message, never a fault; every feature read has the
-// geometry kind its parts fit (a point part holds one position) and finite coordinates.
+// The engine's GeoJSON reader over any bytes: an error with its offset, or buffers whose offsets
+// rise within the level below, one attribute table and one id per geometry, and finite nodes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "FuzzSupport.hpp"
-#include "GeoJsonReader.hpp"
+#include "vqmap/datas/parsers/GeoJsonReader.hpp"
 
 namespace {
-
-namespace bake = vqmap_bake;  // the baker's own namespace
 
 void require(bool condition) {
     if (!condition) std::abort();
 }
 
+void check(const vqmap::VQB& vqb, std::size_t datas, std::size_t ids) {
+    const std::size_t nodes = vqb.srcXs.vector.size();
+    require(vqb.srcYs.vector.size() == nodes && static_cast<std::size_t>(vqb.nodeCount) == nodes);
+    require(vqb.geoms.vector.size() == datas && datas == ids && static_cast<std::size_t>(vqb.geomCount) == datas);
+    const auto rising = [](const auto& offsets, std::size_t limit) {
+        std::int32_t last = 0;
+        for (const std::int32_t offset : offsets.vector) {
+            require(offset >= last && static_cast<std::size_t>(offset) <= limit);
+            last = offset;
+        }
+    };
+    rising(vqb.lines, nodes);
+    rising(vqb.faces, vqb.lines.vector.size());
+    for (std::size_t i = 0; i < nodes; ++i)
+        require(std::isfinite(vqb.srcXs.vector[i]) && std::isfinite(vqb.srcYs.vector[i]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto path = vqmap::fuzz::scratchFolder() / "features.geojson";
-    vqmap::fuzz::writeFile(path, data, size);
-
-    std::vector<bake::GeoFeature> features;
-    std::string error;
-    if (!bake::GeoJsonReader::read(path.string(), features, error)) {
-        require(!error.empty());
+    const vqmap::GeoJsonResult result =
+        vqmap::GeoJsonReader::read(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!result.ok()) {
+        require(result.error->message.rfind("byte ", 0) == 0 && result.vqbPoint->nodeCount == 0);
         return 0;
     }
-    for (const bake::GeoFeature& feature : features) {
-        for (const auto& part : feature.parts) {
-            require(!part.empty());
-            if (feature.kind == bake::GeoFeature::Kind::Point) require(part.size() == 1);
-            for (const auto& position : part) require(std::isfinite(position.x) && std::isfinite(position.y));
-        }
-        feature.property("name");
-    }
+    check(*result.vqbPoint, result.dataPoint.size(), result.idPoint.size());
+    check(*result.vqbLine, result.dataLine.size(), result.idLine.size());
+    check(*result.vqbFace, result.dataFace.size(), result.idFace.size());
     return 0;
 }

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <string_view>
+
+#include "vqmap/platform/host/QtStartup.hpp"
 
 namespace {
 
@@ -131,15 +135,50 @@ bool save(const QImage& image, const QString& path, const char* format) {
     return true;
 }
 
+constexpr const char* kUsage =
+    "usage: lorvane-assets OUTDIR\n"
+    "  Draws the app's pins, GPS icon, splash images and catalogue picture into OUTDIR.\n"
+    "  -h, --help  this text\n";
+
+// The output folder, or none with the exit status: 0 after --help, 2 for anything else.
+std::optional<QString> parseArguments(int argc, char** argv, int& status) {
+    std::optional<QString> out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            status = 0;
+            return std::nullopt;
+        }
+        // "--" ends the options: a folder may begin with a dash after it.
+        const bool option = arg.starts_with('-') && !(i > 1 && std::string_view(argv[i - 1]) == "--");
+        if (arg == "--" && i + 1 < argc) continue;
+        if (option || out) {
+            std::fprintf(stderr, "lorvane-assets: %s %s\n%s", option ? "unknown option" : "unexpected argument",
+                         argv[i], kUsage);
+            status = 2;
+            return std::nullopt;
+        }
+        out = QString::fromLocal8Bit(argv[i]);
+    }
+    if (!out) {
+        std::fprintf(stderr, "lorvane-assets: no output folder\n%s", kUsage);
+        status = 2;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: lorvane-assets OUTDIR\n", stderr);
-        return 2;
-    }
+    int status = 0;
+    const std::optional<QString> folder = parseArguments(argc, argv, status);
+    if (!folder) return status;
+    // Fonts and images need a GUI application object, never a display.
+    vqmap::QtStartup::useOffscreen();
+    vqmap::QtStartup::quietNotes();
     QGuiApplication app(argc, argv);
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString& out = *folder;
     bool ok = true;
     const struct {
         const char* name;

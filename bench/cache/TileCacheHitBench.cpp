@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
+#include "support/PrivateFolder.hpp"
 #include "support/TilePng.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/io/Files.hpp"
@@ -41,7 +42,11 @@ constexpr std::size_t kMaxBytes = 16u << 20;
 
 std::string drawnPng(int i) { return vqmap::bench::streetTilePng(static_cast<unsigned>(i * 7919 + 17)); }
 
-std::filesystem::path benchFolder() { return std::filesystem::temp_directory_path() / "vqmap-bench-cache"; }
+// This run's own: two runs at once never share a cache or remove each other's tiles.
+const std::filesystem::path& benchFolder() {
+    static const bench::PrivateFolder folder("vqmap-bench-cache");
+    return folder.path();
+}
 
 // The tiles, written once into a folder and a cache; a loopback server of the same bytes.
 struct TileSet {
@@ -64,7 +69,6 @@ struct TileSet {
 TileSet& tileSet() {
     static TileSet* set = [] {
         auto* s = new TileSet;
-        std::filesystem::remove_all(benchFolder());
         std::filesystem::create_directories(benchFolder() / "folder");
         s->cache = std::make_shared<TileDiskCache>(benchFolder() / "cache", std::uint64_t{1} << 30);
         for (int i = 0; i < kTiles; ++i) {
@@ -188,7 +192,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     set.server.stop();
     set.serving.join();
-    set.cache.reset();
-    std::filesystem::remove_all(vqmap::benchFolder());
+    set.cache.reset();  // the folder goes at exit, with its PrivateFolder
     return 0;
 }

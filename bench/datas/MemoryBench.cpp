@@ -2,6 +2,7 @@
 // one in ten with a hole), per vertex: the heap at its highest during ShpProvider::open over the
 // heap before, and what the open provider keeps (buffer, index, attribute table). Counted by this
 // program's own operator new and delete (usable sizes of the blocks, so allocator rounding counts).
+// Then the peak of scanning the same file record by record (SHP::scan, vqmap-info's pass).
 #include <malloc.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 
 #include "BenchData.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/datas/parsers/SHP.hpp"
 
 namespace {
 
@@ -68,6 +70,15 @@ void printMemoryLine() {
             "Memory of opening %.0f vertices (%zu polygons): peak %.1f bytes/vertex, kept while open %.1f "
             "bytes/vertex (the coordinates alone: 16)\n",
             vertices, kPolygons, static_cast<double>(highest) / vertices, static_cast<double>(kept) / vertices);
+    }
+    peak.store(live.load());
+    {
+        // vqmap-info's pass: one record at a time, whatever the file's size.
+        vqmap::SHP shp(path);
+        std::size_t records = 0;
+        shp.scan([&records](std::size_t, const vqmap::VQB&) { ++records; });
+        std::printf("Memory of scanning the same %zu records one by one: peak %.1f KiB in all\n", records,
+                    static_cast<double>(peak.load() - before) / 1024.0);
     }
     std::fflush(stdout);
 }

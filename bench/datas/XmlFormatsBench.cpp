@@ -3,7 +3,8 @@
 // installed. Both sides do the whole job: read the file, parse it, and deliver every geometry
 // with its attributes (the engine into geometry buffers and attribute tables, OGR as features).
 // OGR's GML driver is given its schema file (.gfs) before timing, so it does not pre-scan.
-// Each engine row carries "vs OGR" = OGR's time over the engine's (goal >= 2).
+// Each row reads with both in every round, in alternating order, and carries "vs OGR" = OGR's
+// time over the engine's (goal >= 2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,18 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include "support/OgrFeatures.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
-
-#ifdef VQMAP_HAVE_GDAL
-#include <gdal.h>
-#include <ogr_api.h>
-#endif
 
 namespace {
 
@@ -143,11 +139,6 @@ private:
     fs::path folder_;
 };
 
-std::map<std::string, double>& ogrSeconds() {
-    static std::map<std::string, double> seconds;
-    return seconds;
-}
-
 void finish(benchmark::State& state, const fs::path& path, std::size_t features) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(path)));
@@ -155,68 +146,71 @@ void finish(benchmark::State& state, const fs::path& path, std::size_t features)
 }
 
 #ifdef VQMAP_HAVE_GDAL
-// Opens the file with the one driver and fetches every feature; returns the feature count.
-std::size_t readWithOgr(const fs::path& path, const char* driver) {
-    const char* drivers[] = {driver, nullptr};
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-    if (!dataset) return 0;
-    std::size_t count = 0;
-    OGREnvelope envelope{};
-    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-            if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) OGR_G_GetEnvelope(geometry, &envelope);
-            ++count;
-            OGR_F_Destroy(feature);
-        }
-    }
-    GDALClose(dataset);
-    benchmark::DoNotOptimize(envelope);
-    return count;
-}
-
-void BM_OgrRead(benchmark::State& state, const char* driver, bool kml) {
-    GDALAllRegister();
-    const fs::path& path = kml ? Files::get().kml : Files::get().gml;
-    std::size_t features = readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) features = readWithOgr(path, driver);
-    ogrSeconds()[driver] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
-    finish(state, path, features);
-}
-BENCHMARK_CAPTURE(BM_OgrRead, KML, "KML", true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_OgrRead, GML, "GML", false)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
-template <typename Read>
-void runEngine(benchmark::State& state, const fs::path& path, const char* peer, Read read) {
+// A reader of the engine: the features it read.
+using EngineRead = std::size_t (*)(const fs::path& path);
+
+std::size_t readKml(const fs::path& path) {
+    const vqmap::KmlResult result = vqmap::KmlReader::readFile(path);
+    return result.dataPoint.size() + result.dataLine.size() + result.dataFace.size();
+}
+
+std::size_t readGml(const fs::path& path) {
+    const vqmap::GmlResult result = vqmap::GmlReader::readFile(path);
+    return result.dataPoint.size() + result.dataLine.size() + result.dataFace.size();
+}
+
+// Each round reads the file with both, the engine first in even rounds and OGR first in odd
+// ones, so neither always finds the file in the cache the other warmed. The benchmark's time is
+// the engine's; "OGR ms" and "vs OGR" (OGR's time over the engine's) are counters.
+void runSideBySide(benchmark::State& state, const fs::path& path, const char* driver, EngineRead read) {
     std::size_t features = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) features = read(path);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
+    double engineSeconds = 0, ogrSeconds = 0;
+    const auto timed = [](double& total, auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += seconds;
+        return seconds;
+    };
+#ifdef VQMAP_HAVE_GDAL
+    GDALAllRegister();
+    vqmap::bench::readWithOgr(path, driver);  // leaves the GML driver's .gfs beside the file
+#endif
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        double engine = 0;
+        const auto engineRead = [&] { engine = timed(engineSeconds, [&] { features = read(path); }); };
+#ifdef VQMAP_HAVE_GDAL
+        const auto ogrRead = [&] { timed(ogrSeconds, [&] { benchmark::DoNotOptimize(vqmap::bench::readWithOgr(path, driver)); }); };
+        if (round % 2 == 0) {
+            engineRead();
+            ogrRead();
+        } else {
+            ogrRead();
+            engineRead();
+        }
+#else
+        (void)driver;
+        engineRead();
+#endif
+        state.SetIterationTime(engine);
+        ++round;
+    }
     finish(state, path, features);
-    const auto ogr = ogrSeconds().find(peer);
-    if (ogr != ogrSeconds().end()) state.counters["vs OGR"] = ogr->second / seconds;
+    const auto rounds = static_cast<double>(state.iterations());
+    if (ogrSeconds > 0) {
+        state.counters["OGR ms"] = ogrSeconds / rounds * 1e3;
+        state.counters["vs OGR"] = ogrSeconds / engineSeconds;
+    }
 }
 
-void BM_KmlReader(benchmark::State& state) {
-    runEngine(state, Files::get().kml, "KML", [](const fs::path& path) {
-        const vqmap::KmlResult result = vqmap::KmlReader::readFile(path);
-        return result.dataPoint.size() + result.dataLine.size() + result.dataFace.size();
-    });
-}
-BENCHMARK(BM_KmlReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_KmlReader(benchmark::State& state) { runSideBySide(state, Files::get().kml, "KML", readKml); }
+BENCHMARK(BM_KmlReader)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
-void BM_GmlReader(benchmark::State& state) {
-    runEngine(state, Files::get().gml, "GML", [](const fs::path& path) {
-        const vqmap::GmlResult result = vqmap::GmlReader::readFile(path);
-        return result.dataPoint.size() + result.dataLine.size() + result.dataFace.size();
-    });
-}
-BENCHMARK(BM_GmlReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_GmlReader(benchmark::State& state) { runSideBySide(state, Files::get().gml, "GML", readGml); }
+BENCHMARK(BM_GmlReader)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/CounterReporter.hpp"
+#include "support/PrivateFolder.hpp"
 #include "support/TilePng.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/io/Files.hpp"
@@ -56,8 +57,8 @@ struct TileSet {
 const TileSet& tileSet() {
     static const TileSet set = [] {
         TileSet s;
-        const auto dir = std::filesystem::temp_directory_path() / "vqmap-bench-mbtiles";
-        std::filesystem::remove_all(dir);
+        static const bench::PrivateFolder run("vqmap-bench-mbtiles");  // this run's own; gone at exit
+        const std::filesystem::path& dir = run.path();
         s.folder = dir / "osm";
         s.file = (dir / "osm.mbtiles").string();
         std::filesystem::create_directories(dir);
@@ -185,6 +186,5 @@ int main(int argc, char** argv) {
     ratio("BM_Bytes_MbTiles", "BM_Bytes_Folder");
     ratio("BM_Load_MbTiles", "BM_Load_Folder");
     benchmark::Shutdown();
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "vqmap-bench-mbtiles");
     return 0;
 }

@@ -74,11 +74,11 @@ void Lorvane::locateToMap(const LocateTarget& target) {
     if (!map) return;
     const double x = ValueText::readReal(target.x);
     const double y = ValueText::readReal(target.y);
-    map->setCenter(x, y, kLocateLevel, target.srsCode);
-    LocateRemark(y, x, target.srsCode);
+    map->setCenter(x, y, target.level, target.srsCode);
+    LocateRemark(y, x, target.srsCode, target.level);
 }
 
-void Lorvane::LocateRemark(double y, double x, const std::string& srsCode) {
+void Lorvane::LocateRemark(double y, double x, const std::string& srsCode, double level) {
     const std::shared_ptr<vqmap::HxMap> map = MapEvents::_hxmap.lock();
     if (!map) return;
     map->removeRemark("Locate");
@@ -86,7 +86,7 @@ void Lorvane::LocateRemark(double y, double x, const std::string& srsCode) {
     const vqmap::Stage* stage = map->getStage();
     map->addRemark("Locate", x, y,
                    AssetPaths::densityIcon(pathOf, density_, stage ? stage->getDevicePixelRatio() : 1.0), srsCode);
-    hxmapCurrentLevel = kLocateLevel;
+    hxmapCurrentLevel = level;
 }
 
 }  // namespace lorvane

@@ -64,20 +64,21 @@ public:
     // Saves a WGS 84 position, converted into the map's system, as the view's centre.
     void getCenterLocation(double longitude, double latitude);
 
+    static constexpr double kLocateLevel = 16;
+    static constexpr double kRestoreLocateLevel = 18;
+
     // A place to show: x and y are texts of numbers (read as reals) in srsCode.
     struct LocateTarget {
         std::string x;
         std::string y;
         std::string srsCode;
+        double level = kLocateLevel;  // the map screen's start level (lower when its tiles read best there)
     };
-    // Centres the map on the target at level 16 and puts the one "Locate" pin there.
+    // Centres the map on the target at its level and puts the one "Locate" pin there.
     void locateToMap(const LocateTarget& target);
 
-    static constexpr double kLocateLevel = 16;
-    static constexpr double kRestoreLocateLevel = 18;
-
 private:
-    void LocateRemark(double y, double x, const std::string& srsCode);
+    void LocateRemark(double y, double x, const std::string& srsCode, double level);
 
     int density_;
 };

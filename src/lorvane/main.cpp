@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "lorvane/Lorvane.hpp"
@@ -15,6 +16,7 @@
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/CommandLine.hpp"
 #include "lorvane/utils/DPITestClass.hpp"
+#include "lorvane/utils/InstallLayout.hpp"
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
@@ -25,6 +27,7 @@
 #include "vqmap/platform/device/LocationSource.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
@@ -85,20 +88,30 @@ int main(int argc, char** argv) {
                                                        commandLine.error, lorvane::CommandLine::usage())) {
         return *stop;
     }
-    const std::filesystem::path tiles = commandLine.tilesPath.value_or(VQMAP_DEFAULT_TILES_DIR);
+    // Installed, the data lies beside the binary; in the build tree, where the build put it.
+    const lorvane::InstallLayout layout = lorvane::InstallLayout::find(lorvane::InstallLayout::ownBinary(argv[0]),
+                                                                       LORVANE_INSTALL_DIR, VQMAP_DEFAULT_TILES_DIR);
+    const std::filesystem::path tiles =
+        commandLine.tilesPath ? std::filesystem::path(*commandLine.tilesPath) : layout.tilesDir;
     if (const int status = checkPaths(commandLine, tiles)) return status;
     if (std::filesystem::is_directory(tiles) && !lorvane::holdsTiles(tiles)) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
     }
 
+    // A picture needs no screen: without a display the offscreen platform draws it.
+    if (commandLine.screenshotPath) vqmap::QtStartup::preferOffscreenWithoutDisplay();
+    vqmap::QtStartup::quietNotes();
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Lorvane");
-    lorvane::AppUtils::setInstallPath(LORVANE_INSTALL_DIR);
+    lorvane::AppUtils::setInstallPath(layout.dataDir);
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
 
     // Tiles of remote sources (layers of the catalogue) are kept on disk for offline use, and a
-    // tile that failed for a passing reason is asked for again.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    // tile that failed for a passing reason is asked for again. The cache's folder is listed off
+    // the UI thread: tiles asked for before it is open go to the network.
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     lorvane::Lorvane app(lorvane::DPITestClass::runtimeDPI());
@@ -112,7 +125,7 @@ int main(int argc, char** argv) {
     devices.geo = makeLocationSource(commandLine);
     devices.ads = &ads;
     devices.adstring = LORVANE_AD_UNIT;
-    devices.placeNames = std::filesystem::path(LORVANE_INSTALL_DIR) / "data" / "places.geojson";
+    devices.placeNames = layout.dataDir / "data" / "places.geojson";
     lorvane::AppWindow window(app.density());
     auto* view = new lorvane::MapView(
         app, std::move(devices), [](const std::string& line) { std::fprintf(stderr, "lorvane: %s\n", line.c_str()); });

@@ -10,6 +10,8 @@
 
 #include "ScreenFixture.hpp"
 #include "WidgetInput.hpp"
+#include "lorvane/customs/PopUp.hpp"
+#include "lorvane/customs/SuggestionList.hpp"
 #include "lorvane/utils/Geocoder.hpp"
 #include "lorvane/utils/PlaceSearch.hpp"
 #include "support/LoopbackServer.hpp"
@@ -120,6 +122,21 @@ TEST_F(GeocoderSearchTest, AResultOutsideTheCityOpensThePopUpAndStays) {
     EXPECT_EQ(remark("Locate"), nullptr);
 }
 
+TEST_F(GeocoderSearchTest, TheAnswerReplacesTheSuggestionsAndNamesARefusedPlace) {
+    openWithGeocoder();
+    type(view_->searchBar, "Ban");
+    ASSERT_EQ(view_->suggestionList->rows(), std::vector<std::string>{"板橋區 Banqiao"});
+    answerXml(reply("OK", "121.74094", "25.13089"));
+    pressEnter(view_->searchBar);
+    ASSERT_TRUE(vqmap::test::pumpEventsUntil([this] { return !view_->placeSearch().isSearching(); }));
+    ASSERT_EQ(requests_.size(), 1u) << "Enter asks the geocoder, not the suggestion";
+    EXPECT_EQ(requests_[0].get_param_value("address"), "台北市Ban");
+    EXPECT_EQ(view_->suggestionList->rows(), std::vector<std::string>{"Found Place"});
+    const auto* popUp = window_->findChild<PopUp*>(PopUp::kObjectName);
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->msg_txt->text().toStdString(), std::string(MapView::kOutOfArea) + "\nFound Place");
+}
+
 TEST_F(GeocoderSearchTest, AResultOnTheEdgeDoesNothing) {
     openWithGeocoder();
     const vqmap::Coord before = centre();
@@ -152,6 +169,12 @@ TEST_F(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
                             httplib::Response& r) { r.set_content(reply("REQUEST_DENIED", "", ""), "text/xml"); }},
         {"HTTP error", [](const httplib::Request&, httplib::Response& r) { r.status = 503; }},
         {"garbage", [](const httplib::Request&, httplib::Response& r) { r.set_content("\x89PNG<<<&&", "text/xml"); }},
+        {"an HTML page",
+         [](const httplib::Request&, httplib::Response& r) {
+             r.set_content("<html><head><title>Wi-Fi</title></head><body><p>Sign in</p></body></html>", "text/html");
+         }},
+        {"JSON", [](const httplib::Request&,
+                    httplib::Response& r) { r.set_content("{\"status\":\"OK\",\"results\":[]}", "application/json"); }},
         {"no answer",
          [this](const httplib::Request&, httplib::Response& r) {
              server_.waitAtGate();

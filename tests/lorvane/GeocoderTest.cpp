@@ -53,7 +53,9 @@ TEST(Geocoder, RepliesByTheirStatusAndFirstResult) {
          "<location><lat>25.0339639</lat><lng>121.5644722</lng></location></geometry></result><result><geometry>"
          "<location><lat>1</lat><lng>2</lng></location></geometry></result></GeocodeResponse>",
          Kind::Found, "121.5644722,25.0339639"},
-        {"no status", "<r><result><geometry><location><lat>2</lat><lng>1</lng></location></geometry></result></r>",
+        {"no status",
+         "<GeocodeResponse><result><geometry><location><lat>2</lat><lng>1</lng></location></geometry></result>"
+         "</GeocodeResponse>",
          Kind::Found, "1,2"},
         {"zero results", "<GeocodeResponse><status>ZERO_RESULTS</status></GeocodeResponse>", Kind::NoResult, ""},
         {"OK without a result", "<GeocodeResponse><status>OK</status></GeocodeResponse>", Kind::NoResult, ""},
@@ -64,6 +66,14 @@ TEST(Geocoder, RepliesByTheirStatusAndFirstResult) {
         {"garbage", "\x89PNG\r\n garbage <<<", Kind::Failed, ""},
         {"html", "<html><body>502 Bad Gateway</body>", Kind::Failed, ""},
         {"empty", "", Kind::Failed, ""},
+        // Answered with 200 by something that is not the service: never "no result".
+        {"a well-formed HTML page", "<html><body><p>Sign in</p></body></html>", Kind::Failed, ""},
+        {"another XML document", "<ServiceExceptionReport><ServiceException/></ServiceExceptionReport>",
+         Kind::Failed, ""},
+        {"another XML document with a result",
+         "<r><result><geometry><location><lat>2</lat><lng>1</lng></location></geometry></result></r>", Kind::Failed,
+         ""},
+        {"JSON", "{\"status\": \"OK\", \"results\": []}", Kind::Failed, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -287,7 +287,7 @@ TEST_F(MapViewTest, SettingsProblemsAreReported) {
     folders_.writeSettings(AppFolders::settingsWith("<factor>1</factor>"));
     open();
     ASSERT_EQ(diagnostics_.size(), 1u);
-    EXPECT_NE(diagnostics_[0].find("factor 1 is not a number above 1"), std::string::npos);
+    EXPECT_NE(diagnostics_[0].find("factor 1 is not a number from 1.1 to 16"), std::string::npos);
 }
 
 }  // namespace

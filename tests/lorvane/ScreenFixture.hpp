@@ -73,11 +73,12 @@ protected:
         bool location = true;  // a FakeLocation, unless geo is given
         vqmap::AdExtension* ads = nullptr;
         std::unique_ptr<vqmap::LocationSource> geo = nullptr;
+        std::filesystem::path tiles = {};  // empty: the fixture's empty tile folder
     };
     void open(Options options) {
         app_ = std::make_unique<Lorvane>(options.density);
         MapView::Devices devices;
-        devices.tiles = tiles_.path();
+        devices.tiles = options.tiles.empty() ? tiles_.path() : options.tiles;
         if (options.geo) {
             devices.geo = std::move(options.geo);
         } else if (options.location) {

@@ -90,21 +90,32 @@ TEST(SettingsUtils, UnusableMapValuesTakeTheirDefaultsWithAMessage) {
     const Row rows[] = {
         {"<tilesize>0</tilesize>", "tilesize 0 is not a tile size"},
         {"<tilesize>big</tilesize>", "tilesize 0 is not a tile size"},
-        {"<tilesize>1</tilesize>", "tilesize 1 is not a tile size from 16 to 4096"},
-        {"<factor>1</factor>", "factor 1 is not a number above 1; 2 is used"},
-        {"<factor>0</factor>", "factor 0 is not a number above 1"},
-        {"<factor>NaN</factor>", "factor NaN is not a number above 1"},
-        {"<maxResolution>none</maxResolution>", "maxResolution NaN is not a positive number; 156543.0339 is used"},
+        {"<tilesize>1</tilesize>", "tilesize 1 is not a tile size from 64 to 1024"},
+        {"<tilesize>16</tilesize>", "tilesize 16 is not a tile size from 64 to 1024"},
+        {"<tilesize>4096</tilesize>", "tilesize 4096 is not a tile size"},
+        {"<factor>1</factor>", "factor 1 is not a number from 1.1 to 16; 2 is used"},
+        {"<factor>0</factor>", "factor 0 is not a number from 1.1 to 16"},
+        {"<factor>NaN</factor>", "factor NaN is not a number from 1.1 to 16"},
+        {"<factor>1.0000001</factor>", "factor 1.0000001 is not a number from 1.1 to 16"},
+        {"<maxResolution>none</maxResolution>",
+         "maxResolution NaN is not a positive number that gives the bbox a size "
+         "in pixels; 156543.0339 is used"},
+        {"<maxResolution>1e300</maxResolution>", "maxResolution 1e+300 is not a positive number"},
+        {"<maxResolution>1e-300</maxResolution>", "maxResolution 1e-300 is not a positive number"},
+        {"<bbox>0,0,1e-300,1</bbox>", "bbox \"0,0,1e-300,1\" is not four numbers"},
         {"<maxResolution>-5</maxResolution>", "maxResolution -5 is not a positive number"},
         {"<maxResolution>Infinity</maxResolution>", "maxResolution Infinity is not a positive number"},
         {"<bbox>1,2,x,4</bbox>", "bbox \"1,2,x,4\" is not four numbers"},
         {"<bbox>10,10,0,20</bbox>", "bbox \"10,10,0,20\" is not four numbers"},
+        {"<epsg>EPSG:99999</epsg>", "epsg \"EPSG:99999\" is not a reference system the map knows; EPSG:900913 is used"},
+        {"<epsg>EPSG:3826\xff</epsg>", "epsg \"EPSG:3826\\xFF\" is not a reference system"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
         const AppFolders folders;
         folders.writeSettings(AppFolders::settingsWith(row.element));  // the value sits on line 3
         const SettingsUtils settings;
+        EXPECT_EQ(settings.srsCode, "EPSG:900913");
         EXPECT_EQ(settings.tilesize, 256);
         EXPECT_EQ(settings.factor, 2);
         EXPECT_EQ(settings.maxResolution, 156543.0339);
@@ -127,6 +138,21 @@ TEST(SettingsUtils, AFileThatIsNotXmlGivesDefaultsAndOneMessageAndStays) {
     EXPECT_EQ(settings.problems()[0].rfind(folders.settingsFile().string() + ":4: not well-formed XML", 0), 0u)
         << settings.problems()[0];
     EXPECT_EQ(TempFolder::readBytes(folders.settingsFile().string()), broken);
+}
+
+// pugixml leaves declared entities unexpanded: a value would read "&size;". Refused whole.
+TEST(SettingsUtils, AFileThatDeclaresEntitiesGivesDefaultsAndOneMessage) {
+    const AppFolders folders;
+    folders.writeSettings(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE cartix [\n<!ENTITY size \"512\">\n]>\n<cartix><settings>"
+        "<tilesize>&size;</tilesize><factor>3</factor></settings></cartix>\n");
+    const SettingsUtils settings;
+    EXPECT_EQ(settings.tilesize, 256);
+    EXPECT_EQ(settings.factor, 2);
+    ASSERT_EQ(settings.problems().size(), 1u);
+    EXPECT_EQ(settings.problems()[0].rfind(folders.settingsFile().string() + ":2: entity declarations are not read", 0),
+              0u)
+        << settings.problems()[0];
 }
 
 TEST(SettingsUtils, AnUnreadableFileGivesDefaultsAndAMessage) {

@@ -24,4 +24,14 @@ inline void pressEnter(QWidget* widget) {
     QApplication::sendEvent(widget, &release);
 }
 
+// Text typed key by key, as a user types it (QLineEdit reports it as edited).
+inline void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
 }  // namespace lorvane::test

@@ -1,84 +1,62 @@
 #include "GeoJsonReader.hpp"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <algorithm>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 
+#include "vqmap/datas/Attributes.hpp"
+#include "vqmap/datas/parsers/GeoJsonReader.hpp"
 #include "common/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
-#include "vqmap/utils/Text.hpp"
 
 namespace vqmap_bake {
 
 namespace {
 
-bool readPosition(const QJsonValue& value, vqmap::Coord& out) {
-    const QJsonArray a = value.toArray();
-    if (a.size() < 2 || !a[0].isDouble() || !a[1].isDouble()) return false;
-    out = vqmap::Coord{a[0].toDouble(), a[1].toDouble()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+using Nodes = std::vector<vqmap::Coord>;
+
+std::size_t at(const vqmap::TypedArray<std::int32_t>& ends, std::size_t i) {
+    return i == 0 ? 0 : static_cast<std::size_t>(ends.vector[i - 1]);
 }
 
-bool readLine(const QJsonValue& value, std::vector<vqmap::Coord>& out) {
-    if (!value.isArray()) return false;
-    for (const QJsonValue& p : value.toArray()) {
-        vqmap::Coord c;
-        if (!readPosition(p, c)) return false;
-        out.push_back(c);
-    }
-    return true;
+Nodes nodesOf(const vqmap::VQB& vqb, std::size_t begin, std::size_t end) {
+    Nodes nodes;
+    for (std::size_t i = begin; i < end; ++i) nodes.push_back(vqmap::Coord{vqb.srcXs.vector[i], vqb.srcYs.vector[i]});
+    return nodes;
 }
 
-// Appends the lines of an array of lines (a polygon's rings, a multi line's strings).
-bool readLines(const QJsonValue& value, std::vector<std::vector<vqmap::Coord>>& out) {
-    if (!value.isArray()) return false;
-    for (const QJsonValue& line : value.toArray()) {
-        out.emplace_back();
-        if (!readLine(line, out.back())) return false;
+// Texts as they are, numbers as their shortest round-trip text; other values are not kept.
+void keepProperties(const vqmap::Attributes& attributes, GeoFeature& feature) {
+    for (const auto& [key, value] : attributes.hash) {
+        if (const std::string* text = value.asText()) feature.properties[key] = *text;
+        if (const double* number = value.asNumber()) feature.properties[key] = vqmap::formatNumber(*number);
     }
-    return true;
 }
 
-bool readGeometry(const QJsonObject& geometry, GeoFeature& feature) {
-    const QString type = geometry.value("type").toString();
-    const QJsonValue coords = geometry.value("coordinates");
-    if (type == "Point" || type == "MultiPoint") {
-        feature.kind = GeoFeature::Kind::Point;
-        const QJsonArray points = type == "Point" ? QJsonArray{coords} : coords.toArray();
-        for (const QJsonValue& p : points) {
-            vqmap::Coord c;
-            if (!readPosition(p, c)) return false;
-            feature.parts.push_back({c});
-        }
-        return !feature.parts.empty();
+// Geometry i of a buffer as parts: one per point, per line, or per ring of every face.
+std::vector<Nodes> partsOf(const vqmap::VQB& vqb, std::size_t i) {
+    std::vector<Nodes> parts;
+    const std::size_t first = at(vqb.geoms, i), last = at(vqb.geoms, i + 1);
+    if (vqb.type == vqmap::VQBType::POINT) {
+        for (std::size_t node = first; node < last; ++node) parts.push_back(nodesOf(vqb, node, node + 1));
+        return parts;
     }
-    if (type == "LineString" || type == "MultiLineString") {
-        feature.kind = GeoFeature::Kind::Line;
-        if (type == "LineString") {
-            feature.parts.emplace_back();
-            return readLine(coords, feature.parts.back());
-        }
-        return readLines(coords, feature.parts);
+    const bool faces = vqb.type == vqmap::VQBType::POLYGON;
+    const std::size_t lineFrom = faces ? at(vqb.faces, first) : first, lineTo = faces ? at(vqb.faces, last) : last;
+    for (std::size_t line = lineFrom; line < lineTo; ++line) {
+        parts.push_back(nodesOf(vqb, at(vqb.lines, line), at(vqb.lines, line + 1)));
     }
-    if (type == "Polygon" || type == "MultiPolygon") {
-        feature.kind = GeoFeature::Kind::Polygon;
-        if (type == "Polygon") return readLines(coords, feature.parts);
-        if (!coords.isArray()) return false;
-        for (const QJsonValue& polygon : coords.toArray()) {
-            if (!readLines(polygon, feature.parts)) return false;
-        }
-        return true;
-    }
-    return false;
+    return parts;
 }
 
-// Drawing and label placement take a part's first position, so a part must have one.
-bool hasEmptyPart(const GeoFeature& feature) {
-    return std::any_of(feature.parts.begin(), feature.parts.end(), [](const auto& part) { return part.empty(); });
+void append(const vqmap::VQB& vqb, const std::vector<std::shared_ptr<vqmap::Attributes>>& datas, GeoFeature::Kind kind,
+            std::vector<GeoFeature>& features) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(vqb.geomCount); ++i) {
+        GeoFeature feature;
+        feature.kind = kind;
+        feature.parts = partsOf(vqb, i);
+        keepProperties(*datas[i], feature);
+        features.push_back(std::move(feature));
+    }
 }
 
 }  // namespace
@@ -89,53 +67,23 @@ std::string GeoFeature::property(const std::string& name) const {
 }
 
 bool GeoJsonReader::read(const std::string& path, std::vector<GeoFeature>& features, std::string& error) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": cannot be read";
+    const vqmap::GeoJsonResult result = vqmap::GeoJsonReader::readFile(path);
+    const auto fail = [&](const std::string& why) {
+        error = path + ": " + why;
         return false;
-    }
-    QJsonParseError parse{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
-    if (parse.error != QJsonParseError::NoError) {
-        error =
-            path + ": not JSON at offset " + std::to_string(parse.offset) + ": " + parse.errorString().toStdString();
-        return false;
-    }
-    const QJsonObject root = document.object();
-    if (root.value("type").toString() != "FeatureCollection" || !root.value("features").isArray()) {
-        error = path + ": not a GeoJSON FeatureCollection";
-        return false;
-    }
+    };
+    const auto failAt = [&](const vqmap::XmlIssue& issue) {
+        return fail((issue.offset < 0 ? "" : "byte " + std::to_string(issue.offset) + ": ") + issue.message);
+    };
+    if (!result.ok()) return fail(result.error->message);
+    if (result.type != "FeatureCollection") return fail("not a GeoJSON FeatureCollection");
+    if (result.srsCode != "EPSG:4326") return fail("in " + result.srsCode + ", not WGS 84 longitude and latitude");
+    if (!result.skipped.empty()) return failAt(result.skipped.list().front());
+    if (!result.emptied.empty()) return failAt(result.emptied.list().front());
     features.clear();
-    int index = 0;
-    for (const QJsonValue& value : root.value("features").toArray()) {
-        const QJsonObject object = value.toObject();
-        const QJsonValue geometry = object.value("geometry");
-        if (!geometry.isNull()) {
-            GeoFeature feature;
-            if (!readGeometry(geometry.toObject(), feature)) {
-                error = path + ": feature " + std::to_string(index) + " has a malformed geometry";
-                return false;
-            }
-            const QJsonObject props = object.value("properties").toObject();
-            for (auto it = props.begin(); it != props.end(); ++it) {
-                if (it.value().isString())
-                    feature.properties[it.key().toStdString()] = it.value().toString().toStdString();
-                else if (it.value().isDouble())
-                    feature.properties[it.key().toStdString()] = vqmap::formatNumber(it.value().toDouble());
-            }
-            if (hasEmptyPart(feature)) {
-                const std::string name = feature.property("name");
-                error = path + ": feature " + std::to_string(index) +
-                        (name.empty() ? "" : " " + vqmap::quoteForMessage(name)) + " has an empty " +
-                        geometry.toObject().value("type").toString().toStdString() +
-                        " part (a line or ring without positions)";
-                return false;
-            }
-            features.push_back(std::move(feature));
-        }
-        ++index;
-    }
+    append(*result.vqbFace, result.dataFace, GeoFeature::Kind::Polygon, features);
+    append(*result.vqbLine, result.dataLine, GeoFeature::Kind::Line, features);
+    append(*result.vqbPoint, result.dataPoint, GeoFeature::Kind::Point, features);
     return true;
 }
 

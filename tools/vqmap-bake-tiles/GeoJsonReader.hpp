@@ -21,13 +21,16 @@ struct GeoFeature {
     std::string property(const std::string& name) const;
 };
 
-// Reads a GeoJSON FeatureCollection file (RFC 7946; positions as [x, y] with x longitude).
+// Reads a GeoJSON FeatureCollection file in WGS 84 with the engine's reader (vqmap::GeoJsonReader),
+// strictly: the demo data must draw whole.
 class GeoJsonReader {
 public:
-    // The features in file order; false with a message naming the file and the fault when the
-    // file cannot be read, is not JSON, is not a FeatureCollection or holds a malformed
-    // geometry, an empty line string or an empty ring (the message then names the feature by
-    // index and name). Features without geometry (null) are skipped.
+    // The features in file order, kind by kind (polygons, lines, points; a GeometryCollection
+    // gives one feature per kind); false with a message naming the file and the fault ("byte N:
+    // ...") when the file cannot be read, is not JSON, is not a FeatureCollection, names another
+    // crs, or holds a feature the reader skips (a malformed geometry) or one with an empty
+    // geometry, line or ring (the message then names the feature by index and name). Features
+    // without geometry (null) are skipped.
     static bool read(const std::string& path, std::vector<GeoFeature>& features, std::string& error);
 };
 

@@ -1,8 +1,11 @@
 #include "MapData.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/utils/Text.hpp"
 
 namespace vqmap_bake {
 
@@ -28,6 +31,31 @@ bool project(std::vector<GeoFeature>& features, const std::string& srsCode) {
     return true;
 }
 
+// The first at most maxBytes bytes of UTF-8 text that end at a character, "…" added.
+std::string cutText(const std::string& text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length =
+            std::max<std::size_t>(1, vqmap::utf8SequenceLength(std::string_view(text).substr(end)));
+        if (end + length > maxBytes) break;
+        end += length;
+    }
+    return text.substr(0, end) + "\xE2\x80\xA6";
+}
+
+void capNames(std::vector<GeoFeature>& features, const std::string& path, std::vector<std::string>& notes) {
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        for (const char* key : {"name", "name_zh"}) {
+            const auto it = features[i].properties.find(key);
+            if (it == features[i].properties.end() || it->second.size() <= MapData::kMaxNameBytes) continue;
+            notes.push_back(path + ": feature " + std::to_string(i) + ": " + key + " of " +
+                            std::to_string(it->second.size()) + " bytes cut to " +
+                            std::to_string(MapData::kMaxNameBytes));
+            it->second = cutText(it->second, MapData::kMaxNameBytes);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> MapData::fileNames() {
@@ -41,6 +69,7 @@ bool MapData::load(const std::string& folder, const std::string& srsCode, MapDat
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string path = (std::filesystem::path(folder) / names[i]).string();
         if (!GeoJsonReader::read(path, *targets[i], error)) return false;
+        capNames(*targets[i], path, data.notes);
         if (!project(*targets[i], srsCode)) {
             error = path + ": cannot convert into " + srsCode;
             return false;

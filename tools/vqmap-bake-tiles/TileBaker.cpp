@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "LevelScene.hpp"
+#include "StartView.hpp"
 #include "TileRange.hpp"
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
@@ -59,6 +60,7 @@ std::int64_t TileBaker::bake(const Job& job, const Progress& progress, std::stri
                 const vqmap::DisplayNode& root = scene.showTile(m, n);
                 const vqmap::Matrix at = scene.tileMatrix(m, n);
                 tile.draw(root, &at);
+                if (job.startView && job.startView->inView(level, m, n)) job.startView->addTile(level, tile);
                 if (!writer.put(vqmap::BitmapImage::of(tile), tilePath(job.outDir, level, m, n))) {
                     writer.finish(error);
                     return -1;

@@ -13,6 +13,7 @@ class Settings;
 namespace vqmap_bake {
 
 struct MapData;
+class StartView;
 
 // Bakes the tile pyramid of a longitude/latitude box into a local tile folder laid out as
 // {level}/{m}/{n}.png (XYZ rows from the top), one level at a time: the level's scene is built
@@ -26,6 +27,7 @@ public:
         vqmap::Extent lonLatBox;  // "EPSG:4326" degrees
         int margin = 4;           // tiles added on every side at every level
         int writers = 2;          // threads encoding and writing the files
+        StartView* startView = nullptr;  // when given, hears of every tile in its view
     };
     // Called after each tile with the tiles done and the total.
     using Progress = std::function<void(std::int64_t done, std::int64_t total)>;

@@ -1,8 +1,6 @@
 // vqmap-bake-tiles: bakes the embedded default tile folder of the app from open data, or checks
 // that any local tile folder covers a box. See BakeOptions::usage().
 #include <QGuiApplication>
-#include <QString>
-#include <QtGlobal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -12,22 +10,20 @@
 
 #include "AtomicFile.hpp"
 #include "BakeOptions.hpp"
+#include "FolderMetadata.hpp"
 #include "MapData.hpp"
 #include "ProgressBar.hpp"
 #include "PyramidCheck.hpp"
+#include "StartView.hpp"
 #include "TileBaker.hpp"
 #include "common/ToolPrologue.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/utils/NumberText.hpp"
 
 namespace {
-
-// Drops Qt's note about the runtime folder of a headless run, which says nothing to a user here.
-void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg && message.startsWith("QStandardPaths:")) return;
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
 
 // The kept paths, then how many more there were.
 void listPaths(const char* what, const std::vector<std::string>& paths, std::int64_t count) {
@@ -67,6 +63,7 @@ int bake(const vqmap_bake::BakeOptions& options) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& note : data.notes) std::fprintf(stderr, "vqmap-bake-tiles: %s\n", note.c_str());
     const vqmap_bake::TileBaker baker(data, tiling);
     vqmap_bake::TileBaker::Job job;
     job.outDir = options.outDir;
@@ -74,6 +71,8 @@ int bake(const vqmap_bake::BakeOptions& options) {
     job.lastLevel = options.lastLevel;
     job.lonLatBox = options.box;
     job.margin = options.effectiveMargin();
+    vqmap_bake::StartView start(tiling, options.box);
+    job.startView = &start;
     vqmap_bake::ProgressBar bar(stderr);
     const std::int64_t written = baker.bake(
         job, [&](std::int64_t done, std::int64_t total) { bar.update(done, total); }, error);
@@ -91,9 +90,18 @@ int bake(const vqmap_bake::BakeOptions& options) {
         std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
         return 1;
     }
+    // Where a viewer of the folder starts: the level the drawn tiles read best at.
+    const vqmap_bake::FolderMetadata metadata{std::filesystem::path(options.outDir).filename().string(), options.box,
+                                              options.firstLevel, options.lastLevel,
+                                              start.choose().value_or(vqmap::TileCenter{})};
+    if (written > 0 && !metadata.write(options.outDir, error)) {
+        std::fprintf(stderr, "vqmap-bake-tiles: %s\n", error.c_str());
+        return 1;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("vqmap-bake-tiles: %lld tiles, levels %d-%d, in %.1f s -> %s\n", static_cast<long long>(written),
-                options.firstLevel, options.lastLevel, seconds, options.outDir.c_str());
+    std::printf("vqmap-bake-tiles: %lld tiles, levels %d-%d, in %.1f s -> %s (start at level %s)\n",
+                static_cast<long long>(written), options.firstLevel, options.lastLevel, seconds, options.outDir.c_str(),
+                vqmap::formatNumber(metadata.center.level).c_str());
     return 0;
 }
 
@@ -110,8 +118,8 @@ int main(int argc, char** argv) {
         return *stop;
     }
     // Fonts and images need a GUI application object, never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtNotes);
+    vqmap::QtStartup::useOffscreen();
+    vqmap::QtStartup::quietNotes();
     QGuiApplication app(argc, argv);
     return options.mode == vqmap_bake::BakeOptions::Mode::Check ? check(options) : bake(options);
 }

@@ -122,4 +122,9 @@ bool DocumentSummary::describeGml(const std::string& path, const InfoOptions& op
     return summarize(vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, code), options, report, error);
 }
 
+bool DocumentSummary::describeProviders(const std::vector<std::shared_ptr<vqmap::BufferProvider>>& providers,
+                                        const InfoOptions& options, InfoReport& report, std::string& error) {
+    return summarize(providers, options, report, error);
+}
+
 }  // namespace vqmap_info

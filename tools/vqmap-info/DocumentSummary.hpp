@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
+
+namespace vqmap {
+class BufferProvider;
+}
 
 namespace vqmap_info {
 
@@ -19,6 +25,10 @@ public:
                             std::string& error);
     static bool describeGml(const std::string& path, const InfoOptions& options, InfoReport& report,
                             std::string& error);
+    // The part of the report the providers of any document give (kinds, bounds, keys, features);
+    // path, kind and srs come from the caller.
+    static bool describeProviders(const std::vector<std::shared_ptr<vqmap::BufferProvider>>& providers,
+                                  const InfoOptions& options, InfoReport& report, std::string& error);
 };
 
 }  // namespace vqmap_info

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DocumentSummary.hpp"
+#include "GeoJsonSummary.hpp"
 #include "ShapefileSummary.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -13,6 +14,7 @@ const std::vector<FileKind>& FileKinds::all() {
         {"ESRI Shapefile", {".shp", ".shx", ".dbf"}, &ShapefileSummary::describe},
         {"KML", {".kml"}, &DocumentSummary::describeKml},
         {"GML", {".gml"}, &DocumentSummary::describeGml},
+        {"GeoJSON", {".geojson", ".json"}, &GeoJsonSummary::describe},
     };
     return kinds;
 }

@@ -1,7 +1,12 @@
 #include "ShapefileSummary.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "ProviderSummary.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/drawing/VQB.hpp"
+#include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 
 namespace vqmap_info {
@@ -41,7 +46,39 @@ bool ShapefileSummary::describe(const std::string& path, const InfoOptions& opti
         report.fields.push_back(
             FieldInfo{field.name, fieldTypeName(field.type, field.decimals), field.type, field.length, field.decimals});
     }
-    return ProviderSummary::describe(provider, options, report, error);
+    return scanRecords(provider, options, report, error);
+}
+
+bool ShapefileSummary::scanRecords(vqmap::ShpProvider& provider, const InfoOptions& options, InfoReport& report,
+                                   std::string& error) {
+    vqmap::DBF& table = provider.getDbfFile();
+    const auto shown = static_cast<std::int32_t>(std::min<std::size_t>(options.featureLimit, 1u << 30));
+    table.openFirst(shown);
+    const std::vector<std::string> names = table.getFieldNames();
+    std::optional<vqmap::Extent> wgs84;
+    bool convertible = report.srs.has_value();
+    std::int64_t count = 0;
+    try {
+        provider.getShpFile().scan([&](std::size_t index, const vqmap::VQB& record) {
+            ++count;
+            if (index < static_cast<std::size_t>(shown)) {
+                const auto row = static_cast<std::int32_t>(index);
+                report.features.push_back(
+                    ProviderSummary::featureOf(row, *table.getRecordAt(row), names, record.getGeometryAt(0)->getWKT()));
+            }
+            if (convertible) convertible = ProviderSummary::joinWgs84(wgs84, record, *report.srs);
+        });
+    } catch (const std::runtime_error& failure) {
+        table.close();
+        error = failure.what();
+        return false;
+    }
+    table.close();
+    report.featureCount = count;
+    if (convertible && wgs84 && wgs84->minX <= wgs84->maxX) report.wgs84Bounds = wgs84;
+    const std::vector<std::string> warnings = provider.readingWarnings(count);
+    report.warnings.insert(report.warnings.end(), warnings.begin(), warnings.end());
+    return true;
 }
 
 }  // namespace vqmap_info

@@ -2,13 +2,16 @@
 // feature count, bounds in the file's system and in WGS 84, reference system, fields, the first
 // features), as text or as one JSON object per file (--json).
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
+#include "VectorMbTilesSummary.hpp"
 #include "VectorTileSummary.hpp"
+#include "vqmap/datas/parsers/DataFileError.hpp"
 #include "common/ArgParser.hpp"
 #include "common/ToolPrologue.hpp"
 #include "vqmap/utils/Text.hpp"
@@ -42,10 +45,15 @@ bool readCount(const std::string& text, std::size_t& count) {
 int describe(const std::string& path, const vqmap_info::InfoOptions& options, bool json) {
     using vqmap_info::VectorTileSummary;
     if (VectorTileSummary::handles(path)) return VectorTileSummary::describe(path, json, std::cout, std::cerr);
+    using vqmap_info::VectorMbTilesSummary;
+    if (VectorMbTilesSummary::handles(path)) return VectorMbTilesSummary::describe(path, json, std::cout, std::cerr);
     const vqmap_info::FileKind* kind = vqmap_info::FileKinds::forPath(path);
     std::string error;
     vqmap_info::InfoReport report;
-    if (!kind) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        error = vqmap::DataFileError::noSuchFileMessage(path);
+    } else if (!kind) {
         error = vqmap::quoteForMessage(path, 200) + ": not a kind of file the engine reads (" +
                 vqmap_info::FileKinds::extensionList() + ")";
     } else if (!kind->describe(path, options, report, error) && error.empty()) {

@@ -2,9 +2,11 @@
 // system to another, one output line per input line as cs2cs does, so that line N of the output
 // answers line N of the input.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@ std::string summary() {
         "  Reads lines \"x y [z]\" (EPSG:4326: longitude latitude in degrees; other codes: easting northing\n"
         "  in metres) and writes one line for each: the converted \"x y\", the height z unchanged, and any\n"
         "  text from a '#' on unchanged. A line of only a '#' comment is written as it is, a blank line\n"
-        "  gives \"* *\", and so does a line that is not a point (with a message on stderr; exit status 1).\n"
+        "  gives \"* *\", and so does a line that is not a point or lies outside FROM's domain (latitudes\n"
+        "  beyond ±90°, longitudes beyond ±360°, points a projection cannot reach; with a message on\n"
+        "  stderr naming the line; exit status 1). Output that cannot be written is exit status 1 too.\n"
         "  Codes:";
     std::size_t count = 0;
     const auto* rows = vqmap::SpatialReference::builtInDefinitions(count);
@@ -61,8 +65,28 @@ std::vector<std::string_view> splitFields(std::string_view line, std::string_vie
     return fields;
 }
 
+// Why the point lies outside what the source system can mean, or empty. Degrees: a latitude
+// within ±90° and a longitude within ±360°. Projected: the point converted must come back to
+// itself, which a point beyond the projection's reach does not (its inverse saturates).
+std::string outsideDomain(const vqmap::SpatialReference& source, const vqmap::Coord& point, const vqmap::Coord& out,
+                          const std::string& from, const std::string& to) {
+    if (source.params.proj == "longlat") {
+        if (std::abs(point.y) > 90) return "latitude " + vqmap::formatNumber(point.y) + " is beyond ±90°";
+        if (std::abs(point.x) > 360) return "longitude " + vqmap::formatNumber(point.x) + " is beyond ±360°";
+        return {};
+    }
+    vqmap::Coord back = out;
+    constexpr double kRoundTrip = 1e-6;  // of the point's size, at least a micrometre
+    const double tolerance = kRoundTrip * std::max({1.0, std::abs(point.x), std::abs(point.y)});
+    if (vqmap::ProjHx::transformCoord(to, from, back) == vqmap::TransformStatus::Ok &&
+        std::abs(back.x - point.x) <= tolerance && std::abs(back.y - point.y) <= tolerance)
+        return {};
+    return "the point lies outside what " + from + " can reach";
+}
+
 // The output line for one input line; problem is set when the line is not a point.
-std::string convertLine(std::string_view line, const std::string& from, const std::string& to, std::string& problem) {
+std::string convertLine(std::string_view line, const vqmap::SpatialReference& source, const std::string& from,
+                        const std::string& to, std::string& problem) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string_view comment;
     const std::vector<std::string_view> fields = splitFields(line, comment);
@@ -79,12 +103,15 @@ std::string convertLine(std::string_view line, const std::string& from, const st
             return kNoPoint;
         }
     }
-    vqmap::Coord point{*readNumber(fields[0]), *readNumber(fields[1])};
+    const vqmap::Coord input{*readNumber(fields[0]), *readNumber(fields[1])};
+    vqmap::Coord point = input;
     if (vqmap::ProjHx::transformCoord(from, to, point) != vqmap::TransformStatus::Ok || !std::isfinite(point.x) ||
         !std::isfinite(point.y)) {
         problem = "the point has no place in " + to;
         return kNoPoint;
     }
+    problem = outsideDomain(source, input, point, from, to);
+    if (!problem.empty()) return kNoPoint;
     std::string out = vqmap::formatNumber(point.x) + " " + vqmap::formatNumber(point.y);
     if (fields.size() == 3) out += " " + std::string(fields[2]);
     if (!comment.empty()) out += " " + std::string(comment);
@@ -108,6 +135,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const auto source = vqmap::SpatialReference::get(from);
     std::string problem;
     std::string line;
     std::size_t number = 0;
@@ -115,11 +143,16 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, line)) {
         ++number;
         problem.clear();
-        std::cout << convertLine(line, from, to, problem) << '\n';
+        if (!(std::cout << convertLine(line, *source, from, to, problem) << '\n')) break;
         if (!problem.empty()) {
             std::cerr << "vqmap-proj: line " << number << ": " << problem << '\n';
             allGood = false;
         }
+    }
+    // Output lost to a full device or a closed stream is a failure, not a silent success.
+    if (!std::cout.flush()) {
+        std::cerr << "vqmap-proj: cannot write the output (" << std::strerror(errno) << ")\n";
+        return 1;
     }
     return allGood ? 0 : 1;
 }

@@ -120,8 +120,12 @@ bool FolderImport::run(const std::string& folder, const std::string& out, const 
         std::filesystem::path named = std::filesystem::absolute(folder, code).lexically_normal();
         if (!named.has_filename()) named = named.parent_path();  // "dir/" is "dir"
         const std::string name = named.filename().string();
-        SeedDescription description{name.empty() ? "tiles" : name, box, result.firstLevel, result.lastLevel,
-                                    attribution.empty() ? creditOf(folder) : attribution};
+        SeedDescription description{name.empty() ? "tiles" : name,
+                                    box,
+                                    result.firstLevel,
+                                    result.lastLevel,
+                                    attribution.empty() ? creditOf(folder) : attribution,
+                                    vqmap::TileCenter::readFromFolder(folder)};
         if (!store->describe(description, error)) return false;
     }
     std::filesystem::rename(part, out, code);

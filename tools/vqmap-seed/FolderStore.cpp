@@ -15,20 +15,18 @@ bool writeWhole(const std::filesystem::path& path, std::string_view bytes, std::
     std::filesystem::create_directories(path.parent_path(), code);
     std::filesystem::path part = path;
     part += ".part";
+    bool written = false;
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            error = "cannot write " + part.string();
-            return false;
-        }
+        written = static_cast<bool>(out.flush());
     }
-    std::filesystem::rename(part, path, code);
-    if (code) {
-        error = "cannot write " + path.string() + ": " + code.message();
-        return false;
-    }
-    return true;
+    if (written) std::filesystem::rename(part, path, code);
+    if (written && !code) return true;
+    error = "cannot write " + (written ? path.string() + ": " + code.message() : part.string());
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);  // a full disk leaves no half tile behind
+    return false;
 }
 
 }  // namespace

@@ -130,14 +130,27 @@ bool MbTilesStore::put(const TileId& tile, std::string_view bytes, std::string& 
     sqlite3_clear_bindings(put_);
     if (rc != SQLITE_DONE) {
         error = message(db_);
+        abandonBatch();
         return false;
     }
-    return ++batched_ < kBatch || flush(error);
+    if (++batched_ < kBatch || flush(error)) return true;
+    --batched_;  // this tile is reported as not stored; pending() counts the others lost
+    return false;
+}
+
+// After a failed write the whole batch goes, so that what pending() counted as lost is lost.
+void MbTilesStore::abandonBatch() {
+    std::string ignored;
+    if (inTransaction_ && sqlite3_get_autocommit(db_) == 0) exec("ROLLBACK", ignored);
+    inTransaction_ = false;
 }
 
 bool MbTilesStore::flush(std::string& error) {
     if (!inTransaction_) return true;
-    if (!exec("COMMIT", error)) return false;
+    if (!exec("COMMIT", error)) {
+        abandonBatch();
+        return false;
+    }
     inTransaction_ = false;
     batched_ = 0;
     return true;
@@ -173,6 +186,67 @@ std::map<std::string, std::string> MbTilesStore::metadata() {
     return rows;
 }
 
+bool MbTilesStore::copyTilesFrom(const std::string& path, std::int64_t& copied, std::int64_t& offered,
+                                 std::string& error) {
+    copied = offered = 0;
+    if (!flush(error)) return false;
+    // The other file is outside input: its schema is not trusted (no functions from its views).
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_stmt* attach = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS source", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_text(attach, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(attach);
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_DONE) {
+        error = message(db_);
+        return false;
+    }
+    const bool ok = copyAttached(copied, offered, error);
+    std::string ignored;
+    exec("DETACH DATABASE source", ignored);
+    return ok;
+}
+
+bool MbTilesStore::copyAttached(std::int64_t& copied, std::int64_t& offered, std::string& error) {
+    sqlite3_stmt* query = nullptr;
+    std::string type;
+    if (sqlite3_prepare_v2(db_, "SELECT type FROM source.sqlite_master WHERE name = 'tiles'", -1, &query, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        type = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+    if (type != "table") {
+        error = type.empty() ? "not an MBTiles file: no table \"tiles\"" : "its tiles are a view, not a plain table";
+        return false;
+    }
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM source.tiles WHERE length(tile_data) > 0", -1, &query, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        offered = sqlite3_column_int64(query, 0);
+    }
+    sqlite3_finalize(query);
+    if (!exec("BEGIN IMMEDIATE", error)) return false;
+    inTransaction_ = true;
+    if (!exec("INSERT OR IGNORE INTO main.tiles (zoom_level, tile_column, tile_row, tile_data) "
+              "SELECT zoom_level, tile_column, tile_row, tile_data FROM source.tiles WHERE length(tile_data) > 0",
+              error)) {
+        abandonBatch();
+        return false;
+    }
+    copied = sqlite3_changes64(db_);
+    if (!formatKnown_) {
+        std::string ignored;  // a file without a metadata table names no format
+        exec(
+            "INSERT OR IGNORE INTO main.metadata (name, value) SELECT name, value FROM source.metadata "
+            "WHERE name = 'format'",
+            ignored);
+        formatKnown_ = metadata().contains("format");
+    }
+    return flush(error);
+}
+
 bool MbTilesStore::describe(const SeedDescription& description, std::string& error) {
     std::map<std::string, std::string> old = metadata();
     vqmap::Extent box = description.box;
@@ -191,7 +265,9 @@ bool MbTilesStore::describe(const SeedDescription& description, std::string& err
     const double centreY = (box.minY + box.maxY) / 2;
     std::vector<std::pair<std::string, std::string>> rows{
         {"bounds", formatBox(box)},
-        {"center", vqmap::formatNumber(centreX) + "," + vqmap::formatNumber(centreY) + "," + std::to_string(first)},
+        {"center", description.center ? description.center->format()
+                                      : vqmap::formatNumber(centreX) + "," + vqmap::formatNumber(centreY) + "," +
+                                            std::to_string(first)},
         {"minzoom", std::to_string(first)},
         {"maxzoom", std::to_string(last)}};
     if (!old.contains("name")) rows.emplace_back("name", description.name);

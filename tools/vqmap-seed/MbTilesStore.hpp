@@ -31,10 +31,15 @@ public:
     bool has(const TileId& tile) override;
     bool put(const TileId& tile, std::string_view bytes, std::string& error) override;
     bool flush(std::string& error) override;
+    std::int64_t pending() const override { return batched_; }  // after a failed write: the batch lost
     bool describe(const SeedDescription& description, std::string& error) override;
 
     // The metadata rows as they stand.
     std::map<std::string, std::string> metadata();
+    // Adds the tiles of another MBTiles file (a plain tiles table; empty blobs left out) that this
+    // one lacks, and its format when this one names none; a tile both hold keeps this one's.
+    // `copied` counts the tiles added, `offered` the other file's tiles. Flushes first.
+    bool copyTilesFrom(const std::string& path, std::int64_t& copied, std::int64_t& offered, std::string& error);
 
 private:
     explicit MbTilesStore(sqlite3* db) : db_(db) {}
@@ -42,6 +47,8 @@ private:
     bool exec(const char* sql, std::string& error);
     bool setMetadata(const std::string& name, const std::string& value, std::string& error);
     void bindKey(sqlite3_stmt* statement, const TileId& tile);
+    void abandonBatch();
+    bool copyAttached(std::int64_t& copied, std::int64_t& offered, std::string& error);
 
     sqlite3* db_;
     sqlite3_stmt* has_ = nullptr;

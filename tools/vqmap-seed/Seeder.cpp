@@ -34,7 +34,8 @@ Seeder::Seeder(TileTemplate url, TileCover cover, TileStore& store, Limits limit
       store_(store),
       limits_(limits),
       userAgent_(std::move(userAgent)),
-      network_(new QNetworkAccessManager) {
+      network_(new QNetworkAccessManager),
+      rate_(limits.rate) {
     counts_.total = cover_.count();
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
@@ -88,7 +89,7 @@ void Seeder::pump() {
         Job job;
         if (!takeNext(job)) break;
         begin(job);
-        nextStartAt_ = now + 1 / limits_.rate;
+        nextStartAt_ = now + 1 / rate_;
         if (finished_) return;
     }
     finishIfDone();
@@ -166,7 +167,9 @@ void Seeder::handleReply(QNetworkReply* reply) {
         settle(job, Outcome::GiveUp,
                status != 0 ? "HTTP " + std::to_string(status) : vqmap::NetworkAccess::describe(error));
     } else if (status == 429 || status >= 500) {
-        settle(job, Outcome::Retry, "HTTP " + std::to_string(status), retryAfterMs(*reply));
+        const double pause = status == 429 || status == 503 ? retryAfterMs(*reply) : 0;
+        if (!holdOff(status, pause)) return;
+        settle(job, Outcome::Retry, "HTTP " + std::to_string(status), pause);
     } else if (status != 0 && (status < 200 || status > 299)) {
         settle(job, Outcome::GiveUp, "HTTP " + std::to_string(status));
     } else if (error == QNetworkReply::ContentAccessDenied) {
@@ -186,12 +189,23 @@ void Seeder::handleReply(QNetworkReply* reply) {
             settle(job, Outcome::Stored, "");
         }
     }
-    pump();
+}
+
+bool Seeder::holdOff(int status, double retryAfter) {
+    if (status == 429 && ++counts_.throttled > 1) rate_ = std::max(limits_.rate * kSlowestRateShare, rate_ / 2);
+    if (retryAfter > limits_.maxPauseMs) {
+        refusedForMs_ = retryAfter;
+        stop();
+        return false;
+    }
+    nextStartAt_ = std::max(nextStartAt_, vqmap::Scheduler::current().now() + retryAfter / 1000);
+    return true;
 }
 
 void Seeder::settle(const Job& job, Outcome outcome, const std::string& reason, double retryAfter) {
     if (outcome == Outcome::Retry && job.attempt < limits_.attempts) {
         scheduleRetry(job, retryAfter);
+        pump();
         return;
     }
     if (outcome == Outcome::Stored) {
@@ -204,14 +218,16 @@ void Seeder::settle(const Job& job, Outcome outcome, const std::string& reason, 
         if (failures_.size() < kKeptFailures) failures_.push_back({job.tile, why});
     }
     tileDone();
+    pump();
 }
 
 // Exponential: backoffMs x 2^(retries before), capped, then times a uniform 0.5 .. 1.5 so that
-// many failed tiles do not come back all at once; never sooner than the server's Retry-After.
+// many failed tiles do not come back all at once; never sooner than the server's Retry-After
+// (already no longer than maxPauseMs).
 void Seeder::scheduleRetry(const Job& job, double retryAfter) {
     vqmap::Scheduler& scheduler = vqmap::Scheduler::current();
     const double exponential = std::min(limits_.maxBackoffMs, limits_.backoffMs * std::exp2(job.attempt - 1));
-    const double wait = std::max(exponential * (0.5 + scheduler.random()), std::min(retryAfter, limits_.maxBackoffMs));
+    const double wait = std::max(exponential * (0.5 + scheduler.random()), retryAfter);
     ++counts_.retries;
     const std::uint64_t id = nextWaitId_++;
     auto timer = scheduler.createTimer(wait, 1);
@@ -240,6 +256,8 @@ void Seeder::finish() {
     throttle_.reset();
     flushTimer_.reset();
     flushStore();
+    // A store that failed keeps only what it made durable: the summary counts no more.
+    if (!storeError_.empty()) counts_.fetched -= store_.pending();
     if (onFinished) onFinished();
 }
 

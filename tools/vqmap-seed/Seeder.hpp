@@ -26,13 +26,14 @@ class TileStore;
 // What a run did, tile by tile.
 struct SeedCounts {
     std::int64_t total = 0;     // tiles of the cover
-    std::int64_t fetched = 0;   // fetched and stored
+    std::int64_t fetched = 0;   // fetched and stored (at the end: and made durable)
     std::int64_t skipped = 0;   // already stored by an earlier run
     std::int64_t failed = 0;    // given up on
     std::int64_t bytes = 0;     // of the tiles fetched
     std::int64_t requests = 0;  // started, retries included
     std::int64_t retries = 0;
     std::int64_t timeouts = 0;
+    std::int64_t throttled = 0;  // HTTP 429 replies
     std::int64_t done() const { return fetched + skipped + failed; }
 };
 
@@ -40,8 +41,10 @@ struct SeedCounts {
 // at most `rate` request starts a second (retries included) and `connections` requests in flight,
 // each with the given User-Agent. A request that fails for a reason that may pass (no answer, a
 // time-out, HTTP 429 or 5xx, a reply that is no image) is tried again after an exponential
-// back-off with jitter (a server's Retry-After is honoured up to the cap), at most `attempts`
-// times in all; a 404 or another refusal is given up at once.
+// back-off with jitter, at most `attempts` times in all; a 404 or another refusal is given up at
+// once. A 429 or 503 with Retry-After pauses every request to the host for that long; a pause
+// longer than maxPauseMs ends the run instead (refusedForMs() says how long the server asked
+// for). Each 429 after the first halves the rate for the rest of the run, down to a sixteenth.
 //
 // All timing is the engine's scheduler (virtual in tests); requests go through Qt's network stack
 // on the event loop. Tiles are taken from the cover lazily, so memory does not grow with it. A
@@ -60,7 +63,9 @@ public:
         double maxBackoffMs = 60000;
         double flushMs = 5000;                 // stored tiles are made durable at least this often
         std::size_t maxTileBytes = 16u << 20;  // a larger reply fails the tile
+        double maxPauseMs = 600000;            // the longest Retry-After waited for: 10 minutes
     };
+    static constexpr double kSlowestRateShare = 1.0 / 16;  // of the rate asked, after repeated 429s
     struct Failure {
         TileId tile;
         std::string reason;
@@ -85,6 +90,10 @@ public:
     const std::vector<Failure>& failures() const { return failures_; }
     // Why the store could not write (the run then ends); empty otherwise.
     const std::string& storeError() const { return storeError_; }
+    // The Retry-After that ended the run, over maxPauseMs; 0 otherwise.
+    double refusedForMs() const { return refusedForMs_; }
+    // Request starts a second now: the rate asked for, lowered by repeated 429s.
+    double rate() const { return rate_; }
 
     std::function<void()> onProgress;
     std::function<void()> onFinished;
@@ -106,7 +115,11 @@ private:
     void begin(const Job& job);
     void handleReply(QNetworkReply* reply);
     void handleTimeout(QNetworkReply* reply);
+    // The one place every request ends: the tile is stored, retried or given up, then the next
+    // request starts, or the run ends when every tile is done.
     void settle(const Job& job, Outcome outcome, const std::string& reason, double retryAfterMs = 0);
+    // A 429 or 503: lowers the rate, pauses the host; false when the pause asked is too long.
+    bool holdOff(int status, double retryAfterMs);
     void scheduleRetry(const Job& job, double retryAfterMs);
     void tileDone();
     void finishIfDone();
@@ -127,6 +140,8 @@ private:
     std::shared_ptr<vqmap::Timer> throttle_;
     std::shared_ptr<vqmap::Timer> flushTimer_;
     double nextStartAt_ = 0;  // scheduler seconds
+    double rate_;
+    double refusedForMs_ = 0;
     bool started_ = false;
     bool coverDone_ = false;
     bool stopped_ = false;

@@ -43,13 +43,38 @@ TileCover::Range TileCover::rangeOf(const vqmap::Extent& box, int level) {
     return range;
 }
 
+TileCover TileCover::shard(int part, int parts) const {
+    TileCover cover(box_, firstLevel_, lastLevel_);
+    cover.part_ = part;
+    cover.parts_ = parts;
+    return cover;
+}
+
+std::int64_t TileCover::inShard(std::int64_t walked) const {
+    return walked < part_ ? 0 : (walked - part_) / parts_ + 1;
+}
+
+std::int64_t TileCover::countAt(int level) const {
+    std::int64_t before = 0;
+    for (int l = firstLevel_; l < level; ++l) before += rangeOf(box_, l).count();
+    return inShard(before + rangeOf(box_, level).count()) - inShard(before);
+}
+
 std::int64_t TileCover::count() const {
     std::int64_t total = 0;
     for (int level = firstLevel_; level <= lastLevel_; ++level) total += rangeOf(box_, level).count();
-    return total;
+    return inShard(total);
 }
 
 bool TileCover::next(TileId& tile) {
+    do {
+        if (!step()) return false;
+    } while ((walked_++ % parts_) != part_ - 1);
+    tile = at_;
+    return true;
+}
+
+bool TileCover::step() {
     if (done_) return false;
     // Steps to the next row, column or level; a level of no tiles is passed over.
     ++at_.y;
@@ -66,7 +91,6 @@ bool TileCover::next(TileId& tile) {
         at_.x = range_.minX;
         at_.y = range_.minY;
     }
-    tile = at_;
     return true;
 }
 

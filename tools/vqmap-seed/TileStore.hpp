@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "TileCover.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 
 namespace vqmap_seed {
 
@@ -14,6 +17,7 @@ struct SeedDescription {
     int firstLevel = 0;
     int lastLevel = 0;
     std::string attribution;  // empty: none given
+    std::optional<vqmap::TileCenter> center{};  // none: the box's centre at the first level
 };
 
 // Where seeded tiles go: an .mbtiles file or a tile folder. A tile is either stored whole or not
@@ -27,6 +31,8 @@ public:
     virtual bool put(const TileId& tile, std::string_view bytes, std::string& error) = 0;
     // Makes every tile put so far survive an interruption.
     virtual bool flush(std::string& error) = 0;
+    // Tiles put but not yet made durable: lost if the next flush fails.
+    virtual std::int64_t pending() const { return 0; }
     // Records what the tiles are (levels, bounds, credit), widened by what an earlier run
     // recorded; flushes.
     virtual bool describe(const SeedDescription& description, std::string& error) = 0;

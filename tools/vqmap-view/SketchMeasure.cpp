@@ -35,7 +35,8 @@ void tap(vqmap::Stage& stage, vqmap::VirtualScheduler& scheduler, vqmap::Point a
 
 }  // namespace
 
-double measureSketch(const vqmap::Settings& settings, const std::vector<vqmap::Coord>& lonLats, bool area) {
+double measureSketch(const vqmap::Settings& settings, const std::vector<vqmap::Coord>& lonLats, bool area,
+                     bool exact) {
     if (lonLats.empty()) return std::numeric_limits<double>::quiet_NaN();
     vqmap::VirtualScheduler scheduler;
     vqmap::Scheduler::setCurrent(&scheduler);
@@ -60,7 +61,7 @@ double measureSketch(const vqmap::Settings& settings, const std::vector<vqmap::C
 
     std::shared_ptr<vqmap::AbstractMeasure> measure;
     if (area) {
-        measure = std::make_shared<vqmap::MeasureArea>(hx.getScrawlLayerPtr());
+        measure = std::make_shared<vqmap::MeasureArea>(hx.getScrawlLayerPtr(), false, exact);
     } else {
         measure = std::make_shared<vqmap::MeasureDistance>(hx.getScrawlLayerPtr());
     }

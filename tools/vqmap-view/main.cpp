@@ -1,5 +1,6 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]
-// [--screenshot FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file,
+// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT]
+// [--level L] [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y
+// tile folder, an MBTiles file or vector tiles drawn with a style,
 // panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
 // coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
 // once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's
@@ -16,20 +17,27 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "DataLayers.hpp"
+#include "VectorTiles.hpp"
 #include "SketchMeasure.hpp"
+#include "ViewerControls.hpp"
+#include "WmsFailures.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
+#include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "common/ArgParser.hpp"
@@ -48,6 +56,8 @@ constexpr double kMaxRatio = 8;  // device pixels per window pixel
 
 struct Options {
     std::filesystem::path tiles;
+    std::optional<std::string> vectorTiles;  // with style: the base map is drawn from vector tiles
+    std::string style;
     double lon = 121.5654;  // Taipei
     double lat = 25.0330;
     double level = 15;
@@ -55,8 +65,10 @@ struct Options {
     int height = 600;
     std::optional<double> ratio;  // none: the screen's
     std::optional<std::string> screenshot;
+    bool controls = true;                // zoom buttons, scale bar, keys, double-click zoom
     std::vector<vqmap::Coord> measured;  // WGS 84 points of --measure-line or --measure-area
     bool measureArea = false;
+    bool exact = false;  // --exact: the ellipsoidal area
     vqmap_view::DataFiles data;
 };
 
@@ -68,24 +80,30 @@ vqmap::ArgParser makeParser() {
         "  A window over the map, panned and zoomed by touch, mouse and wheel; taps are printed.\n");
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
-         "       [--screenshot FILE] [--shp FILE]... [--kml FILE]... [--gml FILE]... [--wms URL LAYERS]...\n"
-         "       [--wfs URL TYPE]... [--cluster R]",
-         "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\""});
+         "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]...\n"
+         "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]... [--cluster R]",
+         "--vector-tiles FILE|DIR|URL --style FILE [the options above but --tiles]",
+         "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\" [--exact]"});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
+    parser.addOption("vector-tiles", "FILE|DIR|URL", "vector tiles (.mbtiles, {z}/{x}/{y} folder, or template)");
+    parser.addOption("style", "FILE", "the style the vector tiles are drawn with");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
     parser.addOption("dpr", "R", "device pixels per window pixel, above 0 up to 8 (default: the screen's)");
     parser.addOption("screenshot", "FILE", "write a PNG once the visible tiles have loaded, and exit");
+    parser.addFlag("no-controls", "the map alone: no zoom buttons, scale bar, keys or double-click zoom");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
     parser.addOption("cluster", "R", "show the points of the data files as pins clustered within R pixels (1 to 500)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
+    parser.addRepeatedOption("geojson", "FILE", "a GeoJSON file over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
     parser.addRepeatedOption("wfs", "URL TYPE", "a WFS server's features of a type over the tiles (repeatable)", 2);
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
     parser.addOption("measure-area", "POINTS",
                      "print the area of the ring through the points in square metres, and exit");
+    parser.addFlag("exact", "with --measure-area: the area on the WGS 84 ellipsoid with geodesic edges, not on a sphere");
     return parser;
 }
 
@@ -159,8 +177,10 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         options.ratio = *number;
     }
     options.screenshot = parser.value("screenshot");
+    options.controls = !parser.has("no-controls");
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
-                                         parser.values("wms"), parser.values("wfs")};
+                                         parser.values("wms"), parser.values("wfs"), {}};
+    options.data.geojson = parser.values("geojson");
     if (const auto cluster = parser.value("cluster")) {
         const auto number = readNumber(*cluster);
         if (!number || !(*number >= 1) || *number > 500) {
@@ -180,6 +200,11 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
         }
         options.measureArea = std::string_view(name) == "measure-area";
     }
+    options.exact = parser.has("exact");
+    if (options.exact && !options.measureArea) {
+        problem = "--exact goes with --measure-area";
+        return false;
+    }
     return true;
 }
 
@@ -194,8 +219,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     Options options;
     if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
+    } else if (parser.value("vector-tiles") && !parser.value("style")) {
+        problem = "--vector-tiles wants --style FILE";
+    } else if (parser.value("vector-tiles")) {
+        options.vectorTiles = parser.value("vector-tiles");
+        options.style = *parser.value("style");
+        if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR|FILE.mbtiles is required";
+        problem = "--tiles DIR|FILE.mbtiles is required (or --vector-tiles SOURCE with --style FILE)";
     } else if (const std::filesystem::path tiles = *parser.value("tiles");
                !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
         problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
@@ -255,14 +286,18 @@ private:
 
 // Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
 // map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
-// done: it stays blank) and no WFS layer is still waiting for its features.
+// done: it stays blank), no WFS layer is still waiting for its features and no drawing layer
+// (Shapefile, KML, WFS) is still drawing or fading in its picture.
 bool layersSettled(const vqmap::HxMap& hx) {
-    const auto layers = hx.getRasterLayers().getLayers();
-    return std::none_of(layers.begin(), layers.end(), [](const std::shared_ptr<vqmap::Layer>& layer) {
+    const auto settled = [](const std::shared_ptr<vqmap::Layer>& layer) {
         const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
         const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
-        return (tiles && !tiles->isSettled()) || (wfs && wfs->isLoading());
-    });
+        const auto* drawing = dynamic_cast<const vqmap::DrawingLayer*>(layer.get());
+        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled());
+    };
+    const auto raster = hx.getRasterLayers().getLayers();
+    const auto vector = hx.getVectorLayers().getLayers();
+    return std::all_of(raster.begin(), raster.end(), settled) && std::all_of(vector.begin(), vector.end(), settled);
 }
 
 // Once the first layout pass has applied the centre, nothing is moving and the layers settled.
@@ -272,6 +307,7 @@ int writeScreenshot(const vqmap::Stage& stage, const vqmap::FxMap& view, const s
         [&] { return !view.isExtentDirty() && hx.getMap().isAtRest() && layersSettled(hx); },
         static_cast<int>(kScreenshotWaitMs));
     if (!settled) std::cerr << "vqmap-view: tiles still loading after " << kScreenshotWaitMs / 1000 << " s\n";
+    vqmap_view::WmsFailures().reportNew(hx, std::cerr);
     if (!vqmap::HeadlessRenderer::saveStagePng(stage, file)) {
         std::cerr << "vqmap-view: cannot write " << file << '\n';
         return 1;
@@ -289,16 +325,24 @@ int main(int argc, char** argv) {
     if (!options) return status;
     if (!options->measured.empty()) {
         // Headless: the sketch's label needs fonts, not a screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        vqmap::QtStartup::useOffscreen();
+        vqmap::QtStartup::quietNotes();
         QApplication app(argc, argv);
-        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea);
+        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea, options->exact);
         std::cout << vqmap::formatNumber(value) << '\n';
         return std::isfinite(value) ? 0 : 1;
     }
-    QApplication app(argc, argv);
-    // WMS tiles are kept on disk (under the user's cache location) and retried after a passing
-    // failure.
-    vqmap::Tile::setCache(std::make_shared<vqmap::TileDiskCache>());
+    if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
+    vqmap::QtStartup::quietNotes();
+    // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
+    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    QApplication app(qtArgc, qtArgs.data());
+    // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
+    // retried after a passing failure.
+    const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
+        vqmap::TileDiskCache::defaultFolder(), vqmap::TileDiskCache::kDefaultMaxBytes,
+        [](std::shared_ptr<vqmap::TileDiskCache> cache) { vqmap::Tile::setCache(std::move(cache)); });
     vqmap::Tile::setRetry(vqmap::TileRetry{});
 
     auto stage = std::make_shared<vqmap::Stage>(options->width, options->height);
@@ -310,18 +354,29 @@ int main(int argc, char** argv) {
     auto view = std::make_shared<vqmap::FxMap>();
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
-    auto layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    std::string problem;
+    std::shared_ptr<vqmap::TileLayer> layer;
+    if (options->vectorTiles) {
+        layer = vqmap_view::addVectorTiles(hx, *options->vectorTiles, options->style, problem);
+        if (!layer) std::cerr << "vqmap-view: " << problem << ": the map stays blank\n";
+    } else {
+        layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    }
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(layer.get());
     if (file && !file->getProblem().empty())
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
                   << file->getProblem() << ": the map stays blank\n";
-    std::string problem;
+    if (file) {
+        for (const std::string& note : file->getNotes())
+            std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": " << note << '\n';
+    }
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
     }
     hx.addMapNavigation();
     hx.addMapOperation();
+    if (options->controls) vqmap_view::addViewerControls(hx, options->lon, options->lat, options->level);
     const Reports reports(hx);
     // The component follows the window; its layout pass gives the map the size.
     stage->addEventListener(vqmap::EventType::Resize, [&stage, &view](vqmap::Event&) {
@@ -329,12 +384,19 @@ int main(int argc, char** argv) {
     });
     view->setLayoutSize(options->width, options->height);
     stage->addChild(view);
-    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(options->tiles);
+    const std::string credit = file                   ? file->getAttribution()
+                               : options->vectorTiles ? vqmap_view::vectorCredit(layer.get())
+                                                      : vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
     // WGS 84 degrees, applied by the first layout pass once the map has its size.
     view->setCenter(options->lon, options->lat, options->level);
 
     widget.show();
     if (options->screenshot) return writeScreenshot(*stage, *view, *options->screenshot);
+    // In the window, a WMS layer that failed is told once, when the layers have settled.
+    vqmap_view::WmsFailures failures;
+    stage->addEventListener(vqmap::EventType::EnterFrame, [&hx, &failures](vqmap::Event&) {
+        if (hx.getMap().isAtRest() && layersSettled(hx)) failures.reportNew(hx, std::cerr);
+    });
     return QApplication::exec();
 }

@@ -65,6 +65,12 @@ Geocoder::Reply Geocoder::parseReply(std::string_view xml) {
     Reply reply;
     try {
         const vqmap::XmlDocument document = vqmap::XmlDocument::parse(xml);
+        // A portal's login page, a proxy's error or another service's reply can come with 200.
+        if (std::string_view(document.root().name()) != kRoot) {
+            reply.reason = "reply is not a geocoding document (its top element is " +
+                           vqmap::quoteForMessage(document.root().name()) + ")";
+            return reply;
+        }
         const std::string status = vqmap::XmlUtils::searchNode(document.root(), "status").child_value();
         const pugi::xml_node result = vqmap::XmlUtils::searchNode(document.root(), "result");
         if (!status.empty() && status != "OK" && status != "ZERO_RESULTS") {

@@ -22,12 +22,13 @@ class Geocoder {
 public:
     static constexpr const char* kPath = "/maps/api/geocode/xml";
     static constexpr double kTimeoutMs = 10000;
+    static constexpr const char* kRoot = "GeocodeResponse";  // the top element of every reply
 
     struct Reply {
         enum class Kind {
             Found,     // text holds "<lng>,<lat>" of the first result
             NoResult,  // the service answered and found nothing
-            Failed,    // no usable answer: unreachable, an error status, a reply that is not XML
+            Failed,    // no usable answer: unreachable, an error status, a reply that is not the geocoding document
         };
         Kind kind = Kind::Failed;
         std::string text;
@@ -47,7 +48,8 @@ public:
     // else, plain HTTP beyond the loopback host included.
     static std::optional<std::string> baseAddress(std::string_view service);
     std::string requestAddress(std::string_view address) const;
-    // The reply's status and first result; never throws.
+    // The reply's status and first result; never throws. Anything but a GeocodeResponse document
+    // (HTML, JSON, another XML document) is a failure, not "no result".
     static Reply parseReply(std::string_view xml);
 
     // Sends one request; done runs once, later, with its reply. A request under way is abandoned

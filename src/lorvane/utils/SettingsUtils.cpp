@@ -10,6 +10,7 @@
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
+#include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 
@@ -17,15 +18,38 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::int32_t kMinTileSize = 16;  // pixels; smaller tiles would ask for a cell window of thousands
-constexpr std::int32_t kMaxTileSize = 4096;
+constexpr std::int32_t kMinTileSize = 64;  // pixels; 16 asks for a cell window of thousands, 4096 for huge images
+constexpr std::int32_t kMaxTileSize = 1024;
+constexpr double kMinFactor = 1.1;  // closer to 1, neighbouring levels are the same picture
+constexpr double kMaxFactor = 16;
+// The bbox's width at level 0, in pixels: beyond these a level's pixel is lost in rounding.
+constexpr double kMinLevel0Pixels = 1.0 / (1 << 24);
+constexpr double kMaxLevel0Pixels = double(std::int64_t{1} << 32);
+constexpr double kMinBoxShare = 1e-9;  // of the box's coordinates: a thinner box has no room for a pixel
 
 bool positiveFinite(double v) { return std::isfinite(v) && v > 0; }
 
 bool usableBox(const std::string& text) {
     const vqmap::Extent box = vqmap::Extent::fromString(text);
-    return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY) &&
-           box.minX < box.maxX && box.minY < box.maxY;
+    if (!(std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY)))
+        return false;
+    const double size = std::max({1.0, std::abs(box.minX), std::abs(box.maxX), std::abs(box.minY), std::abs(box.maxY)});
+    return box.maxX - box.minX > kMinBoxShare * size && box.maxY - box.minY > kMinBoxShare * size;
+}
+
+double boxWidth(const std::string& text) {
+    const vqmap::Extent box = vqmap::Extent::fromString(text);
+    return box.maxX - box.minX;
+}
+
+// A DOCTYPE that declares entities: refused, since no value may come from a declaration.
+pugi::xml_node entityDeclaration(const vqmap::XmlDocument& document) {
+    for (pugi::xml_node node : document.document().children()) {
+        if (node.type() == pugi::node_doctype &&
+            std::string_view(node.value()).find("<!ENTITY") != std::string_view::npos)
+            return node;
+    }
+    return {};
 }
 
 }  // namespace
@@ -66,7 +90,11 @@ void SettingsUtils::read(const std::filesystem::path& file) {
     text_.assign(bytes.begin(), bytes.end());
     if (text_.starts_with("\xEF\xBB\xBF")) text_.erase(0, 3);
     try {
-        const vqmap::XmlDocument document = vqmap::XmlDocument::parse(text_);
+        const vqmap::XmlDocument document = vqmap::XmlDocument::parse(text_, pugi::parse_default | pugi::parse_doctype);
+        if (const pugi::xml_node doctype = entityDeclaration(document)) {
+            complain(doctype, "entity declarations are not read; every setting takes its default");
+            return;
+        }
         parseConfig(document.root().child("settings"));
     } catch (const vqmap::XmlParseError& e) {
         problems_.push_back(file.string() + ":" + std::to_string(e.getLine()) + ": not well-formed XML (" +
@@ -94,15 +122,23 @@ void SettingsUtils::parseConfig(pugi::xml_node settings) {
 }
 
 void SettingsUtils::checkMapValues(pugi::xml_node settings) {
+    // Blanks around the code are read past here, as the text is kept as written.
+    const auto reference = vqmap::SpatialReference::get(vqmap::trimBlanks(srsCode));
+    if (!reference || !reference->projection) {
+        complain(settings.child("epsg"), "epsg " + vqmap::quoteForMessage(srsCode, 80) +
+                                             " is not a reference system the map knows; EPSG:900913 is used");
+        srsCode = "EPSG:900913";
+    }
     if (tilesize < kMinTileSize || tilesize > kMaxTileSize) {
         complain(settings.child("tilesize"), "tilesize " + std::to_string(tilesize) + " is not a tile size from " +
                                                  std::to_string(kMinTileSize) + " to " + std::to_string(kMaxTileSize) +
                                                  " pixels; 256 is used");
         tilesize = 256;
     }
-    if (!(std::isfinite(factor) && factor > 1)) {
-        complain(settings.child("factor"),
-                 "factor " + vqmap::formatNumber(factor) + " is not a number above 1; 2 is used");
+    if (!(factor >= kMinFactor && factor <= kMaxFactor)) {
+        complain(settings.child("factor"), "factor " + vqmap::formatNumber(factor) + " is not a number from " +
+                                               vqmap::formatNumber(kMinFactor) + " to " +
+                                               vqmap::formatNumber(kMaxFactor) + "; 2 is used");
         factor = 2;
     }
     if (!usableBox(bbox)) {
@@ -111,9 +147,11 @@ void SettingsUtils::checkMapValues(pugi::xml_node settings) {
                                              "minimum below maximum; the world box is used");
         bbox = kWorldBox;
     }
-    if (!positiveFinite(maxResolution)) {
+    const double level0Pixels = boxWidth(bbox) / maxResolution;
+    if (!positiveFinite(maxResolution) || !(level0Pixels >= kMinLevel0Pixels && level0Pixels <= kMaxLevel0Pixels)) {
         complain(settings.child("maxResolution"), "maxResolution " + vqmap::formatNumber(maxResolution) +
-                                                      " is not a positive number; 156543.0339 is used");
+                                                      " is not a positive number that gives the bbox a size in "
+                                                      "pixels; 156543.0339 is used");
         maxResolution = 156543.0339;
     }
 }

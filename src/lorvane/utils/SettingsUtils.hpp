@@ -15,9 +15,11 @@ class LayerData;
 // The application's settings, read once from confs/cartix.xml in the documents folder (copied
 // there from the install folder when missing, never over a file that is there). The file:
 //   <cartix><settings><bgcolor>0xFFFFFF</bgcolor>...</settings><layers><layer .../></layers></cartix>
-// A value missing or empty takes its default. Values the map cannot work with (a tile size,
-// factor, level-0 resolution or bounds that are not positive and finite, a factor not above 1)
-// take the default too; so does everything when the file is not well-formed XML. Each of those
+// A value missing or empty takes its default. Values the map cannot work with take the default
+// too: an epsg the reference-system registry does not know, a tile size outside 64..1024, a
+// factor outside 1.1..16, bounds not finite or too thin for a pixel, a level-0 resolution that
+// gives the bounds no sensible size in pixels. So does everything when the file is not
+// well-formed XML or declares entities (a DOCTYPE with <!ENTITY). Each of those
 // is one message in problems() naming the file and the line; the file itself is never changed.
 class SettingsUtils {
 public:

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,16 +14,21 @@
 #include "lorvane/MapEvents.hpp"
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/customs/PopUp.hpp"
+#include "lorvane/customs/SuggestionList.hpp"
 #include "lorvane/datas/LayerCollection.hpp"
+#include "lorvane/datas/PlaceSuggestions.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/Geocoder.hpp"
 #include "lorvane/utils/PlaceSearch.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/utils/ValueText.hpp"
+#include "vqmap/controls/ControlTheme.hpp"
+#include "vqmap/controls/ScaleBar.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/common/TileCenter.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/platform/device/LocationSource.hpp"
@@ -30,6 +36,7 @@
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/utils/NumberText.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
@@ -38,6 +45,9 @@ namespace lorvane {
 namespace {
 
 constexpr const char* kWgs84 = "EPSG:4326";
+constexpr const char* kOfflineSource = "離線地名 Offline place names: ";
+constexpr int kControlGap = 10;    // pixels between the map's controls and what is beside them
+constexpr int kCreditHeight = 16;  // the data credit line in the bottom-right corner
 
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -80,6 +90,8 @@ void MapView::buildControls() {
     mapLayout->setContentsMargins(0, 0, 0, 0);
     stage_ = std::make_shared<vqmap::Stage>(1, 1);
     stageWidget_ = new vqmap::StageWidget(stage_, map_sc);
+    // The map takes the keys once clicked; the search field keeps them first, and Tab.
+    stageWidget_->setFocusPolicy(Qt::ClickFocus);
     mapLayout->addWidget(stageWidget_);
 
     wrap = new QWidget();
@@ -92,8 +104,15 @@ void MapView::buildControls() {
     cancelBtn->setText(QString::fromUtf8("✕"));
     row->addWidget(searchBar, 1);
     row->addWidget(cancelBtn);
-    QObject::connect(searchBar, &QLineEdit::returnPressed, this, [this] { gotoSearchLocation(); });
-    QObject::connect(cancelBtn, &QToolButton::clicked, this, [this] { searchBar->clear(); });
+    QObject::connect(searchBar, &QLineEdit::returnPressed, this, [this] { onSearchEnter(); });
+    QObject::connect(searchBar, &QLineEdit::textEdited, this,
+                     [this](const QString& text) { showSuggestions(text.toStdString()); });
+    QObject::connect(cancelBtn, &QToolButton::clicked, this, [this] {
+        searchBar->clear();
+        suggestionList->hide();
+    });
+    suggestionList = new SuggestionList(this);
+    suggestionList->onPick = [this](const PlaceNames::Place& place) { goToPlace(place); };
 
     bannerSpace_ = new QWidget(this);
     bannerSpace_->setAttribute(Qt::WA_StyledBackground);
@@ -130,7 +149,10 @@ void MapView::layoutView() {
     gpsBtn->setIconSize(QSize(sizes.gpsHeight * 3 / 4, sizes.gpsHeight * 3 / 4));
     gpsBtn->raise();
     background_g->setGeometry(rect());
-    sourceLabel->move(sizes.gpsBottom / 2, sizes.gpsBottom / 2);
+    // Right of the zoom buttons (the controls' default theme: margin 10, side 30).
+    const vqmap::ControlTheme controls;
+    sourceLabel->move(static_cast<int>(controls.margin * 2 + controls.buttonSize), kControlGap);
+    suggestionList->place(kControlGap, 0, std::max(w - 2 * kControlGap, 1));
     if (noticeLabel_ != nullptr) {
         noticeLabel_->adjustSize();
         noticeLabel_->move((map_sc->width() - noticeLabel_->width()) / 2,
@@ -155,6 +177,9 @@ void MapView::showTileNotes() {
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get());
     const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(devices_.tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage_);
+    if (file && diagnostics_) {
+        for (const std::string& note : file->getNotes()) diagnostics_(devices_.tiles.string() + ": " + note);
+    }
     if (file ? file->getProblem().empty() : holdsTiles(devices_.tiles)) return;
     notice_ = "No tiles in " + devices_.tiles.string();
     noticeLabel_ = new QLabel(utf8(notice_), map_sc);
@@ -173,8 +198,9 @@ void MapView::initMapSetting() {
             "geocoder setting is neither a host nor an https address (http only to 127.0.0.1): "
             "search uses the place names");
     }
-    search_ =
-        std::make_unique<PlaceSearch>(std::move(geocoder), PlaceNames::load(devices_.placeNames), devices_.cityname);
+    places_ = PlaceNames::load(devices_.placeNames);
+    suggestions_ = std::make_unique<PlaceSuggestions>(places_);
+    search_ = std::make_unique<PlaceSearch>(std::move(geocoder), places_, devices_.cityname);
     search_->setDiagnostics(diagnostics_);
 }
 
@@ -233,10 +259,11 @@ void MapView::onMapReady() {
         if (!folder.has_filename()) folder = folder.parent_path();
         tiles_ = map.addOpenStreetLocalLayer("OSML", folder.parent_path().string(), folder.filename().string(), "png");
     }
+    startLevel_ = startLevelOf(packCenter());
     if (!app_.firstLoad) {
         app_.LayersUpdate(map, *app_.config);
         madeLayers_ = true;
-        map.setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+        map.setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
         app_.firstLoad = true;
         startLocating_ = vqmap::Scheduler::current().createTimer(1000, 2);
         startLocating_->onTimer.add(vqmap::ListenerKey(this, 6), [this] { gotoUserLocation(false); });
@@ -253,7 +280,28 @@ void MapView::onMapReady() {
     app_.GPS_timer->start();
     map.addMessageListener(vqmap::ListenerKey(this, 2),
                            [this](const std::string&, const std::string&) { app_.setMapData(*hxmap()); });
+    addMapControls();
     mapReady_ = true;
+}
+
+void MapView::addMapControls() {
+    vqmap::HxMap& map = *hxmap();
+    map.addZoomButtons();
+    // Beside the GPS button, which covers the map's bottom-left corner, and above the data credit.
+    const DensitySizes sizes = densitySizes(app_.density());
+    map.addScaleBar()->setInsets(sizes.gpsBottom + sizes.gpsHeight + kControlGap, kCreditHeight + kControlGap);
+    map.addDoubleClickZoom();
+    map.addKeyboardHandler();  // Home: the view the screen starts with
+}
+
+std::optional<vqmap::TileCenter> MapView::packCenter() const {
+    if (const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get())) return file->getCenter();
+    return vqmap::TileCenter::readFromFolder(devices_.tiles);
+}
+
+double MapView::startLevelOf(const std::optional<vqmap::TileCenter>& centre) {
+    if (!centre || !(centre->level < citymaxLevel)) return citymaxLevel;
+    return std::max(std::round(centre->level), cityminLevel);
 }
 
 bool MapView::insideCity(double x, double y) { return cityminx < x && x < citymaxx && cityminy < y && y < citymaxy; }
@@ -275,9 +323,9 @@ void MapView::updateHandler(double longitude, double latitude) {
 
 void MapView::centreOnPosition() {
     if (insideCity(GPS_X, GPS_Y)) {
-        hxmap()->setCenter(GPS_X, GPS_Y, citymaxLevel, kWgs84);
+        hxmap()->setCenter(GPS_X, GPS_Y, startLevel_, kWgs84);
     } else {
-        hxmap()->setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+        hxmap()->setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
     }
 }
 
@@ -299,15 +347,16 @@ void MapView::gotoUserLocation(bool markerOnly) {
 }
 
 void MapView::getUserLocation(bool showMessage) {
-    if (std::isnan(GPS_X)) hxmap()->setCenter(cityCenterX, cityCenterY, citymaxLevel, kWgs84);
+    if (std::isnan(GPS_X)) hxmap()->setCenter(cityCenterX, cityCenterY, startLevel_, kWgs84);
     if (!checkMapArea(GPS_X, GPS_Y, showMessage)) return;
     centreOnPosition();
     placeMyLocationPin();
 }
 
-bool MapView::checkMapArea(double x, double y, bool showMessage) {
+bool MapView::checkMapArea(double x, double y, bool showMessage, const std::string& name) {
     if (cityminx <= x && x <= citymaxx && cityminy <= y && y <= citymaxy) return true;
-    if (showMessage) PopUp::open(this, kOutOfArea, app_.density());
+    if (showMessage)
+        PopUp::open(this, name.empty() ? kOutOfArea : std::string(kOutOfArea) + "\n" + name, app_.density());
     return false;
 }
 
@@ -316,15 +365,40 @@ void MapView::gotoSearchLocation() {
     getKeyWordLocateData([this](const std::string& found) {
         if (found.empty()) return;
         const std::size_t comma = found.find(',');
-        const std::string lngText = found.substr(0, comma);
-        const std::string latText = comma == std::string::npos ? "" : found.substr(comma + 1);
-        const double lng = ValueText::readReal(lngText);
-        const double lat = ValueText::readReal(latText);
-        // A result without a readable position is no place to refuse or to go to.
-        if (!std::isfinite(lng) || !std::isfinite(lat)) return;
-        if (!checkMapArea(lng, lat, true)) return;
-        if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84});
+        showPlace(found.substr(0, comma), comma == std::string::npos ? "" : found.substr(comma + 1), lastFound_);
     });
+}
+
+void MapView::showPlace(const std::string& lngText, const std::string& latText, const std::string& name) {
+    const double lng = ValueText::readReal(lngText);
+    const double lat = ValueText::readReal(latText);
+    // A result without a readable position is no place to refuse or to go to.
+    if (!std::isfinite(lng) || !std::isfinite(lat)) return;
+    if (!checkMapArea(lng, lat, true, name)) return;
+    if (insideCity(lng, lat)) app_.locateToMap({lngText, latText, kWgs84, startLevel_});
+}
+
+void MapView::onSearchEnter() {
+    // Offline, Enter takes the suggestion at the top (or the one chosen); the geocoder, when
+    // configured, answers the text itself.
+    if (!search_->geocoder().isConfigured() && suggestionList->pickCurrent()) return;
+    gotoSearchLocation();
+}
+
+void MapView::showSuggestions(const std::string& text) {
+    if (QString::fromStdString(text).trimmed().isEmpty()) {
+        suggestionList->hide();
+        return;
+    }
+    suggestionList->showPlaces(suggestions_->suggest(text));
+}
+
+void MapView::goToPlace(const PlaceNames::Place& place) {
+    const std::string label = PlaceNames::label(place);
+    searchBar->setText(utf8(label));
+    app_.SearchBar_txt = label;
+    showSource(std::string(kOfflineSource) + label);
+    showPlace(vqmap::formatNumber(place.longitude), vqmap::formatNumber(place.latitude), label);
 }
 
 void MapView::getKeyWordLocateData(std::function<void(const std::string&)> func) {
@@ -332,10 +406,19 @@ void MapView::getKeyWordLocateData(std::function<void(const std::string&)> func)
     if (QString::fromStdString(text).trimmed().isEmpty()) return;
     search_->search(text, [this, func = std::move(func)](const PlaceSearch::Answer& answer) {
         const bool offline = answer.source == PlaceSearch::Source::PlaceNames;
-        std::string line = offline ? "離線地名 Offline place names: " : "線上地理編碼 Geocoder: ";
-        line += answer.text.empty() ? "找不到 no match" : answer.label.empty() ? answer.text : answer.label;
+        const std::string found = answer.text.empty()    ? SuggestionList::kNoMatch
+                                  : answer.label.empty() ? answer.text
+                                                         : answer.label;
+        std::string line = (offline ? kOfflineSource : "線上地理編碼 Geocoder: ") + found;
         if (!answer.note.empty()) line += " (" + answer.note + ")";
         showSource(line);
+        // The geocoder's answer takes the suggestions' place.
+        if (offline) {
+            suggestionList->hide();
+        } else {
+            suggestionList->showLine(found);
+        }
+        lastFound_ = answer.label;
         func(answer.text);
     });
 }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "lorvane/datas/PlaceNames.hpp"
 #include "lorvane/views/ContentView.hpp"
 
 class QLabel;
@@ -24,6 +26,7 @@ class TileLayer;
 class Stage;
 class StageWidget;
 class Timer;
+struct TileCenter;
 }  // namespace vqmap
 
 namespace lorvane {
@@ -31,6 +34,8 @@ namespace lorvane {
 class Backdrop;
 class Lorvane;
 class PlaceSearch;
+class PlaceSuggestions;
+class SuggestionList;
 
 // The map screen: the city's map with a search field, a GPS button, the user's position pin
 // ("MyLocate", following the location service) and the last search result's pin ("Locate").
@@ -46,7 +51,7 @@ public:
     static constexpr double citymaxx = 121.645;
     static constexpr double citymaxy = 25.104;
     static constexpr double cityminLevel = 12;
-    static constexpr double citymaxLevel = 16;
+    static constexpr double citymaxLevel = 16;  // the start level, unless the tiles name a lower one
     static constexpr double cityCenterX = (cityminx + citymaxx) / 2;
     static constexpr double cityCenterY = (cityminy + citymaxy) / 2;
     static constexpr const char* kOutOfArea = "你所在的位置不在地圖範圍內";
@@ -79,6 +84,7 @@ public:
     QPushButton* gpsBtn = nullptr;
     Backdrop* background_g = nullptr;
     QLabel* sourceLabel = nullptr;  // which source answered the last search, and what it found
+    SuggestionList* suggestionList = nullptr;  // places for the text being typed, under the field
 
     const std::shared_ptr<vqmap::HxMap>& hxmap() const;
     const std::shared_ptr<vqmap::FxMap>& fxmap() const { return fxmap_; }
@@ -93,8 +99,8 @@ public:
     // The GPS button's locating.
     void getUserLocation(bool showMessage);
     // Within the city box (edges included); otherwise, if showMessage, opens the out-of-area
-    // pop-up.
-    bool checkMapArea(double x, double y, bool showMessage);
+    // pop-up, with the refused place's name under the message when one is given.
+    bool checkMapArea(double x, double y, bool showMessage, const std::string& name = {});
     // Searches the search field's text and shows what it found.
     void gotoSearchLocation();
     // Searches the search field's text; func gets "<lng>,<lat>", or the empty text for nothing.
@@ -110,6 +116,11 @@ public:
     // The asset path of the position pin's icon, empty while there is no pin.
     const std::string& myLocationIcon() const { return myLocationIcon_; }
     static std::string myLocationPinPath(int density, bool muted);
+    // The level the screen starts at and centres the position and search results at: the base
+    // tiles' centre level ("center" of an .mbtiles file or of a folder's metadata.json) when it is
+    // below citymaxLevel (not below cityminLevel), else citymaxLevel.
+    double startLevel() const { return startLevel_; }
+    static double startLevelOf(const std::optional<vqmap::TileCenter>& centre);
     // The notice shown over the map, empty when the tile folder holds tiles.
     const std::string& notice() const { return notice_; }
 
@@ -129,6 +140,8 @@ private:
     void initMapSetting();
     void initMap();
     void onMapReady();
+    // Zoom buttons, the scale bar, double-click zoom and the keys.
+    void addMapControls();
     void showBanner();
     void showTileNotes();
     void startLocationService(bool firstScreen);
@@ -136,7 +149,14 @@ private:
     void centreOnPosition();
     void placeMyLocationPin();
     void showSource(const std::string& text);
+    // Enter in the search field: the suggestion at hand offline, else a search of the text.
+    void onSearchEnter();
+    void showSuggestions(const std::string& text);
+    void goToPlace(const PlaceNames::Place& place);
+    // Centres on a found place inside the city, or refuses one outside it (naming it).
+    void showPlace(const std::string& lngText, const std::string& latText, const std::string& name);
     static bool insideCity(double x, double y);
+    std::optional<vqmap::TileCenter> packCenter() const;
 
     Lorvane& app_;
     Devices devices_;
@@ -145,6 +165,8 @@ private:
     vqmap::StageWidget* stageWidget_ = nullptr;
     std::shared_ptr<vqmap::FxMap> fxmap_;
     std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder or an .mbtiles file
+    PlaceNames places_;                        // the offline names, for the suggestions
+    std::unique_ptr<PlaceSuggestions> suggestions_;
     std::unique_ptr<PlaceSearch> search_;
     std::unique_ptr<vqmap::AdBannerView> banner_;
     std::shared_ptr<vqmap::Timer> startLocating_;
@@ -153,6 +175,8 @@ private:
     std::string notice_;
     std::string myLocationIcon_;
     std::string pendingSearch_;
+    std::string lastFound_;  // the label of the last search's answer
+    double startLevel_ = citymaxLevel;
     bool mapReady_ = false;
     bool madeLayers_ = false;  // this screen made the application's layer catalogue
     bool startLocatingDone_ = false;

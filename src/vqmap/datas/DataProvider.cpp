@@ -66,7 +66,7 @@ void DataProvider::queryByPoint(std::vector<std::shared_ptr<Feature>>& list, con
     for (const std::int32_t index : search(Extent{coord.x, coord.y, coord.x, coord.y})) {
         auto geometry = vqb_->getGeometryAt(index);
         if (geometry->containPoint(coord.x, coord.y)) {
-            list.push_back(std::make_shared<Feature>(std::move(geometry), getAttributeAt(index)));
+            list.push_back(featureOf(index, std::move(geometry)));
         }
     }
 }
@@ -77,7 +77,7 @@ void DataProvider::queryByExtent(std::vector<std::shared_ptr<Feature>>& list, co
     for (const std::int32_t index : found) {
         auto geometry = vqb_->getGeometryAt(index);
         if (geometry->intersectBox(extent)) {
-            list.push_back(std::make_shared<Feature>(std::move(geometry), getAttributeAt(index)));
+            list.push_back(featureOf(index, std::move(geometry)));
         }
     }
 }
@@ -93,7 +93,13 @@ void DataProvider::query(std::vector<std::shared_ptr<Feature>>& list, const Coor
 
 std::shared_ptr<Feature> DataProvider::getFeatureAt(std::int32_t index) const {
     if (!vqb_) throw std::out_of_range("DataProvider: not open");
-    return std::make_shared<Feature>(vqb_->getGeometryAt(index), getAttributeAt(index));
+    return featureOf(index, vqb_->getGeometryAt(index));
+}
+
+std::shared_ptr<Feature> DataProvider::featureOf(std::int32_t index, std::shared_ptr<Geometry> geometry) const {
+    auto feature = std::make_shared<Feature>(std::move(geometry), getAttributeAt(index));
+    if (std::string id = getIdAt(index); !id.empty()) feature->setId(std::move(id));
+    return feature;
 }
 
 std::vector<std::shared_ptr<Feature>> DataProvider::getFeatures() const {
@@ -112,5 +118,6 @@ Extent DataProvider::getExtent() const { throw std::logic_error(ABSTRACT_METHOD)
 std::shared_ptr<Attributes> DataProvider::getAttributeAt(std::int32_t) const {
     throw std::logic_error(ABSTRACT_METHOD);
 }
+std::string DataProvider::getIdAt(std::int32_t) const { return {}; }
 
 }  // namespace vqmap

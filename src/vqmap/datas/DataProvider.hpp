@@ -14,6 +14,7 @@ namespace vqmap {
 
 class Attributes;
 class Feature;
+class Geometry;
 class GeometryStyle;
 class Graphics;
 class QuadTree;
@@ -80,10 +81,14 @@ public:
     // The box of the data, in srcProj.
     virtual Extent getExtent() const;
     virtual std::shared_ptr<Attributes> getAttributeAt(std::int32_t index) const;
+    // The identifier the source gives geometry index, which every Feature made of it carries;
+    // the base gives none (the empty text).
+    virtual std::string getIdAt(std::int32_t index) const;
 
     const std::optional<std::string>& getSrcProj() const { return srcProj_; }
     const std::string& getDstProj() const { return dstProj_; }
-    // Null while closed.
+    // Null while closed. Nothing changes the buffer once open has converted it: a drawing job may
+    // share it read-only on another thread (DrawingSnapshot), and close only drops this reference.
     const std::shared_ptr<VQB>& getBuffer() const { return vqb_; }
     const QuadTree* getIndexes() const { return indexes_.get(); }
     // Why the last open failed; empty after one that succeeded.
@@ -95,6 +100,8 @@ protected:
     void addWarning(std::string line) { warnings_.push_back(std::move(line)); }
 
 private:
+    std::shared_ptr<Feature> featureOf(std::int32_t index, std::shared_ptr<Geometry> geometry) const;
+
     std::optional<std::string> srcProj_;
     std::string dstProj_;
     std::shared_ptr<VQB> vqb_;

@@ -73,21 +73,27 @@ void ShpProvider::close() {
 std::shared_ptr<VQB> ShpProvider::getVqb() {
     auto vqb = shpFile_->getVQB();
     shpFile_->close();  // every record is in the buffer now
+    for (std::string& line : readingWarnings(vqb->geomCount)) addWarning(std::move(line));
+    return vqb;
+}
+
+std::vector<std::string> ShpProvider::readingWarnings(std::int64_t shapes) const {
+    std::vector<std::string> lines;
     for (const ReadWarnings* warnings : {&shpFile_->getWarnings(), &dbfFile_->getWarnings()}) {
-        for (const std::string& line : warnings->getLines()) addWarning(line);
+        lines.insert(lines.end(), warnings->getLines().begin(), warnings->getLines().end());
         if (warnings->getCount() > warnings->getLines().size()) {
-            addWarning(std::to_string(warnings->getCount() - warnings->getLines().size()) + " more warnings");
+            lines.push_back(std::to_string(warnings->getCount() - warnings->getLines().size()) + " more warnings");
         }
     }
     if (const auto& error = dbfFile_->getHeaderError()) {
-        addWarning(std::string(error->what()) + "; the features have no attributes");
+        lines.push_back(std::string(error->what()) + "; the features have no attributes");
     } else if (!dbfFile_->exists()) {
-        addWarning(dbfFile_->getName() + ": no such file; the features have no attributes");
-    } else if (dbfFile_->getRecordCount() != vqb->geomCount) {
-        addWarning(dbfFile_->getName() + ": " + std::to_string(dbfFile_->getRecordCount()) + " records for " +
-                   std::to_string(vqb->geomCount) + " shapes in " + shpFile_->getName());
+        lines.push_back(dbfFile_->getName() + ": no such file; the features have no attributes");
+    } else if (dbfFile_->getRecordCount() != shapes) {
+        lines.push_back(dbfFile_->getName() + ": " + std::to_string(dbfFile_->getRecordCount()) + " records for " +
+                        std::to_string(shapes) + " shapes in " + shpFile_->getName());
     }
-    return vqb;
+    return lines;
 }
 
 std::vector<std::string> ShpProvider::getFieldNames() const { return dbfFile_->getFieldNames(); }

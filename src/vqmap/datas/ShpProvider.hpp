@@ -42,6 +42,9 @@ public:
     // The main file's records; its warnings, the table's and a record count that differs
     // between the files become the provider's warnings.
     std::shared_ptr<VQB> getVqb() override;
+    // The warnings of the main file's last reading (getVQB or scan) and of the table, and a
+    // table whose record count differs from the shapes read.
+    std::vector<std::string> readingWarnings(std::int64_t shapes) const;
     std::vector<std::string> getFieldNames() const override;
     // The main file's header box; the empty box (+inf, +inf, -inf, -inf) without one.
     Extent getExtent() const override;

@@ -20,6 +20,7 @@ public:
     double lineWidth;                // pixels
     std::int32_t fillColor;          // 0xRRGGBB
     double fillAlpha;                // 0 to 1
+    double pointScale = 1;           // a point's mark in a drawing layer over its usual size
 
     explicit Style(std::shared_ptr<Symbol> symbol = nullptr, std::int32_t lineColor = 0, double lineWidth = 0,
                    std::int32_t fillColor = 0, double fillAlpha = 0);
@@ -33,6 +34,7 @@ public:
     double getLineWidth() const override { return lineWidth; }
     int getFillColor() const override { return fillColor; }
     double getFillAlpha() const override { return fillAlpha; }
+    double getPointScale() const override { return pointScale; }
     std::shared_ptr<DisplayNode> cloneSymbol() const override;
 };
 

@@ -32,6 +32,7 @@ public:
     double getPlanarArea() const override;
     double getGeodesicDistance(std::string_view) const override { return getPlanarDistance(); }
     double getGeodesicArea(std::string_view) const override { return getPlanarArea(); }
+    double getEllipsoidalArea(std::string_view) const override { return getPlanarArea(); }
     Coord getCentroid() const override;
     // The start corner.
     Coord getBase() const override { return start_; }

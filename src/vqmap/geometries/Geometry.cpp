@@ -28,6 +28,7 @@ double Geometry::getPlanarArea() const { return 0; }
 double Geometry::getGeodesicDistance(std::string_view) const { return 0; }
 
 double Geometry::getGeodesicArea(std::string_view) const { return 0; }
+double Geometry::getEllipsoidalArea(std::string_view) const { return 0; }
 
 bool Geometry::containPoint(double, double) const { return false; }
 

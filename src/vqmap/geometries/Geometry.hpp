@@ -54,6 +54,9 @@ public:
     // srsCode names the reference system of the coordinates; results in metres and square metres.
     virtual double getGeodesicDistance(std::string_view srsCode) const;
     virtual double getGeodesicArea(std::string_view srsCode) const;
+    // Square metres on the ellipsoid with geodesic edges (ProjHx::getEllipsoidalArea), rings less
+    // their holes; 0 for what has no area.
+    virtual double getEllipsoidalArea(std::string_view srsCode) const;
     Extent getExtent() const { return Extent{minX, minY, maxX, maxY}; }
     virtual Coord getCentroid() const = 0;
     // The anchor a feature places its node at when drawing.

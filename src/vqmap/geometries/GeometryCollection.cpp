@@ -97,6 +97,12 @@ double GeometryCollection::getGeodesicArea(std::string_view srsCode) const {
     return sum;
 }
 
+double GeometryCollection::getEllipsoidalArea(std::string_view srsCode) const {
+    double sum = 0;
+    for (const auto& member : geometries) sum += member->getEllipsoidalArea(srsCode);
+    return sum;
+}
+
 Coord GeometryCollection::getCentroid() const {
     if (geometries.empty()) return Coord{std::nan(""), std::nan("")};
     double sx = 0, sy = 0;

@@ -34,6 +34,7 @@ public:
     double getPlanarArea() const override;
     double getGeodesicDistance(std::string_view srsCode) const override;
     double getGeodesicArea(std::string_view srsCode) const override;
+    double getEllipsoidalArea(std::string_view srsCode) const override;
     // Mean of the members' centroids; (NaN, NaN) when empty.
     Coord getCentroid() const override;
     // The first member's base; (NaN, NaN) when empty.

@@ -17,6 +17,8 @@ public:
     virtual double getLineWidth() const = 0;  // pixels
     virtual int getFillColor() const = 0;     // 0xRRGGBB
     virtual double getFillAlpha() const = 0;  // 0 to 1
+    // The size of a point's mark in a drawing layer over its usual size.
+    virtual double getPointScale() const { return 1; }
     // A new node showing the style's symbol, or null when the style has none (the point is then
     // invisible).
     virtual std::shared_ptr<DisplayNode> cloneSymbol() const = 0;

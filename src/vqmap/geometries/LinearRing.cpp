@@ -22,6 +22,10 @@ double LinearRing::getGeodesicArea(std::string_view srsCode) const {
     return *geodesicArea_;
 }
 
+double LinearRing::getEllipsoidalArea(std::string_view srsCode) const {
+    return ProjHx::getEllipsoidalArea(srsCode, xs, ys);
+}
+
 bool LinearRing::containPoint(double x, double y) const {
     if (x < minX || x > maxX || y < minY || y > maxY) return false;
     return isPointInRing(x, y, xs, ys);

@@ -19,6 +19,8 @@ public:
     double getPlanarArea() const override;
     // Kept after the first request, whatever code later requests give.
     double getGeodesicArea(std::string_view srsCode) const override;
+    // Not kept: each request measures anew.
+    double getEllipsoidalArea(std::string_view srsCode) const override;
     // Inside the bounds (edges included), then the even-odd ring test.
     bool containPoint(double x, double y) const override;
 

@@ -71,6 +71,12 @@ double Polygon::getGeodesicArea(std::string_view srsCode) const {
     return area;
 }
 
+double Polygon::getEllipsoidalArea(std::string_view srsCode) const {
+    double area = exteriorRing->getEllipsoidalArea(srsCode);
+    for (const auto& hole : interiorRings) area -= hole->getEllipsoidalArea(srsCode);
+    return area;
+}
+
 bool Polygon::containPoint(double x, double y) const {
     if (!exteriorRing->containPoint(x, y)) return false;
     return std::none_of(interiorRings.begin(), interiorRings.end(),

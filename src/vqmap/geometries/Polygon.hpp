@@ -31,6 +31,7 @@ public:
     double getPlanarArea() const override;
     double getGeodesicDistance(std::string_view srsCode) const override;
     double getGeodesicArea(std::string_view srsCode) const override;
+    double getEllipsoidalArea(std::string_view srsCode) const override;
     Coord getCentroid() const override { return exteriorRing->getCentroid(); }
     Coord getBase() const override { return exteriorRing->getBase(); }
     // In the exterior and in no hole.

@@ -17,6 +17,13 @@ ControlManager::ControlManager(Map* owner) : map_(owner), canvas_(std::make_shar
 ControlManager::~ControlManager() {
     // The canvas may outlive the manager in a display tree that someone else still holds.
     canvas_->removeEventListener(EventType::AddedToStage, this, &ControlManager::onAddedToStage);
+    // So may the controls, held by the application: they go with the map they point at, their
+    // listeners removed (the map is still whole here: its destructor runs this first).
+    while (canvas_->numChildren() > 0) {
+        const std::shared_ptr<DisplayNode> child = canvas_->getChildPtrAt(canvas_->numChildren() - 1);
+        canvas_->removeChild(child.get());
+        if (auto* control = dynamic_cast<Control*>(child.get())) control->release();
+    }
 }
 
 std::shared_ptr<Control> ControlManager::add(std::shared_ptr<Control> control) {

@@ -11,7 +11,9 @@ class Map;
 
 // Hosts a map's controls as children of its canvas, in adding order. Controls are initialized
 // only once the canvas has been on the stage: those added before then all at that moment, in
-// child order; later ones as they are added.
+// child order; later ones as they are added. Destroying the manager (with its map) detaches and
+// releases every control, last added first, so a control the application still holds keeps no
+// pointer to the map and hears no more input.
 class ControlManager {
 public:
     explicit ControlManager(Map* map);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vqmap/platform/net/TextLoader.hpp"
+#include "vqmap/utils/AddressRedaction.hpp"
 #include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/workers/Throttler.hpp"
@@ -33,6 +34,7 @@ std::string Protocol::trimUrl(const std::optional<std::string>& text) {
 
 void Protocol::enqueue() {
     abandon();
+    loadError_.reset();
     loader_ = std::make_unique<TextLoader>();
     loader_->onComplete.add(this, &Protocol::handleComplete);
     loader_->onError.add(this, &Protocol::handleError);
@@ -46,6 +48,7 @@ void Protocol::addSecret(std::string value) {
 }
 
 std::string Protocol::redact(std::string address) const {
+    address = redactAddress(address);
     for (const std::string& secret : secrets_) {
         replaceAll(address, encodeUriComponent(secret), "***");
         replaceAll(address, secret, "***");
@@ -78,7 +81,8 @@ void Protocol::handleComplete(const std::string& text) {
     loaded.dispatch(*this);
 }
 
-void Protocol::handleError(const LoadError&) {
+void Protocol::handleError(const LoadError& error) {
+    loadError_ = error;
     handleOnFailed();
     Signal<Protocol&> failed = std::move(onFailed);
     onLoaded.removeAll();

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/protocols/UrlComposer.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {
 
 class Action;
-struct LoadError;
 class TextLoader;
 
 // Base of every web-service request of the first family: the address is composed by `query`,
@@ -43,13 +43,18 @@ public:
     // A value (an access key) that is shown as "***" wherever the address is announced; it is
     // still sent to the service. Both its plain and its percent-encoded forms are hidden.
     void addSecret(std::string value);
-    // The address with every secret replaced by "***".
+    // The address with its secret parameters and user-info hidden (redactAddress), and every
+    // secret added here replaced by "***".
     std::string redact(std::string address) const;
 
     // The reply body of the last completed load; absent before.
     const std::optional<std::string>& getResponse() const { return response_; }
     // The loader of the last send; null before the first.
     const TextLoader* getLoader() const { return loader_.get(); }
+    // Why the last send failed, as the loader said it (HTTP status, refusal, time-out): set before
+    // handleOnFailed and the onFailed listeners run, so they can pass it on; absent before a
+    // failure and again from the next send.
+    const std::optional<LoadError>& getLoadError() const { return loadError_; }
 
     UrlComposer query;
     Signal<Protocol&> onLoaded;
@@ -61,6 +66,7 @@ protected:
     virtual void handleOnFailed() {}
 
     std::optional<std::string> response_;
+    std::optional<LoadError> loadError_;
 
 private:
     // Where the load waits, and where it is announced: the first family's queue and channel.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "vqmap/referencing/EllipsoidalArea.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 
 namespace vqmap {
@@ -106,6 +107,26 @@ double ProjHx::getGeodesicArea(std::string_view code, const TypedArray<double>& 
         sum += (lon2 - lon1) * (2 + std::sin(lat1) + std::sin(lat2));
     }
     return std::fabs(sum * 6378137.0 * 6378137.0 * 0.5);
+}
+
+double ProjHx::getEllipsoidalArea(std::string_view code, const TypedArray<double>& xs, const TypedArray<double>& ys) {
+    const std::size_t count = std::min(xs.getCount(), ys.getCount());
+    if (count < 3) return 0;
+    const auto source = usable(code);
+    if (!source) return kNaN;
+    TypedArray<double> lons(xs.vector), lats(ys.vector);
+    lons.vector.resize(count);
+    lats.vector.resize(count);
+    if (transformCoords(code, WGS84, lons, lats) != TransformStatus::Ok) return kNaN;
+    // Coordinates shifted onto WGS 84 (the TWD67 grids) and Web Mercator's sphere (its datum is
+    // WGS 84) are measured on WGS 84; an unshifted ellipsoid (TWD97's GRS 80) on itself.
+    const Ellipsoid* own = source->ellipsoid.get();
+    const bool shifted = source->datum && (source->datum->type == DatumType::PJD_3PARAM ||
+                                           source->datum->type == DatumType::PJD_7PARAM);
+    const bool keepOwn = own && !shifted && own->b < own->a;
+    const EllipsoidalArea area = keepOwn ? EllipsoidalArea(own->a, 1 - own->b / own->a)
+                                         : EllipsoidalArea(6378137, 1 / 298.257223563);
+    return std::fabs(area.signedArea(lons.vector.data(), lats.vector.data(), count));
 }
 
 double ProjHx::distVincenty(double lat1, double lon1, double lat2, double lon2) {

@@ -62,6 +62,15 @@ public:
     // The ring is not closed here: pass the first point again at the end to count the closing
     // edge. Fewer than 3 points: 0. Unknown code: NaN.
     static double getGeodesicArea(std::string_view code, const TypedArray<double>& xs, const TypedArray<double>& ys);
+    // Exact square metres of the ring through the points on the ellipsoid, its edges geodesics
+    // (EllipsoidalArea, within 1e-9 of GeographicLib's Planimeter): the points are converted to
+    // "EPSG:4326" and measured on the ellipsoid of the code's system, or on WGS 84 when the
+    // conversion shifts the datum onto WGS 84 (TWD67) or the system's figure is a sphere (Web
+    // Mercator, whose datum is WGS 84). The ring is closed from its last point to its first
+    // (a closed ring measures the same); the value is the smaller of the ring's two sides, never
+    // negative. Fewer than 3 points: 0. Unknown code, or an edge between nearly antipodal points: NaN.
+    static double getEllipsoidalArea(std::string_view code, const TypedArray<double>& xs,
+                                     const TypedArray<double>& ys);
     // Metres between two points in degrees, latitude first (Vincenty 1975, inverse, on WGS 84).
     // Longitudes that differ by whole turns name the same meridian. NaN when the iteration does
     // not converge (nearly antipodal points).

@@ -1,5 +1,7 @@
 #include "vqmap/utils/DevLog.hpp"
 
+#include "vqmap/utils/AddressRedaction.hpp"
+
 namespace vqmap {
 
 Signal<const std::string&>& DevLog::onLine() {
@@ -7,6 +9,6 @@ Signal<const std::string&>& DevLog::onLine() {
     return signal;
 }
 
-void DevLog::write(const std::string& line) { onLine().dispatch(line); }
+void DevLog::write(const std::string& line) { onLine().dispatch(redactAddress(line)); }
 
 }  // namespace vqmap

@@ -9,7 +9,7 @@ namespace vqmap {
 // The developer trace of the vector data parts: timings of drawing-layer redraws
 // ("drawCanvas: " and the seconds), candidate counts of box queries and what providers could
 // not open. Lines go to whoever listens (a test, a tool's --verbose); nobody listens by default
-// and users never see them.
+// and users never see them. Every line goes through redactAddress first: no key in a log.
 class DevLog {
 public:
     DevLog() = delete;

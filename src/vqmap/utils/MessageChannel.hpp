@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "vqmap/utils/AddressRedaction.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {
@@ -10,8 +11,8 @@ namespace vqmap {
 // A process-wide channel on which engine parts announce what they load. Each channel class
 // (`Channel` names it, CRTP) is one object made on first use with its own listener list.
 // Listeners take (kind, text) and are called synchronously inside the sending call, so they must
-// not block. Nothing secret may be sent in the clear (a key inside a URL is redacted by the
-// sender).
+// not block. Nothing secret reaches a listener in the clear: every text goes through
+// redactAddress first, so an address (or a layer id made from one) shows no key or password.
 template <typename Channel>
 class MessageChannel {
 public:
@@ -26,7 +27,7 @@ public:
     }
 
     static void dispatchMessage(const std::string& kind, const std::string& text) {
-        getInstance().onMessage.dispatch(kind, text);
+        getInstance().onMessage.dispatch(kind, redactAddress(text));
     }
     // Identity as in Signal: adding a key again keeps it once; the key removes it.
     static void addListener(ListenerKey key, Listener f) { getInstance().onMessage.add(key, std::move(f)); }

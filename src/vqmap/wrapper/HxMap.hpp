@@ -31,6 +31,7 @@ class Command;
 class CommandGroup;
 class Control;
 class CoordTracker;
+class DoubleClickZoom;
 class DrawingLayer;
 class FeatureTip;
 class GeoWebCacheLayer;
@@ -39,21 +40,26 @@ class GoogleAerialLayer;
 class GoogleFusionLayer;
 class GoogleRoadLayer;
 class GridLayer;
+class KeyboardHandler;
 class MapNavigation;
 class MapOperation;
 class OpenStreetLayer;
 class OpenStreetLocalLayer;
 class OptionRecord;
+class ScaleBar;
 class Settings;
 class Style;
 class TileCacheLayer;
 class TmsLayer;
+class VectorMapLayer;
 class ViewHistory;
 class WfsLayer;
 class Wms2Layer;
 class WmsLayer;
 class YahooAerialLayer;
 class YahooRoadLayer;
+class ZoomButtons;
+struct ControlTheme;
 
 // The one object through which an application drives the engine: a display node whose only
 // child is its Map, with a fixed layer stack on the map's root, bottom to top:
@@ -278,6 +284,11 @@ public:
                                                           std::optional<std::string> extension = {});  // "png"
     std::shared_ptr<GeoforceLayer> addGeoforceLayer(std::string id, std::string url, std::string layers,
                                                     std::optional<std::string> extension = {});  // "jpg"
+    // Vector tiles drawn with a style (VectorMapLayer), a base map, by the same rules. source: an
+    // .mbtiles file, a {z}/{x}/{y} folder or an address template; styleJson: the style document's
+    // text. A style that cannot be read is reported as ("VectorMapLayer", "style: <why>") and the
+    // layer draws nothing.
+    std::shared_ptr<VectorMapLayer> addVectorTileLayer(std::string id, std::string source, std::string_view styleJson);
     // Service layers, by the same rules. BlueMarbleLayer takes no options of the caller; a
     // Fusion layer starts its table's description when made (a refused one abandons it).
     std::shared_ptr<BlueMarbleLayer> addBlueMarbleLayer(std::string id);
@@ -298,20 +309,31 @@ public:
     //
     // The Shapefile data set at path (the .shx and .dbf beside it), opened in the map's reference
     // system from the one its .prj names; without a .prj, or with one naming no built-in code
-    // (reported), the files are taken to be in the map's own system.
+    // (reported), the files are taken to be in the map's own system. The readers' warnings
+    // (records skipped, a missing table) are reported each on its own.
     std::shared_ptr<DrawingLayer> addShpLayer(std::string id, const std::filesystem::path& path,
                                               std::optional<std::int32_t> lineColor = {},
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
     // The text of a KML document (not its address): one provider each for its polygons, lines
-    // and points, those it has, in WGS 84, opened in the map's system. A text that is no KML
-    // document gives the empty layer.
+    // and points, those it has, in WGS 84, opened in the map's system. Each placemark is drawn in
+    // the style its document gives it (KmlRenderer), the others in the layer's. A text that is no
+    // KML document gives the empty layer.
     std::shared_ptr<DrawingLayer> addKmlLayer(std::string id, std::string_view kmlText,
                                               std::optional<std::int32_t> lineColor = {},
                                               std::optional<double> lineWidth = {},
                                               std::optional<std::int32_t> fillColor = {},
                                               std::optional<double> fillAlpha = {});
+    // A GeoJSON file (RFC 7946, read as it streams in): one provider each for its polygons, lines
+    // and points, those it has, in WGS 84 or the system its crs names, opened in the map's
+    // system. A file that cannot be read gives the empty layer ("byte N: why" reported); features
+    // it skipped are reported one line each.
+    std::shared_ptr<DrawingLayer> addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                  std::optional<std::int32_t> lineColor = {},
+                                                  std::optional<double> lineWidth = {},
+                                                  std::optional<std::int32_t> fillColor = {},
+                                                  std::optional<double> fillAlpha = {});
     // The features of one type of a WFS server (WfsLayer: fetched once when the layer joins the
     // map, in srsCode, "" meaning the map's own), drawn in WFS_COLOR unless given, width 1, fill
     // opacity 0.6. A failed load leaves the layer empty and is reported by the layer.
@@ -352,6 +374,15 @@ public:
     std::shared_ptr<CoordTracker> addCoordTracker();
     std::shared_ptr<ViewHistory> addViewHistory();
     std::shared_ptr<FeatureTip> addRemarkTip();
+    // The on-screen controls a desktop or touch user expects (HxMapControls.cpp): "+"/"-" in the
+    // top-left corner, a metric scale bar in the bottom-left one, the arrow/+/-/Home keys, and a
+    // one-level zoom on a double click or tap (which needs addMapOperation as well).
+    std::shared_ptr<ZoomButtons> addZoomButtons(const ControlTheme& theme);
+    std::shared_ptr<ZoomButtons> addZoomButtons();
+    std::shared_ptr<ScaleBar> addScaleBar(const ControlTheme& theme);
+    std::shared_ptr<ScaleBar> addScaleBar();
+    std::shared_ptr<KeyboardHandler> addKeyboardHandler();
+    std::shared_ptr<DoubleClickZoom> addDoubleClickZoom();
     std::shared_ptr<Control> addControl(std::shared_ptr<Control> control);
     // The map's removeControl: the control leaves the control manager's canvas.
     void removeControl(const std::shared_ptr<Control>& control);
@@ -385,7 +416,8 @@ public:
     // metres (area in square metres) goes into the sketch's title and to method, once per run.
     // A run cancelled while sketching calls nothing; an empty method is not called.
     std::shared_ptr<CommandGroup> runMeasureDistance(MeasureMethod method, bool repeat = false);
-    std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false);
+    // exact: the area on the ellipsoid with geodesic edges (MeasureArea), on every map.
+    std::shared_ptr<CommandGroup> runMeasureArea(MeasureMethod method, bool repeat = false, bool exact = false);
     // Tap a point; the first feature of the layer under it replaces the selection on
     // "__select__" (feature-selected listeners hear it), or the selection is emptied when there
     // is none. The WMS and Fusion queries wait for the server; a failed one leaves the

@@ -64,8 +64,8 @@ std::shared_ptr<CommandGroup> HxMap::runMeasureDistance(MeasureMethod method, bo
     return runMeasure(std::make_shared<MeasureDistance>(mScrawlLayer, false), std::move(method), repeat);
 }
 
-std::shared_ptr<CommandGroup> HxMap::runMeasureArea(MeasureMethod method, bool repeat) {
-    return runMeasure(std::make_shared<MeasureArea>(mScrawlLayer, false), std::move(method), repeat);
+std::shared_ptr<CommandGroup> HxMap::runMeasureArea(MeasureMethod method, bool repeat, bool exact) {
+    return runMeasure(std::make_shared<MeasureArea>(mScrawlLayer, false, exact), std::move(method), repeat);
 }
 
 // Each tap selects the first feature found under it, in place of the previous selection.

@@ -5,11 +5,13 @@
 #include <limits>
 #include <utility>
 
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
+#include "vqmap/renderers/KmlRenderer.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -27,10 +29,13 @@ OptionRecord styleOptions(std::int32_t color, std::optional<std::int32_t> lineCo
                         {"fillAlpha", fillAlpha.value_or(0.6)}};
 }
 
+// renderer: the class of the layer's renderer; null for the plain one.
 std::shared_ptr<DrawingLayer> makeDrawing(std::string id, std::optional<std::int32_t> lineColor,
                                           std::optional<double> lineWidth, std::optional<std::int32_t> fillColor,
-                                          std::optional<double> fillAlpha) {
+                                          std::optional<double> fillAlpha,
+                                          std::shared_ptr<RendererClass> renderer = nullptr) {
     OptionRecord options = styleOptions(HxMap::DATA_COLOR, lineColor, lineWidth, fillColor, fillAlpha);
+    if (renderer) options.set("renderer", std::move(renderer));
     return std::make_shared<DrawingLayer>(std::move(id), &options);
 }
 
@@ -53,6 +58,25 @@ std::shared_ptr<ShpProvider> shpProvider(const std::filesystem::path& path, cons
                    ") names no built-in reference system; the data is taken to be in the map's own");
     }
     return provider;
+}
+
+// Attaches the providers a document gives (create(&error)), reports why it gave none and, when
+// warnings are kept (GeoJSON: from where), what they skipped, then redraws. Nothing is thrown.
+template <typename Create>
+void fillDocumentLayer(DrawingLayer& layer, const std::string& kind, const std::string& where, Create create) {
+    try {
+        std::string error;
+        const auto providers = create(&error);
+        if (!error.empty()) report(kind, layer, where + error);
+        for (const auto& provider : providers) {
+            layer.addProvider(provider);
+            if (where.empty()) continue;
+            for (const std::string& warning : provider->getWarnings()) report(kind, layer, where + warning);
+        }
+    } catch (const std::exception& error) {
+        report(kind, layer, error.what());
+    }
+    layer.redraw();
 }
 
 bool isFiniteBox(const Extent& box) {
@@ -84,6 +108,7 @@ std::shared_ptr<DrawingLayer> HxMap::addShpLayer(std::string id, const std::file
         auto provider = shpProvider(path, *layer);
         layer->addProvider(provider);
         if (!provider->getError().empty()) report("Shapefile", *layer, provider->getError());
+        for (const std::string& warning : provider->getWarnings()) report("Shapefile", *layer, warning);
     } catch (const std::exception& error) {
         report("Shapefile", *layer, error.what());
     }
@@ -95,16 +120,22 @@ std::shared_ptr<DrawingLayer> HxMap::addKmlLayer(std::string id, std::string_vie
                                                  std::optional<std::int32_t> lineColor, std::optional<double> lineWidth,
                                                  std::optional<std::int32_t> fillColor,
                                                  std::optional<double> fillAlpha) {
+    auto layer =
+        makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha, Renderer::classOf<KmlRenderer>());
+    if (!placeRaster(layer)) return layer;
+    fillDocumentLayer(*layer, "KML", "", [kmlText](std::string* error) { return KmlProvider::create(kmlText, error); });
+    return layer;
+}
+
+std::shared_ptr<DrawingLayer> HxMap::addGeoJsonLayer(std::string id, const std::filesystem::path& path,
+                                                     std::optional<std::int32_t> lineColor,
+                                                     std::optional<double> lineWidth,
+                                                     std::optional<std::int32_t> fillColor,
+                                                     std::optional<double> fillAlpha) {
     auto layer = makeDrawing(std::move(id), lineColor, lineWidth, fillColor, fillAlpha);
     if (!placeRaster(layer)) return layer;
-    try {
-        std::string error;
-        for (const auto& provider : KmlProvider::create(kmlText, &error)) layer->addProvider(provider);
-        if (!error.empty()) report("KML", *layer, error);
-    } catch (const std::exception& error) {
-        report("KML", *layer, error.what());
-    }
-    layer->redraw();
+    fillDocumentLayer(*layer, "GeoJSON", path.string() + ": ",
+                      [&path](std::string* error) { return GeoJsonProvider::createFromFile(path, error); });
     return layer;
 }
 

@@ -339,6 +339,39 @@ INSTANTIATE_TEST_SUITE_P(
             1.0062}),
     rowName<AreaRow>);
 
+// Exact, the area is the ellipsoidal one on every map, the planar grids too (the Taipei box of
+// the rows above; the TWD97 grid measures on its own GRS 80).
+TEST_F(MeasureTest, ExactAreasAreEllipsoidalOnEveryMap) {
+    const std::vector<LonLat> box = {{121.45, 25.00}, {121.65, 25.00}, {121.65, 25.15}, {121.45, 25.15}, {121.45, 25.00}};
+    const struct {
+        const char* code;
+        double expected;
+    } rows[] = {
+        // printf "25.00 121.45\n25.00 121.65\n25.15 121.65\n25.15 121.45\n" | Planimeter -p 12
+        {"EPSG:900913", 335275500.41849},
+        // the same with -e 6378137 1/298.257222101
+        {"EPSG:3826", 335275500.41138},
+        // the grid's coordinates are shifted onto WGS 84 first
+        {"EPSG:3828", 335275500.41849},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        if (std::string_view(row.code) == "EPSG:900913") {
+            startMercator(Input::Touch);
+        } else {
+            startMetric(Input::Touch, row.code);
+        }
+        const auto polygon = std::make_shared<Polygon>(inMapUnits<LinearRing>(box));
+        MeasureArea exact(layer_, false, true);
+        auto context = std::make_shared<CommandContext>();
+        exact.initialize(map_.get(), context);
+        context->features.push_back(std::make_shared<Feature>(polygon));
+        exact.calculateArea(*context);
+        // TWD67's datum shift is undone to a few millimetres only (see the transformation tests).
+        EXPECT_NEAR(context->measure, row.expected, row.expected * (row.code[8] == '8' ? 1e-6 : 1e-9));
+    }
+}
+
 // ---- the labels ----
 
 // Digits grouped by threes with a decimal comma, for the stream's sake: the labels must not see it.

@@ -212,7 +212,7 @@ TEST_F(QueryServiceTest, WmsRepliesThatAreNotXmlFailTheSequenceAndKeepTheSelecti
         const char* why;     // the DevLog line
     };
     const Row rows[] = {
-        {"HTTP 500", "status500", "QueryWmsByPoint: the request failed"},
+        {"HTTP 500", "status500", "QueryWmsByPoint: the request failed: HTTP 500"},
         {"an empty body", "empty", "QueryWmsByPoint: the reply cannot be read: GML not read: XML parse error"},
         {"cut-off GML", "cutoff", "QueryWmsByPoint: the reply cannot be read: GML not read: XML parse error"},
         {"an HTML error page with status 200", "html",

@@ -39,6 +39,21 @@ TEST(DBF, FieldsOfTheFixture) {
     EXPECT_FALSE(dbf.getHeaderError());
 }
 
+// The first rows only: the same values as a whole table's, nothing past them.
+TEST(DBF, OpenFirstLoadsOnlyTheFirstRows) {
+    DBF whole(kFixtures + "places.dbf"), first(kFixtures + "places.dbf");
+    whole.open();
+    first.openFirst(2);
+    ASSERT_TRUE(first.isOpen());
+    EXPECT_EQ(first.getRecordCount(), 26);
+    for (std::int32_t i = 0; i < 2; ++i) EXPECT_EQ(value(first, i, "name_zh"), value(whole, i, "name_zh")) << i;
+    EXPECT_TRUE(first.getRecordAt(2)->hash.empty());
+    EXPECT_TRUE(first.getWarnings().empty());
+    DBF all(kFixtures + "places.dbf");
+    all.openFirst(100);
+    EXPECT_EQ(value(all, 25, "name"), value(whole, 25, "name"));
+}
+
 // The Big5 table (.cpg "CP950") decodes to the same texts as the UTF-8 one, record by record.
 TEST(DBF, CodePageOfTheCpgFileDecodesTexts) {
     DBF big5(kFixtures + "places_big5.dbf", DBF::readCodePageFile(kFixtures + "places_big5.cpg"));

@@ -143,6 +143,13 @@ TEST(DataProvider, SourcesThatCannotBeReadOrConvertedAreSaid) {
     EXPECT_EQ(log, (std::vector<std::string>{"open: x.shp: byte 8: broken"}));
     EXPECT_TRUE(failing.search(Extent{0, 0, 1, 1}).empty());
 
+    // The log never shows a key or password of an address in the reason.
+    MemoryProvider remote([]() -> std::shared_ptr<VQB> { throw std::runtime_error("https://u:pw@h/a.kml?token=t1 gone"); });
+    const ListenerKey remoteKey = DevLog::onLine().add([&log](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(remote.open("EPSG:4326"));
+    DevLog::onLine().remove(remoteKey);
+    EXPECT_EQ(log.back(), "open: https://***@h/a.kml?token=*** gone");
+
     MemoryProvider unknown(polygons, "EPSG:99999");
     EXPECT_TRUE(unknown.open("EPSG:4326"));
     EXPECT_EQ(unknown.getBuffer()->srcXs.vector[2], 10);

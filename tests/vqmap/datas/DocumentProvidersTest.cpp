@@ -6,6 +6,7 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
@@ -76,6 +77,39 @@ TEST(GmlProvider, ReadsInTheCallersSystem) {
     EXPECT_NEAR(box.minX, 121.55495, 1e-5);
     EXPECT_NEAR(box.minY, 25.03709, 1e-5);
     EXPECT_TRUE(GmlProvider::create("<gml:x", "EPSG:3826").empty());
+}
+
+// A feature's "id" reaches every Feature made of it, listed, queried or counted; features the
+// reader skipped are the first provider's warnings, with their byte.
+TEST(GeoJsonProvider, FeaturesCarryTheirIdsAndSkippedOnesAreWarnings) {
+    const std::string text = R"({"type":"FeatureCollection","features":[
+{"type":"Feature","id":"A-1","properties":{"name":"A"},"geometry":{"type":"GeometryCollection","geometries":[
+  {"type":"Polygon","coordinates":[[[121.5,25],[121.6,25],[121.6,25.1],[121.5,25]]]},
+  {"type":"Point","coordinates":[121.55,25.02]}]}},
+{"type":"Feature","properties":{"name":"bad"},"geometry":{"type":"Point","coordinates":[1]}},
+{"type":"Feature","id":7,"properties":{"name":"P"},"geometry":{"type":"Point","coordinates":[121.5,25.05]}}]})";
+    std::string error;
+    const auto providers = GeoJsonProvider::create(text, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(providers.size(), 2u);
+    GeoJsonProvider& area = *providers[0];
+    GeoJsonProvider& points = *providers[1];
+    EXPECT_EQ(area.getSrcProj(), "EPSG:4326");
+    ASSERT_EQ(area.getWarnings().size(), 1u);
+    EXPECT_EQ(area.getWarnings()[0].rfind("byte ", 0), 0u) << area.getWarnings()[0];
+    EXPECT_NE(area.getWarnings()[0].find("Feature 1 \"bad\" skipped: "), std::string::npos);
+    ASSERT_TRUE(area.open("EPSG:4326"));
+    std::vector<std::shared_ptr<Feature>> found;
+    area.queryByPoint(found, Coord{121.58, 25.03});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->getId(), "A-1");
+    ASSERT_TRUE(points.open("EPSG:4326"));
+    EXPECT_EQ(points.getFeatureAt(0)->getId(), "A-1");
+    EXPECT_EQ(points.getFeatureAt(1)->getId(), "7");
+    EXPECT_EQ(points.getFeatureAt(0)->getAttributes(), area.getFeatureAt(0)->getAttributes());
+
+    EXPECT_TRUE(GeoJsonProvider::create("{", &error).empty());
+    EXPECT_EQ(error.rfind("byte 1: not JSON", 0), 0u) << error;
 }
 
 }  // namespace

@@ -114,15 +114,66 @@ TEST(GmlReaderTest, ThePreferredKindDecidesAndOnlyItsFirstElementIsRead) {
     EXPECT_EQ(result.vqbPoint->srcYs.vector, (std::vector<double>{2, 4, 6}));
 }
 
-TEST(GmlReaderTest, TheDeclaredReferenceSystemIsReportedAndCoordinatesKeptAsTheyStand) {
-    // GDAL's GML 3 writer with its default URN names writes EPSG:4326 latitude first.
-    const GmlResult urn = GmlReader::readFile(xmltest::fixture("gml_places_311_urn.gml"));
-    ASSERT_EQ(urn.vqbPoint->geomCount, 26);
-    EXPECT_EQ(urn.srsName, "urn:ogc:def:crs:EPSG::4326");
-    EXPECT_EQ(urn.srsCode, "EPSG:4326");
-    EXPECT_DOUBLE_EQ(urn.vqbPoint->srcXs.get(0), 25.05306);
-    EXPECT_DOUBLE_EQ(urn.vqbPoint->srcYs.get(0), 121.52639);
+// ogr2ogr's GML 3 and 3.2 files (fixtures README): the URN and URL names of a geographic system
+// store latitude first, the short names and projected grids x first; x comes out longitude or
+// easting for every one, as ogrinfo reads them.
+TEST(GmlReaderTest, AxisOrderFollowsTheFormOfTheSrsName) {
+    struct Row {
+        const char* file;
+        const char* srsCode;
+        double x, y;  // Taipei, as `ogrinfo -ro -al -geom=ISO_WKT FILE` reads it
+    };
+    const Row rows[] = {
+        {"gml_axes_311_urn.gml", "EPSG:4326", 121.52639, 25.05306},
+        {"gml_axes_32_url.gml", "EPSG:4326", 121.52639, 25.05306},
+        {"gml_axes_32_twd97.gml", "EPSG:3826", 303111.445281007, 2771757.92062504},
+        {"gml_places_311_urn.gml", "EPSG:4326", 121.52639, 25.05306},
+        {"gml_places_212.gml", "EPSG:4326", 121.52639, 25.05306},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const GmlResult result = GmlReader::readFile(xmltest::fixture(row.file));
+        ASSERT_TRUE(result.ok());
+        ASSERT_GE(result.vqbPoint->geomCount, 2);
+        EXPECT_EQ(result.srsCode, row.srsCode);
+        EXPECT_DOUBLE_EQ(result.vqbPoint->srcXs.get(0), row.x);
+        EXPECT_DOUBLE_EQ(result.vqbPoint->srcYs.get(0), row.y);
+    }
+    // Inline: a polygon's every ring, and a geometry without srsName under the document's envelope.
+    const std::string urn = "urn:ogc:def:crs:EPSG::4326";
+    const GmlResult inline_ = GmlReader::read(
+        "<c xmlns:gml='g'><gml:boundedBy><gml:Envelope srsName='" + urn + "'/></gml:boundedBy>" +
+        member("<gml:Polygon srsName='" + urn + "'><gml:exterior><gml:LinearRing><gml:posList>25 121 26 121 26 122 25 121"
+               "</gml:posList></gml:LinearRing></gml:exterior><gml:interior><gml:LinearRing><gml:posList>25.1 121.1 "
+               "25.2 121.1 25.2 121.2 25.1 121.1</gml:posList></gml:LinearRing></gml:interior></gml:Polygon>") +
+        member("<gml:Point><gml:pos>25 121</gml:pos></gml:Point>") +
+        member("<gml:Point srsName='EPSG:4326'><gml:pos>121 25</gml:pos></gml:Point>") + "</c>");
+    ASSERT_TRUE(inline_.ok());
+    EXPECT_EQ(inline_.vqbFace->srcXs.vector, (std::vector<double>{121, 121, 122, 121, 121.1, 121.1, 121.2, 121.1}));
+    EXPECT_EQ(inline_.vqbFace->srcYs.vector, (std::vector<double>{25, 26, 26, 25, 25.1, 25.2, 25.2, 25.1}));
+    EXPECT_EQ(inline_.vqbPoint->srcXs.vector, (std::vector<double>{121, 121}));
+    EXPECT_EQ(inline_.vqbPoint->srcYs.vector, (std::vector<double>{25, 25}));
+}
 
+TEST(GmlReaderTest, LatitudeFirstNames) {
+    const std::pair<const char*, bool> rows[] = {
+        {"urn:ogc:def:crs:EPSG::4326", true},
+        {"urn:ogc:def:crs:EPSG:6.6:4326", true},
+        {"urn:x-ogc:def:crs:EPSG:4326", true},
+        {"http://www.opengis.net/def/crs/EPSG/0/4326", true},
+        {"EPSG:4326", false},
+        {"http://www.opengis.net/gml/srs/epsg.xml#4326", false},
+        {"urn:ogc:def:crs:OGC:1.3:CRS84", false},
+        {"urn:ogc:def:crs:EPSG::3826", false},
+        {"http://www.opengis.net/def/crs/EPSG/0/3828", false},
+        {"urn:ogc:def:crs:EPSG::900913", false},
+        {"urn:ogc:def:crs:EPSG::99999", false},  // not in the registry: kept as it stands
+        {"", false},
+    };
+    for (const auto& [name, latitudeFirst] : rows) EXPECT_EQ(GmlReader::isLatitudeFirst(name), latitudeFirst) << name;
+}
+
+TEST(GmlReaderTest, TheDeclaredReferenceSystemIsReported) {
     const GmlResult mixed = GmlReader::read(collection(
         member("<gml:Point srsName='EPSG:3826'><gml:pos>1 2</gml:pos></gml:Point>") +
         member("<gml:Point srsName='http://www.opengis.net/gml/srs/epsg.xml#3826'><gml:pos>1 2</gml:pos></gml:Point>") +

@@ -106,9 +106,11 @@ TEST(KmlReaderTest, StyleRulesOfColoursFillOutlineAndRepeatedIds) {
         "<Style id='twice'><LineStyle><width>3</width></LineStyle></Style>"
         "<Style id='badwidth'><LineStyle><width>wide</width></LineStyle></Style>"
         "<Style id='empty'><color/><LineStyle><color></color><width/></LineStyle><IconStyle><Icon><href/></Icon>"
-        "</IconStyle></Style>"));
+        "</IconStyle></Style>"
+        "<Style id='big'><IconStyle><scale>2.5</scale></IconStyle></Style>"
+        "<Style id='badscale'><IconStyle><scale>huge</scale></IconStyle></Style>"));
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.styles.size(), 8u);  // styles without an id, or with an empty one, are skipped
+    EXPECT_EQ(result.styles.size(), 10u);  // styles without an id, or with an empty one, are skipped
     EXPECT_EQ(result.styles.at("#poly")->fillColor, 0xFF0000);
     EXPECT_DOUBLE_EQ(result.styles.at("#poly")->fillAlpha, 127.0 / 255.0);
     EXPECT_EQ(result.styles.at("#line")->lineColor, 0xFF0000);
@@ -130,8 +132,12 @@ TEST(KmlReaderTest, StyleRulesOfColoursFillOutlineAndRepeatedIds) {
     EXPECT_EQ(result.styles.at("#badwidth")->lineWidth, 1);
     EXPECT_EQ(result.styles.at("#empty")->lineWidth, 1);
     EXPECT_EQ(result.styles.at("#empty")->lineColor, 0);
-    ASSERT_EQ(result.skipped.count(), 2u);  // "wide" and the empty width, each named
+    EXPECT_EQ(result.styles.at("#big")->iconScale, 2.5);
+    EXPECT_EQ(result.styles.at("#badscale")->iconScale, 1);
+    EXPECT_EQ(plain.iconScale, 1);
+    ASSERT_EQ(result.skipped.count(), 3u);  // "wide", the empty width and "huge", each named
     EXPECT_NE(result.skipped.list()[0].message.find("\"wide\""), std::string::npos);
+    EXPECT_NE(result.skipped.list()[2].message.find("IconStyle scale \"huge\""), std::string::npos);
 }
 
 TEST(KmlReaderTest, DamagedFixturesNeverThrowAndLeaveConsistentBuffers) {

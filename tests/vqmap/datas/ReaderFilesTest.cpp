@@ -65,5 +65,17 @@ TEST(ReaderFiles, OnlyRegularFilesAreOpened) {
     }
 }
 
+// Nothing at the path: the one message of every reader, not a parse error.
+TEST(ReaderFiles, AMissingFileIsNamedOnce) {
+    test::TempFolder folder;
+    const std::filesystem::path kml = folder.path() / "gone.kml", gml = folder.path() / "gone.gml";
+    const KmlResult kmlResult = KmlReader::readFile(kml);
+    const GmlResult gmlResult = GmlReader::readFile(gml);
+    ASSERT_FALSE(kmlResult.ok());
+    ASSERT_FALSE(gmlResult.ok());
+    EXPECT_EQ(kmlResult.error->message, "no such file: " + kml.string());
+    EXPECT_EQ(gmlResult.error->message, "no such file: " + gml.string());
+}
+
 }  // namespace
 }  // namespace vqmap

@@ -92,7 +92,7 @@ TEST(SHP, PointAndMultipointFiles) {
 }
 
 // Every ring stays in a face of its own record; a counter-clockwise ring is a hole of the face
-// whose outer ring holds it, else it begins a face of its own.
+// whose outer ring holds it, read before or after it, else it begins a face of its own.
 TEST(SHP, PolygonRingsBecomeFacesOfTheirOwnRecord) {
     const Ring outer = square(0, 0, 10, true), hole = square(3, 3, 4, false), other = square(20, 0, 5, true);
     const Ring outside = square(40, 0, 2, false), triangle = {{4, 4}, {5, 5}, {4, 4}};
@@ -108,9 +108,17 @@ TEST(SHP, PolygonRingsBecomeFacesOfTheirOwnRecord) {
         {"two outer rings: two faces",
          {outer, other},
          "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0)), ((20 0, 20 5, 25 5, 25 0, 20 0)))"},
-        {"a hole read before its outer ring begins a face",
+        {"a hole read before its outer ring joins it",
          {hole, outer},
-         "MULTIPOLYGON (((3 3, 7 3, 7 7, 3 7, 3 3)), ((0 0, 0 10, 10 10, 10 0, 0 0)))"},
+         "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
+        {"a hole read before both outer rings joins the one that holds it",
+         {hole, other, outer},
+         "MULTIPOLYGON (((20 0, 20 5, 25 5, 25 0, 20 0)), "
+         "((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
+        {"a ring no outer ring holds, read first, stays a face ahead of the others",
+         {outside, outer, hole},
+         "MULTIPOLYGON (((40 0, 42 0, 42 2, 40 2, 40 0)), "
+         "((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)))"},
         {"a hole after a later outer ring goes back to its face",
          {outer, other, hole},
          "MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3)), "
@@ -276,6 +284,50 @@ TEST(SHP, WarningsAreCappedButCounted) {
     EXPECT_EQ(readBytes(builder, &warnings)->geomCount, 250);
     EXPECT_EQ(warnings.getCount(), 250u);
     EXPECT_EQ(warnings.getLines().size(), ReadWarnings::KEPT);
+}
+
+// scan reads the records one by one as getVQB reads them all: the same geometries, the same
+// warnings, and the same error after the records before a broken frame.
+TEST(SHP, ScanVisitsEachRecordAsGetVQBReadsIt) {
+    const auto scanned = [](SHP& shp) {
+        std::vector<std::string> wkts;
+        shp.scan([&wkts](std::size_t index, const VQB& record) {
+            EXPECT_EQ(index, wkts.size());
+            EXPECT_EQ(record.geomCount, 1);
+            wkts.push_back(record.getGeometryAt(0)->getWKT());
+        });
+        return wkts;
+    };
+    Bytes stray = ShpBuilder(5).parts({square(0, 0, 10, true)}, 5).content(ByteWriter().int32LE(3).bytes).build();
+    stray.insert(stray.end(), {1, 2, 3});
+    std::vector<SHP> sources;
+    for (const char* name : {"places", "places_nulls", "borders_m", "admin", "admin_multi", "admin_z"}) {
+        sources.emplace_back(kFixtures + name + ".shp");
+    }
+    sources.emplace_back("mixed.shp", std::make_shared<const Bytes>(stray));
+    for (SHP& shp : sources) {
+        SCOPED_TRACE(shp.getName());
+        const std::vector<std::string> wkts = scanned(shp);
+        const ReadWarnings scanWarnings = shp.getWarnings();
+        const auto vqb = read(shp);
+        ASSERT_EQ(wkts.size(), static_cast<std::size_t>(vqb->geomCount));
+        for (std::int32_t i = 0; i < vqb->geomCount; ++i) EXPECT_EQ(wkts[static_cast<std::size_t>(i)], wkt(*vqb, i));
+        EXPECT_EQ(scanWarnings.getLines(), shp.getWarnings().getLines());
+    }
+    EXPECT_EQ(sources.back().getWarnings().getCount(), 2u);  // the polyline, the stray bytes
+
+    Bytes truncated = ShpBuilder(1).point(1, 2).point(3, 4).build();
+    truncated.resize(truncated.size() - 3);
+    SHP cut("cut.shp", std::make_shared<const Bytes>(truncated));
+    std::size_t visited = 0;
+    try {
+        cut.scan([&visited](std::size_t, const VQB&) { ++visited; });
+        ADD_FAILURE() << "no error";
+    } catch (const DataFileError& error) {
+        EXPECT_EQ(error.getOffset(), 128u);
+    }
+    EXPECT_EQ(visited, 1u);
+    EXPECT_THROW(SHP(kFixtures + "no-such-file.shp").scan([](std::size_t, const VQB&) {}), DataFileError);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(ShpProvider, UnreadableSetsStayClosedAndSayWhy) {
 
     ShpProvider missing(folder / "none.shp");
     EXPECT_FALSE(missing.open("EPSG:4326"));
-    EXPECT_EQ(missing.getError(), folder / "none.shp" + ": byte 0: no such file");
+    EXPECT_EQ(missing.getError(), "no such file: " + folder / "none.shp");
     EXPECT_EQ(missing.getExtent().minX, std::numeric_limits<double>::infinity());
 
     copySet("places", folder, "bare", {".shp", ".shx"});

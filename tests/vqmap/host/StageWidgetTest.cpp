@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 
 #include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/KeyboardEvent.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TouchEvent.hpp"
@@ -70,6 +72,39 @@ TEST_F(StageWidgetTest, ForwardsMouseAndWholeWheelNotchesInStageCoordinates) {
     sendWheel(widget, {5, 6}, -240);
     EXPECT_EQ(log, (std::vector<std::string>{"down 10,20 shift", "up 10,20", "click 10,20", "wheel 5,6 d1",
                                              "wheel 5,6 d-2"}));
+}
+
+TEST_F(StageWidgetTest, ForwardsTheMapsKeysToTheStageAndLeavesOthersToItsParent) {
+    StageWidget widget;
+    widget.resize(50, 50);
+    EXPECT_EQ(widget.focusPolicy(), Qt::StrongFocus) << "a click or Tab gives the map the keys";
+    std::vector<std::string> log;
+    widget.stage().addEventListener(EventType::KeyDown, [&log](Event& e) {
+        const auto& k = static_cast<KeyboardEvent&>(e);
+        log.push_back(std::to_string(static_cast<int>(k.key)) + (k.modifiers.ctrl ? " ctrl" : ""));
+    });
+    // Every key but the last two (which the map leaves to the window) reaches the stage.
+    const struct {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Left, {}},
+                {Qt::Key_Right, {}},
+                {Qt::Key_Up, {}},
+                {Qt::Key_Down, {}},
+                {Qt::Key_Plus, {}},
+                {Qt::Key_Equal, {}},
+                {Qt::Key_Minus, Qt::ControlModifier},
+                {Qt::Key_Home, {}},
+                {Qt::Key_A, {}},
+                {Qt::Key_Return, {}}};
+    for (const auto& k : keys) {
+        QKeyEvent event(QEvent::KeyPress, k.qtKey, k.modifiers);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+    using K = Key;
+    const auto name = [](K key) { return std::to_string(static_cast<int>(key)); };
+    EXPECT_EQ(log, (std::vector<std::string>{name(K::Left), name(K::Right), name(K::Up), name(K::Down), name(K::Plus),
+                                             name(K::Plus), name(K::Minus) + " ctrl", name(K::Home)}));
 }
 
 TEST_F(StageWidgetTest, ForwardsTouchPointsWithTheirQtIds) {

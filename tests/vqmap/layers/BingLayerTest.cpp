@@ -15,7 +15,6 @@
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
-#include "vqmap/layers/bing/BingMetadataRequest.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
 
@@ -170,26 +169,6 @@ TEST_F(BingLayerTest, AKeyThatOccursElsewhereInTheAddressesHidesOnlyItself) {
     ASSERT_FALSE(tiles.empty());
     EXPECT_EQ(tiles.back().rfind("https://t", 0), 0u) << tiles.back();
     for (const std::string& tile : tiles) EXPECT_EQ(tile.find("***"), std::string::npos) << tile;
-}
-
-TEST(BingMetadataRequest, RedactsTheValueOfEachKeyParameterAndNothingElse) {
-    struct Row {
-        const char* name;
-        const char* address;
-        const char* redacted;
-    };
-    const Row rows[] = {
-        {"first parameter", "https://h/p?key=abc&o=xml", "https://h/p?key=***&o=xml"},
-        {"last parameter, then a fragment", "https://h/p?o=xml&key=abc#top", "https://h/p?o=xml&key=***#top"},
-        {"the key's text elsewhere", "https://abc/abc?monkey=abc&key=abc", "https://abc/abc?monkey=abc&key=***"},
-        {"no query", "https://h/key=abc", "https://h/key=abc"},
-        {"empty value", "https://h/p?key=&o=xml", "https://h/p?key=***&o=xml"},
-        {"inside a proxy's encoded address", "http://proxy/p?url=https%3A%2F%2Fh%2Fp%3Fkey%3Dabc%26o%3Dxml",
-         "http://proxy/p?url=https%3A%2F%2Fh%2Fp%3Fkey%3D***%26o%3Dxml"},
-        {"lower-case escapes", "http://proxy/p?url=h%2fp%3fo%3dxml%26key%3dabc&x=1",
-         "http://proxy/p?url=h%2fp%3fo%3dxml%26key%3d***&x=1"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(BingMetadataRequest::redactKey(row.address), row.redacted) << row.name;
 }
 
 TEST_F(BingLayerTest, FailedOrUnusableRepliesAreAskedAgainAfterGrowingPauses) {

@@ -122,7 +122,26 @@ TEST_F(MbTilesLayerTest, MetadataThatMakesNoSenseBoundsNothing) {
         EXPECT_EQ(layer->getMinZoom(), 0);
         EXPECT_EQ(layer->getMaxZoom(), 30);
         EXPECT_TRUE(layer->covers(cellAt(7, 0, 127)));
+        const std::vector<std::string> notes = layer->getNotes();
+        ASSERT_EQ(notes.size(), 1u) << bounds;
+        EXPECT_EQ(notes[0], "bounds \"" + std::string(bounds) +
+                                "\" are not west,south,east,north in degrees: the whole tiling is asked for");
     }
+}
+
+// Levels the wrong way round left the map blank with no word: every level is asked for, and said.
+TEST_F(MbTilesLayerTest, LevelsTheWrongWayRoundAreLeftUnusedWithANote) {
+    {
+        test::MbTilesFile file(path("levels.mbtiles"));
+        file.meta("minzoom", "9");
+        file.meta("maxzoom", "3");
+        file.put(5, 1, 1, test::solidPng(0x336699, 256));
+    }
+    auto layer = MbTilesLayer::overFile("MBT", path("levels.mbtiles"));
+    EXPECT_EQ(layer->getMinZoom(), 0);
+    EXPECT_EQ(layer->getMaxZoom(), 30);
+    EXPECT_TRUE(layer->covers(cellAt(5, 1, 1)));
+    EXPECT_EQ(layer->getNotes(), std::vector<std::string>{"minzoom 9 is above maxzoom 3: every level is asked for"});
 }
 
 TEST_F(MbTilesLayerTest, TheCreditLineIsPlainTextOnOneLine) {
@@ -197,20 +216,23 @@ TEST_F(MbTilesLayerTest, DamagedFilesGiveAClearMessageAndNoImage) {
         int m, n;
         std::string problem;
         std::string error;
+        bool named;  // the error says which tile of which file: a fault, not a tile the file lacks
     } rows[] = {
-        {"absent.mbtiles", 1, 1, "no such file", "no such file"},
-        {"folder.mbtiles", 1, 1, "not a regular file", "not a regular file"},
-        {"text.mbtiles", 1, 1, "not an SQLite database", "not an SQLite database"},
-        {"empty.mbtiles", 1, 1, "not an MBTiles file: no table \"tiles\"", "not an MBTiles file: no table \"tiles\""},
-        {"other.mbtiles", 1, 1, "not an MBTiles file: no table \"tiles\"", "not an MBTiles file: no table \"tiles\""},
+        {"absent.mbtiles", 1, 1, "no such file", "no such file", true},
+        {"folder.mbtiles", 1, 1, "not a regular file", "not a regular file", true},
+        {"text.mbtiles", 1, 1, "not an SQLite database", "not an SQLite database", true},
+        {"empty.mbtiles", 1, 1, "not an MBTiles file: no table \"tiles\"", "not an MBTiles file: no table \"tiles\"",
+         true},
+        {"other.mbtiles", 1, 1, "not an MBTiles file: no table \"tiles\"", "not an MBTiles file: no table \"tiles\"",
+         true},
         {"columns.mbtiles", 1, 1, "not an MBTiles file: the table \"tiles\" lacks the format's columns",
-         "not an MBTiles file: the table \"tiles\" lacks the format's columns"},
-        {"blobs.mbtiles", 1, 1, "", "not an image"},
-        {"blobs.mbtiles", 1, 2, "", "empty tile in the file"},
-        {"blobs.mbtiles", 1, 3, "", "not an image"},
-        {"blobs.mbtiles", 1, 4, "", "no such tile in the file"},
-        {"cut.mbtiles", 1, 1, "damaged database", "damaged database"},
-        {"spoiled.mbtiles", 1, 1, "", "damaged database"},
+         "not an MBTiles file: the table \"tiles\" lacks the format's columns", true},
+        {"blobs.mbtiles", 1, 1, "", "not an image", true},
+        {"blobs.mbtiles", 1, 2, "", "empty tile in the file", false},
+        {"blobs.mbtiles", 1, 3, "", "not an image", true},
+        {"blobs.mbtiles", 1, 4, "", "no such tile in the file", false},
+        {"cut.mbtiles", 1, 1, "damaged database", "damaged database", true},
+        {"spoiled.mbtiles", 1, 1, "", "damaged database", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file + " " + std::to_string(row.m) + "/" + std::to_string(row.n));
@@ -218,7 +240,8 @@ TEST_F(MbTilesLayerTest, DamagedFilesGiveAClearMessageAndNoImage) {
         EXPECT_EQ(layer->getProblem(), row.problem);
         const Loaded loaded = load(layer->getTileUrl(cellAt(3, row.m, row.n)));
         EXPECT_FALSE(loaded.bitmap);
-        EXPECT_EQ(loaded.error.value_or("(loaded)"), row.error);
+        const std::string tile = "tile 3/" + std::to_string(row.m) + "/" + std::to_string(row.n) + " of " + row.file;
+        EXPECT_EQ(loaded.error.value_or("(loaded)"), row.named ? tile + ": " + row.error : row.error);
     }
     // The good file beside them reads.
     const Loaded loaded = load(MbTilesLayer::overFile("MBT", path("good.mbtiles"))->getTileUrl(cellAt(3, 5, 6)));

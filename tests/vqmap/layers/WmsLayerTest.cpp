@@ -296,6 +296,10 @@ TEST_F(WmsFaultTest, ANonImageReplyLeavesTheTileBlankSaysWhyAndIsNotRetried) {
         std::sort(expected.begin(), expected.end());
         std::sort(reports_.begin(), reports_.end());
         EXPECT_EQ(reports_, expected) << row.path;
+        // The tally a viewer reports once.
+        EXPECT_EQ(layer->getRequestedTiles(), cells) << row.path;
+        EXPECT_EQ(layer->getFailedTiles(), cells) << row.path;
+        EXPECT_EQ(layer->getFirstFailure(), row.reason) << row.path;
     }
 }
 
@@ -306,6 +310,8 @@ TEST_F(WmsFaultTest, ImagesShowAndReportNothing) {
     TileGrid& grid = layer->getActive();
     for (std::size_t i = 0; i < grid.numTiles(); ++i) EXPECT_TRUE(grid.getTileAt(i)->isVisible());
     EXPECT_TRUE(reports_.empty());
+    EXPECT_EQ(layer->getFailedTiles(), 0u);
+    EXPECT_EQ(layer->getFirstFailure(), "");
 }
 
 TEST_F(WmsFaultTest, AGridThatOutlivesItsLayerReportsToNobody) {

@@ -7,6 +7,8 @@
 #include "support/MapFixture.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/maps/ControlManager.hpp"
+#include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 namespace {
@@ -21,6 +23,24 @@ protected:
 private:
     std::string name_;
     std::vector<std::string>& log_;
+};
+
+// Listens on the stage, as the navigation controls do, and reads the map when it hears.
+class StageListener : public Control {
+public:
+    int heard = 0;
+    double centre = 0;
+
+protected:
+    void onIniitalize() override { listeners_.add(*map_->getStage(), EventType::MouseUp, this, &StageListener::onUp); }
+    void onRemove() override { listeners_.removeAll(); }
+
+private:
+    void onUp(MouseEvent&) {
+        ++heard;
+        centre = map_->getCenterX();
+    }
+    NodeListeners listeners_;
 };
 
 using ControlHosting = test::MapFixture;
@@ -56,6 +76,22 @@ TEST_F(ControlHosting, ReturningToTheStageDoesNotInitializeAgainAndRemoveOnlyDet
     map_->removeControl(a);
     EXPECT_EQ(log, std::vector<std::string>{"a with map"});
     EXPECT_EQ(a->getParent(), nullptr);
+}
+
+// The application may hold a control (and the stage) longer than the map: the control is released
+// with the map, so it keeps no pointer to it and hears nothing more (the sanitizer build sees any
+// read of the freed map).
+TEST_F(ControlHosting, AControlHeldLongerThanTheMapIsReleasedWithIt) {
+    auto held = std::make_shared<StageListener>();
+    map_->addControl(held);
+    putOnStage();
+    stage_->handleMouseUp(10, 10, {});
+    ASSERT_EQ(held->heard, 1);
+    stage_->removeChild(map_.get());
+    map_.reset();
+    EXPECT_EQ(held->getMap(), nullptr);
+    stage_->handleMouseUp(10, 10, {});
+    EXPECT_EQ(held->heard, 1);
 }
 
 TEST_F(ControlHosting, CanvasLetsPointerInputReachTheControlsOnly) {

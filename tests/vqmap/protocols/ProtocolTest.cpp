@@ -131,6 +131,11 @@ TEST_F(ProtocolTest, OutcomeRunsTheHookThenTheListenersOnceAndClearsBothSignals)
     ASSERT_TRUE(settle(failing.events, 2));
     EXPECT_EQ(failing.events, (std::vector<std::string>{"hook failed", "listener failed"}));
     EXPECT_FALSE(failing.getResponse());
+    // The loader's reason is passed on; a load that succeeds has none.
+    ASSERT_TRUE(failing.getLoadError());
+    EXPECT_EQ(failing.getLoadError()->message, "HTTP 404");
+    EXPECT_EQ(failing.getLoadError()->httpStatus, 404);
+    EXPECT_FALSE(request.getLoadError());
     EXPECT_EQ(failing.onLoaded.getNumListeners() + failing.onFailed.getNumListeners(), 0u);
 }
 

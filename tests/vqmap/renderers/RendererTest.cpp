@@ -7,10 +7,12 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/DataProvider.hpp"
+#include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/renderers/KmlRenderer.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
@@ -120,6 +122,33 @@ TEST(Renderer, RenderAllAsksForEveryIndexInOrder) {
     TwoLines notOpen;
     renderer.renderAll(notOpen, closed.graphics(), {0, 1}, 0, 0, 1);
     EXPECT_TRUE(closed.graphics().isEmpty());
+}
+
+// A KML layer's renderer: each placemark in its document's style, made once; the others in the
+// renderer's own.
+TEST(KmlRenderer, PlacemarksInTheirOwnStyleTheOthersInTheLayers) {
+    const auto providers = KmlProvider::create(
+        "<kml><Document><Style id='red'><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>"
+        "<Style id='pin'><IconStyle><scale>2</scale></IconStyle></Style>"
+        "<Placemark><styleUrl>#red</styleUrl><LineString><coordinates>0,0 1,1</coordinates></LineString></Placemark>"
+        "<Placemark><LineString><coordinates>0,1 1,0</coordinates></LineString></Placemark>"
+        "<Placemark><styleUrl>#none</styleUrl><LineString><coordinates>0,2 1,2</coordinates></LineString></Placemark>"
+        "<Placemark><styleUrl>#pin</styleUrl><Point><coordinates>0,0</coordinates></Point></Placemark>"
+        "</Document></kml>");
+    ASSERT_EQ(providers.size(), 2u);  // lines, then points
+    const KmlRenderer renderer;
+    const KmlProvider& lines = *providers[0];
+    const auto red = renderer.getStyle(lines, 0);
+    EXPECT_EQ(red->lineColor, 0xFF0000);
+    EXPECT_EQ(red->lineWidth, 3);
+    EXPECT_EQ(red->symbol, nullptr);  // no icon is loaded for a drawing layer
+    EXPECT_EQ(renderer.getStyle(lines, 0), red);  // made once
+    EXPECT_EQ(renderer.getStyle(lines, 1), renderer.style);
+    EXPECT_EQ(renderer.getStyle(lines, 2), renderer.style);  // a style the document lacks
+    EXPECT_EQ(renderer.getStyle(lines, 99), renderer.style);
+    EXPECT_EQ(renderer.getStyle(*providers[1], 0)->pointScale, 2);
+    TwoLines other;
+    EXPECT_EQ(renderer.getStyle(other, 0), renderer.style);
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ bool blue(QColor c) { return c.blue() > 180 && c.red() < 110 && c.green() < 180;
 
 // The app in a real window on an X server: it replays a walk that stands near Taipei's centre,
 // searches "Taipei" in the shipped place names once it has located the user, and writes a
-// picture of its window. The result pin stands at the map's centre, the position pin where the
-// position falls relative to it at level 16.
+// picture of its window. The tiles are the embedded ones without their metadata.json, as a
+// street pack that names no centre: the app works at level 16. The result pin stands at the
+// map's centre, the position pin where the position falls relative to it at level 16.
 TEST(AppWindow, PinsOfThePositionAndTheResultUnderX) {
     const XvfbServer x;
     ASSERT_FALSE(x.display().empty()) << "no X server for the window test: " << x.error();
@@ -53,10 +54,16 @@ TEST(AppWindow, PinsOfThePositionAndTheResultUnderX) {
     for (int i = 0; i < 20; ++i) log.fix(121, 31.7400, 25, 3.2700);  // 121.529, 25.0545
     TempFolder::writeText(io / "walk.nmea", log.text());
     const std::string shot = io / "shot.png";
-    const ProgramRun run = runProgram(
-        LORVANE_EXE,
-        {"--documents", documents.str(), "--nmea", io / "walk.nmea", "--search", "Taipei", "--screenshot", shot}, "",
-        {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
+    const TempFolder tiles;
+    for (int level = 12; level <= 16; ++level) {
+        const std::string name = std::to_string(level);
+        std::filesystem::create_directory_symlink(std::filesystem::path(VQMAP_DEFAULT_TILES) / name,
+                                                  tiles.path() / name);
+    }
+    const ProgramRun run = runProgram(LORVANE_EXE,
+                                      {"--documents", documents.str(), "--tiles", tiles.str(), "--nmea",
+                                       io / "walk.nmea", "--search", "Taipei", "--screenshot", shot},
+                                      "", {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1"});
     ASSERT_EQ(run.status, 0) << run.err;
     int mapX = 0, mapY = 0, mapW = 0, mapH = 0;
     const std::size_t at = run.out.find("map at ");

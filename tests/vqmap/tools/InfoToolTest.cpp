@@ -109,17 +109,40 @@ TEST(InfoTool, FilesItCannotReadExitWithOne) {
     const TempFolder folder;
     TempFolder::writeText(folder / "broken.shp", std::string(120, 'x'));
     TempFolder::writeText(folder / "notes.txt", "hello");
-    const ProgramRun run = runProgram(
-        VQMAP_INFO_EXE, {folder / "broken.shp", folder / "notes.txt", kFixtures + "borders.shp", folder / "gone.shp"});
+    const ProgramRun run =
+        runProgram(VQMAP_INFO_EXE, {folder / "broken.shp", folder / "notes.txt", kFixtures + "borders.shp",
+                                    folder / "gone.shp", folder / "gone.kml", folder / "gone.gml"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("Feature count: 8\n"), std::string::npos);  // the readable one is still described
     EXPECT_EQ(run.err, "vqmap-info: " + folder / "broken.shp" +
                            ": byte 0: file code 2021161080 where a Shapefile has 9994\n"
                            "vqmap-info: \"" +
                            folder / "notes.txt" +
-                           "\": not a kind of file the engine reads (.shp, .shx, .dbf, .kml, .gml)\n"
-                           "vqmap-info: " +
-                           folder / "gone.shp" + ": byte 0: no such file\n");
+                           "\": not a kind of file the engine reads (.shp, .shx, .dbf, .kml, .gml, .geojson, .json)\n"
+                           "vqmap-info: no such file: " +
+                           folder / "gone.shp" + "\nvqmap-info: no such file: " + folder / "gone.kml" +
+                           "\nvqmap-info: no such file: " + folder / "gone.gml" + "\n");
+}
+
+// The figures of ogrinfo -ro -al -so geojson_admin_twd97.geojson: 8 polygons, the extent in TWD97.
+TEST(InfoTool, DescribesAGeoJsonFileInTheSystemItsCrsNames) {
+    const ProgramRun run = runProgram(VQMAP_INFO_EXE, {"--json", kFixtures + "geojson_admin_twd97.geojson"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"kind\":\"GeoJSON\",\"geometryType\":\"Polygon\",\"featureCount\":8,"
+                           "\"bounds\":[250000,2721474.026,351484.863,2797722.693]"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"srs\":\"EPSG:3826\",\"srsName\":\"urn:ogc:def:crs:EPSG::3826\""), std::string::npos);
+
+    // ogrinfo -ro -al -so geojson_types.geojson: count Integer, ratio Real, open Integer(Boolean),
+    // name String; the feature of null geometry is left out of the count.
+    const ProgramRun types = runProgram(VQMAP_INFO_EXE, {kFixtures + "geojson_types.geojson"});
+    EXPECT_EQ(types.status, 0) << types.err;
+    for (const char* line : {"Feature count: 9\n", "  \"count\": Integer\n", "  \"ratio\": Real\n",
+                             "  \"open\": Logical\n", "  \"name\": String\n", "  \"note\": String\n"}) {
+        EXPECT_NE(types.out.find(line), std::string::npos) << line << types.out;
+    }
+    EXPECT_NE(types.err.find("1 features without geometry"), std::string::npos) << types.err;
 }
 
 TEST(InfoTool, ArgumentsItRefuses) {

@@ -90,5 +90,44 @@ TEST(ProjTool, APointWithoutAPlaceInTheTargetGivesStars) {
     EXPECT_EQ(run.err, "vqmap-proj: line 1: the point has no place in EPSG:900913\n");
 }
 
+// Points outside the source system's domain are refused as any bad line, not converted into
+// numbers: a TM inverse of 1e10 m saturates at the pole (121 90 before), and a latitude of 95°
+// projects to a number. Each line's problem names the line; the good line in between converts.
+TEST(ProjTool, PointsOutsideTheSourceDomainGiveStars) {
+    struct Row {
+        const char* from;
+        const char* to;
+        const char* point;
+        const char* problem;
+        const char* good;  // a point of the same system, converted
+    } rows[] = {
+        {"EPSG:4326", "EPSG:3826", "121 95", "latitude 95 is beyond ±90°", "121 25"},
+        {"EPSG:4326", "EPSG:3826", "400 25", "longitude 400 is beyond ±360°", "121 25"},
+        {"EPSG:3826", "EPSG:4326", "1e10 1e10", "outside what EPSG:3826 can reach", "250000 2765777"},
+        {"EPSG:900913", "EPSG:4326", "0 1e10", "outside what EPSG:900913 can reach", "13500000 2880000"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.from) + " " + row.point);
+        const ProgramRun run =
+            runProgram(VQMAP_PROJ_EXE, {row.from, row.to}, std::string(row.point) + "\n" + row.good + "\n");
+        EXPECT_EQ(run.status, 1);
+        const std::vector<std::string> out = lines(run.out);
+        ASSERT_EQ(out.size(), 2u) << run.out;
+        EXPECT_EQ(out[0], "* *");
+        EXPECT_NE(out[1], "* *");
+        EXPECT_EQ(run.err.rfind("vqmap-proj: line 1: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(row.problem), std::string::npos) << run.err;
+    }
+}
+
+TEST(ProjTool, OutputThatCannotBeWrittenIsAFailure) {
+    for (const StdoutTo to : {StdoutTo::FullDevice, StdoutTo::Closed}) {
+        SCOPED_TRACE(to == StdoutTo::FullDevice ? "full device" : "closed");
+        const ProgramRun run = runProgram(VQMAP_PROJ_EXE, {"EPSG:3826", "EPSG:3826"}, "250000 2765777\n", {}, to);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("vqmap-proj: cannot write the output"), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
 }  // namespace vqmap::test

@@ -21,12 +21,16 @@ struct ProgramRun {
     std::string err;
 };
 
+// Where a run's standard output goes: collected into ProgramRun::out, a full device, or nowhere.
+enum class StdoutTo { Collected, FullDevice, Closed };
+
 // Runs a program as a user would, without a display: the environment loses DISPLAY,
 // WAYLAND_DISPLAY and QT_QPA_PLATFORM, then gains `extraEnv` ("NAME=value" each); its cache
 // location (XDG_CACHE_HOME) is a folder of this run, never the user's. input is its standard
 // input; its outputs are collected whole.
 inline ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& input = "", const std::vector<std::string>& extraEnv = {}) {
+                             const std::string& input = "", const std::vector<std::string>& extraEnv = {},
+                             StdoutTo stdoutTo = StdoutTo::Collected) {
     const TempFolder io;
     const std::string in = io / "in", out = io / "out", err = io / "err";
     TempFolder::writeText(in, input);
@@ -51,7 +55,12 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (stdoutTo == StdoutTo::Closed) {
+        posix_spawn_file_actions_addclose(&actions, 1);
+    } else {
+        const char* target = stdoutTo == StdoutTo::FullDevice ? "/dev/full" : out.c_str();
+        posix_spawn_file_actions_addopen(&actions, 1, target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ProgramRun run;
     pid_t pid = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,6 +45,36 @@ TEST(SeedCover, TheTilesOfABoxAreTheBakersRangesWalkedInOrder) {
         EXPECT_FALSE(cover.next(t));  // stays done
     }
     EXPECT_EQ(TileCover({-180, -85.06, 180, 85.06}, 0, 3).count(), 1 + 4 + 16 + 64);
+}
+
+// N machines seed one region: the shards are disjoint, together the whole walk, in its order,
+// and each counts what it walks, level by level.
+TEST(SeedCover, ShardsSplitTheWalkWithoutOverlapOrGap) {
+    const vqmap::Extent box{121.436, 24.973, 121.645, 25.104};
+    const TileCover whole(box, 12, 15);
+    std::vector<std::tuple<int, std::int64_t, std::int64_t>> all;
+    TileId t;
+    for (TileCover walk = whole; walk.next(t);) all.emplace_back(t.z, t.x, t.y);
+    for (const int parts : {1, 2, 3, 7, 1000}) {
+        SCOPED_TRACE(parts);
+        std::vector<std::vector<std::tuple<int, std::int64_t, std::int64_t>>> shards(static_cast<std::size_t>(parts));
+        std::int64_t counted = 0;
+        for (int part = 1; part <= parts; ++part) {
+            TileCover shard = whole.shard(part, parts);
+            std::int64_t byLevel = 0;
+            for (int z = 12; z <= 15; ++z) byLevel += shard.countAt(z);
+            EXPECT_EQ(byLevel, shard.count());
+            counted += shard.count();
+            auto& tiles = shards[static_cast<std::size_t>(part - 1)];
+            while (shard.next(t)) tiles.emplace_back(t.z, t.x, t.y);
+            EXPECT_EQ(static_cast<std::int64_t>(tiles.size()), shard.count());
+            EXPECT_LE(std::abs(shard.count() - whole.count() / parts), 1);
+        }
+        EXPECT_EQ(counted, whole.count());
+        // Dealt round-robin: tile i of the walk is tile i / parts of shard i % parts.
+        for (std::size_t i = 0; i < all.size(); ++i)
+            ASSERT_EQ(shards[i % static_cast<std::size_t>(parts)].at(i / static_cast<std::size_t>(parts)), all[i]) << i;
+    }
 }
 
 TEST(SeedCover, TemplatesFillLevelColumnRowAndHost) {

@@ -47,6 +47,21 @@ TEST(SeedOptions, DefaultsArePoliteAndOutPicksFileOrFolder) {
     EXPECT_EQ(o.fromFolder, "build/tiles/osm");
     ASSERT_TRUE(SeedOptions::parse({"--help"}, o, error));
     EXPECT_EQ(o.mode, SeedOptions::Mode::Help);
+
+    ASSERT_TRUE(SeedOptions::parse(with(kSeed, {"--shard", "2/3", "--dry-run", "--timeout", "0.5"}), o, error))
+        << error;
+    EXPECT_EQ(o.shard, 2);
+    EXPECT_EQ(o.shards, 3);
+    EXPECT_TRUE(o.dryRun);
+    EXPECT_EQ(o.timeout, 0.5);
+    ASSERT_TRUE(SeedOptions::parse({"--url", "u", "--bbox", "0,0,1,1", "--levels", "1", "--dry-run"}, o, error))
+        << "a dry run needs no --out: " << error;
+    ASSERT_TRUE(
+        SeedOptions::parse({"--merge", "a.mbtiles", "b.MBTILES", "c.mbtiles", "--out", "all.mbtiles"}, o, error))
+        << error;
+    EXPECT_EQ(o.mode, SeedOptions::Mode::Merge);
+    EXPECT_EQ(o.mergeFrom, (std::vector<std::string>{"a.mbtiles", "b.MBTILES", "c.mbtiles"}));
+    EXPECT_EQ(o.out, "all.mbtiles");
 }
 
 TEST(SeedOptions, RefusesWhatMakesNoSense) {
@@ -75,6 +90,13 @@ TEST(SeedOptions, RefusesWhatMakesNoSense) {
         {"folder and url", {"--from-folder", "d", "--out", "t.mbtiles", "--url", "u"}, "--url does not go with"},
         {"folder into a folder", {"--from-folder", "d", "--out", "t"}, "--from-folder writes an .mbtiles file"},
         {"unknown option", with(kSeed, {"--fast"}), "unknown"},
+        {"shard 0", with(kSeed, {"--shard", "0/3"}), "--shard wants K/N"},
+        {"shard beyond its count", with(kSeed, {"--shard", "4/3"}), "--shard wants K/N"},
+        {"shard without a count", with(kSeed, {"--shard", "1"}), "--shard wants K/N"},
+        {"timeout 0", with(kSeed, {"--timeout", "0"}), "--timeout wants"},
+        {"merge into a folder", {"--merge", "a.mbtiles", "--out", "t"}, "--merge writes an .mbtiles file"},
+        {"merge of a folder", {"--merge", "a.mbtiles", "tiles", "--out", "t.mbtiles"}, "--merge joins .mbtiles files"},
+        {"merge and url", {"--merge", "a.mbtiles", "--out", "t.mbtiles", "--url", "u"}, "--url does not go with"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -111,5 +111,17 @@ TEST(SeedStore, AFolderGetsWholeTilesNamedByTheirFormat) {
     EXPECT_EQ(TempFolder::readBytes(folder / "tiles/ATTRIBUTION.txt"), "© Somebody\n");
 }
 
+// A tile that cannot take its place (here a folder in its way; on a full disk the write itself)
+// fails and leaves no .part file behind.
+TEST(SeedStore, AFailedFolderWriteLeavesNoPartFile) {
+    const TempFolder folder;
+    FolderStore store(folder.path() / "tiles");
+    std::filesystem::create_directories(folder.path() / "tiles/3/1/2.png/in-the-way");
+    std::string error;
+    EXPECT_FALSE(store.put({3, 1, 2}, vqmap::test::solidPng(0x336699), error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "tiles/3/1/2.png.part"));
+}
+
 }  // namespace
 }  // namespace vqmap_seed

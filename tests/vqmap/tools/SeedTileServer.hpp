@@ -14,7 +14,7 @@ namespace vqmap::test {
 // A loopback tile server for the seeder: GET /{z}/{x}/{y}.png answers a PNG whose colour tells
 // the tile, unless a fault is set for that path: the first `failures` requests answer `status`
 // (with a Retry-After when set, or an HTML page with a 200 when status is 200), and a stalled
-// path parks its first request until the server goes. Counts every request per path, the
+// path parks its first request (or all of them) until the server goes. Counts every request per path, the
 // User-Agents seen, and the most requests it held at once.
 class SeedTileServer {
 public:
@@ -22,7 +22,7 @@ public:
         int failures = 0;  // how many requests fail first; -1: all of them
         int status = 500;
         int retryAfterSeconds = 0;
-        bool stall = false;  // the first request never gets an answer
+        bool stall = false;  // the first request (every one when failures is -1) never gets an answer
     };
 
     static unsigned colourOf(int z, int x, int y) {
@@ -34,7 +34,7 @@ public:
         server_.server().Get(R"(/(\d+)/(\d+)/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
             const Fault fault = arrive(req);
             const int seen = requests(req.path);
-            if (fault.stall && seen == 1) {
+            if (fault.stall && (seen == 1 || fault.failures < 0)) {
                 server_.waitAtGate();
                 leave();
                 return;

@@ -1,16 +1,20 @@
 // vqmap-seed run as a user runs it, against a loopback tile server, and the files it writes read
 // by the check tool and the viewer.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QImage>
 #include <QString>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RunProgram.hpp"
 #include "SeedTileServer.hpp"
 #include "support/TempFolder.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
 
 namespace vqmap::test {
 namespace {
@@ -97,6 +101,77 @@ TEST(SeedTool, SeedsAFileThatTheCheckAndTheViewerReadAndGoesOnFromIt) {
     ASSERT_FALSE(image.isNull());
     // The centre falls on tile 13/6861/3506, now the server's colour for it.
     EXPECT_EQ(image.pixel(128, 128) & 0xFFFFFFu, SeedTileServer::colourOf(13, 6861, 3506));
+}
+
+// One request per level for the sample (the centre tiles), the counts of the walk, nothing stored.
+TEST(SeedTool, ADryRunCountsAndEstimatesWithoutStoring) {
+    SeedTileServer server;
+    const TempFolder folder;
+    const ProgramRun run =
+        runProgram(VQMAP_SEED_EXE, seedArgs(server.templateUrl(), folder / "t.mbtiles", {"--dry-run"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "level 12: 6 tiles\nlevel 13: 16 tiles\n22 tiles in all; about ")) << run.out;
+    EXPECT_TRUE(contains(run.out, " (an estimate from 2 sampled tiles)\n")) << run.out;
+    EXPECT_EQ(server.requests(), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "t.mbtiles"));
+}
+
+// The tiles of an .mbtiles file, key to bytes.
+std::map<std::tuple<int, int, int>, std::string> tilesOf(const std::string& file) {
+    std::map<std::tuple<int, int, int>, std::string> tiles;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT zoom_level, tile_column, tile_row, tile_data FROM tiles", -1, &query, nullptr);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(query, 3));
+        tiles[{sqlite3_column_int(query, 0), sqlite3_column_int(query, 1), sqlite3_column_int(query, 2)}] =
+            std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(query, 3)));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return tiles;
+}
+
+// Three machines seed a shard each; their packs joined equal one machine's seed, tile for tile,
+// with a record of them all.
+TEST(SeedTool, ThreeShardsMergedEqualOneMachinesSeed) {
+    SeedTileServer server;
+    const TempFolder folder;
+    const std::string one = folder / "one.mbtiles";
+    ProgramRun run = runProgram(VQMAP_SEED_EXE, seedArgs(server.templateUrl(), one, {"--attribution", "© Test"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    server.resetCounts();
+    std::vector<std::string> merge{"--merge"};
+    for (int k = 1; k <= 3; ++k) {
+        const std::string shard = folder / ("shard" + std::to_string(k) + ".mbtiles");
+        const std::string credit = k == 3 ? "© Other" : "© Test";
+        run = runProgram(VQMAP_SEED_EXE, seedArgs(server.templateUrl(), shard,
+                                                  {"--shard", std::to_string(k) + "/3", "--attribution", credit}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(contains(run.out, k == 1 ? "vqmap-seed: 8 tiles, " : "vqmap-seed: 7 tiles, ")) << run.out;
+        merge.push_back(shard);
+    }
+    EXPECT_EQ(server.requests(), 22);  // each tile once over the three machines
+    const std::string all = folder / "all.mbtiles";
+    merge.insert(merge.end(), {"--out", all});
+    run = runProgram(VQMAP_SEED_EXE, merge);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "vqmap-seed: 22 tiles of 3 files, levels 12-13 -> " + all + "\n");
+
+    const auto expected = tilesOf(one);
+    EXPECT_EQ(expected.size(), 22u);
+    EXPECT_TRUE(tilesOf(all) == expected);
+    const auto reader = vqmap::MbTilesReader::open(all);
+    auto metadata = reader->getMetadata();
+    const auto oneMetadata = vqmap::MbTilesReader::open(one)->getMetadata();
+    for (const char* name : {"bounds", "minzoom", "maxzoom", "center", "format"})
+        EXPECT_EQ(metadata[name], oneMetadata.at(name)) << name;
+    EXPECT_EQ(metadata["attribution"], "© Test; © Other");
+
+    run = runProgram(VQMAP_SEED_EXE, {"--merge", folder / "absent.mbtiles", "--out", all});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "absent.mbtiles: no such file")) << run.err;
 }
 
 // The build packs its Taipei pyramid into an .mbtiles file as well: both forms show the same map.

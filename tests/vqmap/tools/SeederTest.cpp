@@ -68,11 +68,17 @@ protected:
         EXPECT_TRUE(store) << error;
         return store;
     }
-    std::unique_ptr<Seeder> makeSeeder(TileStore& store) {
+    std::unique_ptr<Seeder> makeSeeder(TileStore& store, Seeder::Limits limits = testLimits(),
+                                       TileCover cover = TileCover(kBox, kFirst, kLast)) {
         std::string error;
         const auto url = TileTemplate::parse(server_.templateUrl(), error);
         EXPECT_TRUE(url) << error;
-        return std::make_unique<Seeder>(*url, TileCover(kBox, kFirst, kLast), store, testLimits(), Seeder::userAgent());
+        return std::make_unique<Seeder>(*url, cover, store, limits, Seeder::userAgent());
+    }
+    // The same fault for every tile of the cover.
+    void faultEverywhere(SeedTileServer::Fault fault, TileCover cover = TileCover(kBox, kFirst, kLast)) {
+        for (const TileId& t : tilesOf(cover))
+            server_.setFault(SeedTileServer::pathOf(t.z, static_cast<int>(t.x), static_cast<int>(t.y)), fault);
     }
     // Each step lets the network do all it can (every request in flight answered or parked),
     // checks that the server has seen no more requests than the rate allows by now, then moves
@@ -230,6 +236,115 @@ TEST_F(SeederTest, ACoverAlreadyStoredAsksNothingAndFinishesAtOnce) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(seeder->counts().skipped, kTiles);
     EXPECT_EQ(seeder->counts().requests, 0);
+}
+
+// A request that times out for the last time, or a reply over the size cap, still leads to the
+// next request and, once every tile is done, to the end of the run.
+TEST_F(SeederTest, EveryWayARequestEndsLeadsOnToTheEnd) {
+    const TileCover oneTile(vqmap::Extent{121.5, 25.0, 121.5001, 25.0001}, 12, 12);
+    struct Row {
+        const char* what;
+        TileCover cover;
+        SeedTileServer::Fault fault;
+        std::size_t maxTileBytes;
+        std::int64_t requests, failed, timeouts;
+    } rows[] = {
+        {"replies over the cap", TileCover(kBox, kFirst, kLast), {}, 40, kTiles, kTiles, 0},
+        // Last: what the server parks stays parked, which run() counts on.
+        {"a server that never answers", oneTile, {-1, 200, 0, true}, 16u << 20, 4, 1, 4},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        server_.resetCounts();
+        std::filesystem::remove(temp_ / "tiles.mbtiles");
+        faultEverywhere(row.fault, row.cover);
+        auto store = openStore(true);
+        Seeder::Limits limits = testLimits();
+        limits.maxTileBytes = row.maxTileBytes;
+        auto seeder = makeSeeder(*store, limits, row.cover);
+        run(*seeder);
+        EXPECT_EQ(seeder->counts().requests, row.requests);
+        EXPECT_EQ(seeder->counts().failed, row.failed);
+        EXPECT_EQ(seeder->counts().timeouts, row.timeouts);
+        EXPECT_EQ(seeder->counts().fetched, 0);
+    }
+}
+
+// A Retry-After on a 429 holds back every tile, not only the one refused.
+TEST_F(SeederTest, RetryAfterPausesTheWholeHost) {
+    const TileId first = tilesOf(TileCover(kBox, kFirst, kLast))[0];
+    server_.setFault(SeedTileServer::pathOf(first.z, static_cast<int>(first.x), static_cast<int>(first.y)),
+                     {1, 429, 30});
+    auto store = openStore(true);
+    auto seeder = makeSeeder(*store);
+    double pausedAt = -1;
+    int requestsThen = 0;
+    run(*seeder, [&] {
+        if (pausedAt < 0 && seeder->counts().throttled == 1) {
+            pausedAt = scheduler_.now();
+            requestsThen = server_.requests();
+        }
+        if (pausedAt >= 0 && scheduler_.now() < pausedAt + 30 - kStepMs / 1000) {
+            ASSERT_EQ(server_.requests(), requestsThen) << scheduler_.now() - pausedAt << " s into the pause";
+        }
+    });
+    EXPECT_GE(pausedAt, 0);
+    EXPECT_EQ(seeder->counts().fetched, kTiles);
+    EXPECT_EQ(seeder->rate(), kRate);  // one 429 does not lower the rate
+}
+
+TEST_F(SeederTest, ARetryAfterBeyondTheLongestPauseEndsTheRun) {
+    faultEverywhere({-1, 429, 99999});
+    auto store = openStore(true);
+    auto seeder = makeSeeder(*store);
+    run(*seeder);
+    EXPECT_EQ(seeder->refusedForMs(), 99999000);
+    EXPECT_LE(server_.requests(), 2);  // what was in flight when the first answer came
+    EXPECT_EQ(seeder->counts().fetched, 0);
+}
+
+TEST_F(SeederTest, RepeatedTooManyRequestsLowerTheRateForTheRestOfTheRun) {
+    faultEverywhere({1, 429});
+    auto store = openStore(true);
+    auto seeder = makeSeeder(*store);
+    run(*seeder);
+    EXPECT_EQ(seeder->counts().fetched, kTiles);
+    EXPECT_EQ(seeder->counts().throttled, kTiles);
+    EXPECT_EQ(seeder->rate(), kRate * Seeder::kSlowestRateShare);
+    EXPECT_GT(elapsed_, 2 * kTiles / (kRate / 4));  // most requests at a sixteenth of the rate
+}
+
+// A store that keeps batches of four and has room for two: the third batch is lost with the disk.
+class FillingStore : public TileStore {
+public:
+    bool has(const TileId&) override { return false; }
+    bool put(const TileId&, std::string_view, std::string& error) override {
+        if (++pending_ < 4 || flush(error)) return true;
+        --pending_;
+        return false;
+    }
+    bool flush(std::string& error) override {
+        if (durable_ + pending_ > 8) {
+            error = "No space left on device";
+            return false;
+        }
+        durable_ += pending_;
+        pending_ = 0;
+        return true;
+    }
+    std::int64_t pending() const override { return pending_; }
+    bool describe(const vqmap_seed::SeedDescription&, std::string&) override { return true; }
+    std::int64_t durable_ = 0;
+    std::int64_t pending_ = 0;
+};
+
+TEST_F(SeederTest, AStoreThatFillsUpCountsOnlyWhatItKept) {
+    FillingStore store;
+    auto seeder = makeSeeder(store);
+    run(*seeder);
+    EXPECT_EQ(seeder->storeError(), "No space left on device");
+    EXPECT_EQ(store.durable_, 8);
+    EXPECT_EQ(seeder->counts().fetched, 8);
 }
 
 }  // namespace

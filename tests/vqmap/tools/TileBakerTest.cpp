@@ -147,6 +147,25 @@ TEST(TileBaker, DataFolderFaults) {
     }
 }
 
+// A label's halo image grows with its width: a 1 MB name took 668 MB. Cut at a character, with a note.
+TEST(TileBaker, ALongNameIsCutWithANote) {
+    TempFolder data;
+    writeData(data);
+    std::string name;
+    while (name.size() < 1000000) name += "臺北";
+    TempFolder::writeText(data / "places.geojson",
+                          R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name_zh":")" +
+                              name + R"(","kind":"city"},"geometry":{"type":"Point","coordinates":[121.5,25.04]}}]})");
+    MapData map;
+    std::string error;
+    ASSERT_TRUE(MapData::load(data.str(), "EPSG:900913", map, error)) << error;
+    const std::string cut = map.places.at(0).property("name_zh");
+    EXPECT_EQ(cut, name.substr(0, MapData::kMaxNameBytes / 3 * 3) + "\xE2\x80\xA6");  // whole characters of 3 bytes
+    ASSERT_EQ(map.notes.size(), 1u);
+    EXPECT_NE(map.notes[0].find("places.geojson: feature 0: name_zh of 1000002 bytes cut to 200"), std::string::npos)
+        << map.notes[0];
+}
+
 // Drawing and label placement take a part's first position: an empty part is refused by name.
 TEST(TileBaker, EmptyPartsAreRefusedNamingTheFeature) {
     TempFolder data;
@@ -169,7 +188,8 @@ TEST(TileBaker, EmptyPartsAreRefusedNamingTheFeature) {
         MapData map;
         std::string error;
         EXPECT_FALSE(MapData::load(data.str(), "EPSG:900913", map, error));
-        EXPECT_NE(error.find("places.geojson: feature 1 \"Broken\\n\" has an empty"), std::string::npos) << error;
+        EXPECT_NE(error.find("places.geojson: byte "), std::string::npos) << error;
+        EXPECT_NE(error.find("Feature 1 \"Broken\\n\": an empty"), std::string::npos) << error;
     }
 }
 

@@ -1,4 +1,4 @@
-// vqmap-view --shp / --kml / --gml: each file drawn in a layer of its own; a file it cannot read
+// vqmap-view --shp / --kml / --gml / --geojson: each file drawn in a layer of its own; a file it cannot read
 // ends the viewer with the reason before any window.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST(ViewData, EachReaderDrawsOverTheTiles) {
     ASSERT_FALSE(blank.isNull());
     for (const std::vector<std::string>& data : {std::vector<std::string>{"--shp", kData + "admin_twd97.shp"},
                                                  {"--kml", kData + "kml_admin.kml"},
-                                                 {"--gml", kData + "gml_admin_311.gml"}}) {
+                                                 {"--gml", kData + "gml_admin_311.gml"},
+                                                 {"--geojson", kData + "geojson_admin_twd97.geojson"}}) {
         SCOPED_TRACE(data[0]);
         const QImage drawn = shot(folder, data[0].substr(2) + ".png", data);
         ASSERT_EQ(drawn.size(), blank.size());
@@ -49,6 +50,38 @@ TEST(ViewData, AFileItCannotReadEndsTheViewerWithTheReason) {
                                 {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("broken.kml"), std::string::npos) << run.err;
+
+    TempFolder::writeText(folder / "broken.geojson", R"({"type":"FeatureCollection","features":[)");
+    const auto geojson = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), "--geojson", folder / "broken.geojson"},
+                                    "", {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(geojson.status, 1);
+    EXPECT_NE(geojson.err.find(folder / "broken.geojson" + ": byte 40: not JSON"), std::string::npos) << geojson.err;
+}
+
+// A missing file of any kind is told once, in the form every reader uses; a Shapefile's own
+// faults name their file once too.
+TEST(ViewData, AMissingOrBrokenFileIsNamedOnce) {
+    const TempFolder folder;
+    TempFolder::writeText(folder / "broken.shp", std::string(120, 'x'));
+    const struct {
+        const char* option;
+        std::string file;
+        std::string err;
+    } rows[] = {
+        {"--shp", folder / "gone.shp", "vqmap-view: no such file: " + folder / "gone.shp" + "\n"},
+        {"--kml", folder / "gone.kml", "vqmap-view: no such file: " + folder / "gone.kml" + "\n"},
+        {"--gml", folder / "gone.gml", "vqmap-view: no such file: " + folder / "gone.gml" + "\n"},
+        {"--shp", folder / "broken.shp",
+         "vqmap-view: " + folder / "broken.shp" + ": byte 0: file code 2021161080 where a Shapefile has 9994\n"},
+    };
+    for (const auto& row : rows) {
+        const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), row.option, row.file}, "",
+                                    {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(run.status, 1) << row.file;
+        // Qt may say something of its own first.
+        EXPECT_TRUE(run.err.ends_with(row.err)) << run.err;
+        EXPECT_EQ(run.err.find(row.file), run.err.rfind(row.file)) << run.err;
+    }
 }
 
 TEST(ViewData, ClusterShowsThePointsOfAFileAsOneCircleWhereTheyCrowd) {

@@ -43,8 +43,8 @@ TEST(ViewDensity, PicturesComeAtTheScreensRatioOrTheOneAskedFor) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string shot = folder / "shot.png";
-        std::vector<std::string> args{"--tiles", folder.str(), "--center", "0,0",          "--level",
-                                      "0",       "--size",     "256x256",  "--screenshot", shot};
+        std::vector<std::string> args{"--tiles", folder.str(), "--center",     "0,0", "--level",      "0",
+                                      "--size",  "256x256",    "--screenshot", shot,  "--no-controls"};
         args.insert(args.end(), row.args.begin(), row.args.end());
         std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
         env.insert(env.end(), row.env.begin(), row.env.end());

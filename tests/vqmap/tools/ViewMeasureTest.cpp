@@ -29,6 +29,11 @@ TEST(ViewMeasure, PrintsTheMeasuredNumberAlone) {
         // the spherical box area R² Δλ (sin φ2 − sin φ1) with R = 6378137 m
         {"box", {"--measure-area", "121.5 25.0, 121.6 25.0, 121.6 25.1, 121.5 25.1"}, 112264164.7677, 1e-2},
         {"one point", {"--measure-line", "121.5 25.0"}, 0, 0},
+        // printf "25 121.5\n25 121.6\n25.1 121.6\n25.1 121.5\n" | Planimeter -p 12
+        {"box, exact", {"--measure-area", "121.5 25.0, 121.6 25.0, 121.6 25.1, 121.5 25.1", "--exact"},
+         111780782.43785, 1e-2},
+        // printf "25 121.5\n25 121.6\n25.1 121.6\n" | Planimeter -p 12 (the README's triangle)
+        {"triangle, exact", {"--measure-area", "121.5 25, 121.6 25, 121.6 25.1", "--exact"}, 55913061.17259, 1e-2},
     };
     for (const MeasureRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -48,6 +53,12 @@ TEST(ViewMeasure, RefusesPointsItCannotRead) {
         EXPECT_NE(run.err.find("--measure-line wants"), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+TEST(ViewMeasure, ExactGoesWithAnArea) {
+    const auto run = runProgram(VQMAP_VIEW_EXE, {"--measure-line", "121.5 25.0, 121.6 25.1", "--exact"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--exact goes with --measure-area"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -42,5 +42,19 @@ TEST(DebugSignal, TheTwoChannelsHaveSeparateListenerLists) {
     EXPECT_EQ(two.lines, std::vector<std::string>{"Protocol2 https://host/wfs"});
 }
 
+// Whoever sends, no key or password of an address reaches a listener of either channel.
+TEST(DebugSignal, BothChannelsHideTheSecretsOfAddresses) {
+    Log one, two;
+    DebugSignal::addListener(&one, &Log::onMessage);
+    DebugSignal2::addListener(&two, &Log::onMessage);
+    DebugSignal::dispatchMessage("WfsLayer", "WFS layer WFS https://ann:pw@h/wfs?apikey=k1 admin: HTTP 404");
+    DebugSignal2::dispatchMessage("Protocol2", "https://h/wms?LAYERS=a&token=k2");
+    DebugSignal::removeListener(&one, &Log::onMessage);
+    DebugSignal2::removeListener(&two, &Log::onMessage);
+
+    EXPECT_EQ(one.lines, std::vector<std::string>{"WfsLayer WFS layer WFS https://***@h/wfs?apikey=*** admin: HTTP 404"});
+    EXPECT_EQ(two.lines, std::vector<std::string>{"Protocol2 https://h/wms?LAYERS=a&token=***"});
+}
+
 }  // namespace
 }  // namespace vqmap

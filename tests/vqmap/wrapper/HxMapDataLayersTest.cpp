@@ -132,7 +132,7 @@ struct ShpRow {
     // The path to give, made in the folder when the row needs files of its own.
     std::function<std::string(const TempFolder&)> path;
     const char* srcProj;  // null: the provider could not be opened
-    bool findsTaipeiCity;
+    std::vector<std::string> atTheCentre;  // names of what lies under the view's centre
     const char* message;  // the start of what the channel hears; null for nothing
 };
 
@@ -164,8 +164,7 @@ TEST_P(ShpLayers, AreReadFromTheSystemTheirPrjNamesIntoTheMaps) {
     }
     // The view's centre lies in Taipei City (New Taipei City has it as a hole).
     const auto found = layer->queryByPoint({kTaipeiX, kTaipeiY});
-    EXPECT_EQ(namesOf(found),
-              row.findsTaipeiCity ? std::vector<std::string>{"Taipei City"} : std::vector<std::string>{});
+    EXPECT_EQ(namesOf(found), row.atTheCentre);
     const std::vector<std::string> reports = heard("DrawingLayer Shapefile layer S: ");
     if (row.message) {
         ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(messages_);
@@ -178,19 +177,28 @@ TEST_P(ShpLayers, AreReadFromTheSystemTheirPrjNamesIntoTheMaps) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ShpLayers,
     ::testing::Values(
-        ShpRow{"Wgs84", [](const TempFolder&) { return kFixtures + "admin.shp"; }, "EPSG:4326", true, nullptr},
-        ShpRow{"Twd97", [](const TempFolder&) { return kFixtures + "admin_twd97.shp"; }, "EPSG:3826", true, nullptr},
+        ShpRow{"Wgs84", [](const TempFolder&) { return kFixtures + "admin.shp"; }, "EPSG:4326", {"Taipei City"}, nullptr},
+        ShpRow{"Twd97", [](const TempFolder&) { return kFixtures + "admin_twd97.shp"; }, "EPSG:3826", {"Taipei City"}, nullptr},
         // Taken to be in Web Mercator: degrees as metres land off Africa.
-        ShpRow{"NoPrjIsTheMapsOwn", [](const TempFolder& f) { return adminCopy(f, nullptr); }, "EPSG:900913", false,
+        ShpRow{"NoPrjIsTheMapsOwn", [](const TempFolder& f) { return adminCopy(f, nullptr); }, "EPSG:900913", {},
                nullptr},
         ShpRow{"UnknownPrjIsTheMapsOwnAndSaidSo",
                [](const TempFolder& f) {
                    return adminCopy(f, R"(PROJCS["Lambert_Elsewhere",GEOGCS["GCS_Bessel",DATUM["D_Bessel",)"
                                        R"(SPHEROID["Bessel",6377397.155,299.1528128]]],PROJECTION["Lambert"]])");
                },
-               "EPSG:900913", false, "Lambert_Elsewhere"},
-        ShpRow{"MissingFilesLeaveAnEmptyLayer", [](const TempFolder& f) { return f / "absent.shp"; }, nullptr, false,
-               "absent"}),
+               "EPSG:900913", {}, "Lambert_Elsewhere"},
+        ShpRow{"MissingFilesLeaveAnEmptyLayer", [](const TempFolder& f) { return f / "absent.shp"; }, nullptr, {},
+               "absent"},
+        // The reader's warnings reach the channel: here the table is missing, so no names.
+        ShpRow{"ReadWarningsAreSaid",
+               [](const TempFolder& f) {
+                   for (const char* extension : {".shp", ".shx", ".prj"})
+                       std::filesystem::copy_file(kFixtures + "admin" + extension,
+                                                  f / (std::string("admin") + extension));
+                   return f / "admin.shp";
+               },
+               "EPSG:4326", {"(none)"}, "admin.dbf: no such file; the features have no attributes"}),
     test::rowName<ShpRow>);
 
 struct StyleRow {
@@ -235,6 +243,7 @@ TEST_F(DataLayers, AShapefileWithoutColoursIsFilledInTheDataColourAtSixTenths) {
     const auto layer = hx_->addShpLayer("S", kFixtures + "admin.shp");
     putOnStage();
     settle();
+    frames(1);  // the redraw's image delivered
     ASSERT_NE(layer->getBitdata(), nullptr);
     // The middle of the view, inside Taipei City and away from its edges.
     const std::uint32_t argb = layer->getBitdata()->getPixel32(240, 400);
@@ -242,6 +251,31 @@ TEST_F(DataLayers, AShapefileWithoutColoursIsFilledInTheDataColourAtSixTenths) {
     EXPECT_NEAR(static_cast<double>((argb >> 16) & 0xFF), 0xF0, 2);
     EXPECT_NEAR(static_cast<double>((argb >> 8) & 0xFF), 0xA9, 2);
     EXPECT_NEAR(static_cast<double>(argb & 0xFF), 0x11, 2);
+}
+
+// A placemark with a style of its own is filled in it; one without, in the layer's colour.
+TEST_F(DataLayers, KmlPlacemarksAreDrawnInTheirOwnStyle) {
+    const std::string square = "<Polygon><outerBoundaryIs><LinearRing><coordinates>121.3,24.8 121.8,24.8 "
+                               "121.8,25.3 121.3,25.3 121.3,24.8</coordinates></LinearRing></outerBoundaryIs></Polygon>";
+    for (const bool styled : {true, false}) {
+        SCOPED_TRACE(styled ? "styled" : "plain");
+        const std::string id = styled ? "K1" : "K2";
+        const auto layer = hx_->addKmlLayer(
+            id, "<kml><Document><Style id='red'><PolyStyle><color>ff0000ff</color></PolyStyle></Style><Placemark>" +
+                    std::string(styled ? "<styleUrl>#red</styleUrl>" : "") + square + "</Placemark></Document></kml>");
+        putOnStage();
+        settle();
+        frames(1);  // the redraw's image delivered
+        ASSERT_NE(layer->getBitdata(), nullptr);
+        const std::uint32_t argb = layer->getBitdata()->getPixel32(240, 400);
+        if (styled) {
+            EXPECT_EQ(argb, 0xFFFF0000u);  // opaque red, the document's fill
+        } else {
+            EXPECT_NEAR(static_cast<double>(argb >> 24), 0.6 * 255, 1.5);  // the data colour at six tenths
+            EXPECT_NEAR(static_cast<double>((argb >> 16) & 0xFF), 0xF0, 2);
+        }
+        hx_->removeLayer(layer);
+    }
 }
 
 struct KmlRow {
@@ -298,6 +332,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadKml,
                                            BadKmlRow{"CutShort", "<kml><Document><Placemark><name>A</name>"},
                                            BadKmlRow{"TwoRoots", "<kml/><kml/>"}),
                          test::rowName<BadKmlRow>);
+
+// A GeoJSON file in TWD97 (its crs) is opened in the map's system; the features under the centre
+// carry their properties. A file that cannot be read leaves an empty layer and says where.
+TEST_F(DataLayers, AGeoJsonFileTakesOneProviderPerKindInItsCrs) {
+    const auto layer = hx_->addGeoJsonLayer("G", kFixtures + "geojson_admin_twd97.geojson");
+    EXPECT_EQ(hx_->getLayerById("G"), layer);
+    ASSERT_EQ(layer->getProviders().size(), 1u);
+    EXPECT_EQ(layer->getProviders()[0]->getSrcProj(), "EPSG:3826");
+    EXPECT_EQ(layer->getProviders()[0]->getDstProj(), "EPSG:900913");
+    EXPECT_EQ(namesOf(layer->queryByPoint({kTaipeiX, kTaipeiY})), std::vector<std::string>{"Taipei City"});
+    EXPECT_EQ(heard("DrawingLayer"), std::vector<std::string>{});
+
+    const auto refused = hx_->addGeoJsonLayer("U", kFixtures + "geojson_crs_unknown.geojson");
+    EXPECT_EQ(hx_->getLayerById("U"), refused);
+    EXPECT_TRUE(refused->getProviders().empty());
+    EXPECT_EQ(heard("DrawingLayer GeoJSON layer U: " + kFixtures + "geojson_crs_unknown.geojson: byte 37: crs"),
+              std::vector<std::string>{"DrawingLayer GeoJSON layer U: " + kFixtures +
+                                       "geojson_crs_unknown.geojson: byte 37: crs \"urn:ogc:def:crs:EPSG::3395\" is "
+                                       "not a reference system of the engine"});
+}
 
 // An id already in the group: nothing is read, so nothing is announced either.
 TEST_F(DataLayers, ARefusedDataLayerReadsNothing) {

@@ -44,7 +44,7 @@ void AbstractMeasure::calculateArea(CommandContext& context) {
     if (!geometry) return;
     // Without a map there is no reference system: the geodesic measure of no code is NaN.
     const std::string srsCode = map_ != nullptr ? map_->getSrsCode() : std::string();
-    const double value = isPlanarCode(srsCode) ? measurePlanar(*geometry) : measureGeodesic(*geometry, srsCode);
+    const double value = measuresInThePlane(srsCode) ? measurePlanar(*geometry) : measureGeodesic(*geometry, srsCode);
     feature.setTitle(title(value));
     context.measure = value;
 }

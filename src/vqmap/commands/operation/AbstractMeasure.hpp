@@ -36,6 +36,8 @@ public:
 protected:
     AbstractMeasure(const std::shared_ptr<FeatureLayer>& layer, std::shared_ptr<DrawPolyline> sketch, bool repeat);
 
+    // Whether a map in srsCode measures in the plane (isPlanarCode unless a subclass says otherwise).
+    virtual bool measuresInThePlane(std::string_view srsCode) const { return isPlanarCode(srsCode); }
     virtual double measurePlanar(const Geometry& geometry) const = 0;
     virtual double measureGeodesic(const Geometry& geometry, std::string_view srsCode) const = 0;
     virtual std::string title(double value) const = 0;

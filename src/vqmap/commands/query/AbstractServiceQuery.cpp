@@ -42,7 +42,8 @@ void AbstractServiceQuery::handleOnLoaded(Protocol& request) {
 
 void AbstractServiceQuery::handleOnFailed(Protocol& request) {
     if (!isRunning() || &request != request_.get()) return;
-    fail("the request failed");
+    const std::optional<LoadError>& why = request.getLoadError();
+    fail(why && !why->message.empty() ? "the request failed: " + why->message : "the request failed");
 }
 
 }  // namespace vqmap

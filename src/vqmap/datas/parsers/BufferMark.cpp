@@ -1,6 +1,8 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "vqmap/drawing/VQB.hpp"
 
@@ -20,6 +22,11 @@ void BufferMark::restore(VQB& vqb) const {
     vqb.geoms.vector.resize(geoms_);
     vqb.nodeCount = static_cast<std::int32_t>(nodes_);
     vqb.geomCount = static_cast<std::int32_t>(geoms_);
+}
+
+void BufferMark::swapAxes(VQB& vqb) const {
+    const std::size_t end = std::min(vqb.srcXs.vector.size(), vqb.srcYs.vector.size());
+    for (std::size_t i = nodes_; i < end; ++i) std::swap(vqb.srcXs.vector[i], vqb.srcYs.vector[i]);
 }
 
 }  // namespace vqmap

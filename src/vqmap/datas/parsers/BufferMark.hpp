@@ -14,6 +14,8 @@ public:
     explicit BufferMark(const VQB& vqb);
     // Drops what was appended after the mark (the buffer must only have grown since).
     void restore(VQB& vqb) const;
+    // Swaps x and y of the nodes appended after the mark (a latitude-first source).
+    void swapAxes(VQB& vqb) const;
 
 private:
     std::size_t nodes_;

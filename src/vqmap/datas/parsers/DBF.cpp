@@ -153,9 +153,17 @@ void DBF::readFields(ByteReader& reader) {
 
 std::string DBF::decode(std::string_view bytes) const { return codePage_ ? codePage_->toUtf8(bytes) : asUtf8(bytes); }
 
-void DBF::open() {
+void DBF::open() { openFirst(recordCount_); }
+
+void DBF::openFirst(std::int32_t rows) {
     if (stream_ || headerError_ || !exists_) return;
-    if (const auto error = FileBytes::openStream(stream_, memory_, path_)) {
+    std::optional<std::size_t> prefix;
+    if (rows < recordCount_) {
+        prefix = static_cast<std::size_t>(static_cast<std::uint64_t>(recordOffset_) +
+                                          static_cast<std::uint64_t>(std::max(rows, 0)) *
+                                              static_cast<std::uint64_t>(recordSize_));
+    }
+    if (const auto error = FileBytes::openStream(stream_, memory_, path_, prefix)) {
         warnings_.add(name_, error->getOffset(), error->getReason());
     }
 }

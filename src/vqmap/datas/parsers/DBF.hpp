@@ -51,6 +51,9 @@ public:
     // Loads the file for reading; one that cannot be read, or whose header cannot be read,
     // leaves the reader closed.
     void open();
+    // The same, but only the header and the first rows records are loaded (a summary of a large
+    // table): getRecordAt past them gives an empty table, as past the end.
+    void openFirst(std::int32_t rows);
     void close();
     bool isOpen() const { return stream_.has_value(); }
 

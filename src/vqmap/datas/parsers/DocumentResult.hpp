@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,9 @@ struct DocumentResult {
     XmlIssueList skipped;
 
     bool ok() const { return !error.has_value(); }
+
+    // "no such file: PATH" when nothing is at path (a reader's readFile says that, not a parse error).
+    static std::optional<XmlIssue> missingFile(const std::filesystem::path& path);
 };
 
 }  // namespace vqmap

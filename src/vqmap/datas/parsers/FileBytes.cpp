@@ -40,13 +40,17 @@ std::vector<std::uint8_t> FileBytes::readPrefix(const std::filesystem::path& pat
 
 std::optional<DataFileError> FileBytes::openStream(std::optional<ByteReader>& stream,
                                                    const std::shared_ptr<const ByteReader::Bytes>& memory,
-                                                   const std::filesystem::path& path) {
+                                                   const std::filesystem::path& path, std::optional<std::size_t> prefix) {
     if (memory) {
         stream.emplace(memory);
         return std::nullopt;
     }
     try {
-        stream.emplace(read(path));
+        if (prefix) {
+            stream.emplace(readPrefix(path, *prefix));
+        } else {
+            stream.emplace(read(path));
+        }
     } catch (const DataFileError& error) {
         return error;
     }

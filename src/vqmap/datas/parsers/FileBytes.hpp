@@ -22,11 +22,13 @@ public:
     static std::shared_ptr<const std::vector<std::uint8_t>> read(const std::filesystem::path& path);
     // At most the first count bytes (fewer when the file is shorter), for reading a header.
     static std::vector<std::uint8_t> readPrefix(const std::filesystem::path& path, std::size_t count);
-    // Opens a part reader's stream: over memory when it is given, else over the whole file at
-    // path. The error when the file cannot be read, the stream then left empty.
+    // Opens a part reader's stream: over memory when it is given, else over the file at path, the
+    // whole of it or its first `prefix` bytes. The error when the file cannot be read, the stream
+    // then left empty.
     static std::optional<DataFileError> openStream(std::optional<ByteReader>& stream,
                                                    const std::shared_ptr<const ByteReader::Bytes>& memory,
-                                                   const std::filesystem::path& path);
+                                                   const std::filesystem::path& path,
+                                                   std::optional<std::size_t> prefix = std::nullopt);
 };
 
 }  // namespace vqmap

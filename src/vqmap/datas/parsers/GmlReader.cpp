@@ -11,6 +11,7 @@
 #include "vqmap/datas/parsers/GmlNames.hpp"
 #include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
+#include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
@@ -130,7 +131,9 @@ std::string_view srsNameOf(pugi::xml_node element) {
 
 class MemberReader {
 public:
-    explicit MemberReader(GmlResult& result) : result_(result) {}
+    // documentSrsName: the srsName of geometries that name none.
+    MemberReader(GmlResult& result, std::string_view documentSrsName)
+        : result_(result), documentSrsName_(documentSrsName) {}
 
     void read(pugi::xml_node member);
 
@@ -147,9 +150,23 @@ private:
         return result_.dataPoint;
     }
     void noteSrsName(pugi::xml_node geometry);
+    bool latitudeFirst(pugi::xml_node geometry);
 
     GmlResult& result_;
+    std::string_view documentSrsName_;
+    std::string lastName_;  // the srsName latitudeFirst last decided, and its answer
+    bool lastAnswer_ = false;
 };
+
+bool MemberReader::latitudeFirst(pugi::xml_node geometry) {
+    std::string_view name = srsNameOf(geometry);
+    if (name.empty()) name = documentSrsName_;
+    if (name != lastName_) {
+        lastName_ = name;
+        lastAnswer_ = GmlReader::isLatitudeFirst(name);
+    }
+    return lastAnswer_;
+}
 
 void MemberReader::read(pugi::xml_node member) {
     // One walk: the first element of each geometry kind, and the leaf elements as attributes.
@@ -183,6 +200,7 @@ void MemberReader::read(pugi::xml_node member) {
         result_.skipped.add(failure->offset, std::string(member.name()) + " skipped: " + failure->message);
         return;
     }
+    if (latitudeFirst(first[kind])) mark.swapAxes(vqb);
     vqb.endGeometry();
     datasOf(kind).push_back(std::move(attributes));
     noteSrsName(first[kind]);
@@ -245,6 +263,11 @@ GmlResult GmlReader::read(std::string_view text) {
 }
 
 GmlResult GmlReader::readFile(const std::filesystem::path& path) {
+    if (std::optional<XmlIssue> missing = DocumentResult::missingFile(path)) {
+        GmlResult failed;
+        failed.error = std::move(missing);
+        return failed;
+    }
     return readParsed([&path] { return XmlDocument::load(path); });
 }
 
@@ -260,8 +283,9 @@ GmlResult GmlReader::readDocument(const XmlDocument& document) {
 
 GmlResult GmlReader::readMembers(const XmlDocument& document) {
     GmlResult result;
-    MemberReader members(result);
     const pugi::xml_node top = document.document();
+    const std::string_view envelopeSrsName = XmlSearch::searchNode(top, "gml:Envelope").attribute("srsName").value();
+    MemberReader members(result, envelopeSrsName);
     for (pugi::xml_node node = top.first_child(); node;) {
         const bool element = node.type() == pugi::node_element;
         const bool single = element && isMemberName(node.name(), "featureMember");
@@ -275,9 +299,8 @@ GmlResult GmlReader::readMembers(const XmlDocument& document) {
         node = XmlSearch::nextInScope(node, top, single || several);
     }
     if (result.srsName.empty()) {
-        const std::string_view name = XmlSearch::searchNode(top, "gml:Envelope").attribute("srsName").value();
-        result.srsName = name;
-        result.srsCode = srsCodeOf(name);
+        result.srsName = envelopeSrsName;
+        result.srsCode = srsCodeOf(envelopeSrsName);
     }
     return result;
 }
@@ -299,6 +322,15 @@ std::string GmlReader::srsCodeOf(std::string_view srsName) {
     const bool digits =
         !number.empty() && number.size() <= 9 && number.find_first_not_of("0123456789") == std::string_view::npos;
     return digits ? "EPSG:" + std::string(number) : std::string();
+}
+
+bool GmlReader::isLatitudeFirst(std::string_view srsName) {
+    const std::string name = toLowerAscii(trimBlanks(srsName));
+    const bool urn = name.starts_with("urn:ogc:def:crs:epsg:") || name.starts_with("urn:x-ogc:def:crs:epsg:");
+    if (!urn && !name.starts_with("http://www.opengis.net/def/crs/epsg/")) return false;
+    const std::string code = srsCodeOf(name);
+    const std::shared_ptr<const SpatialReference> reference = code.empty() ? nullptr : SpatialReference::get(code);
+    return reference && reference->params.proj == "longlat";
 }
 
 }  // namespace vqmap

@@ -22,7 +22,9 @@ class XmlDocument;
 // (a node per gml:Point inside), gml:Point. Surfaces and curves made of patches or segments are
 // not read. A polygon is the first gml:LinearRing inside its gml:exterior elements (GML 3; else
 // gml:outerBoundaryIs), then every gml:LinearRing inside its gml:interior elements (else
-// gml:innerBoundaryIs). Coordinates: GmlCoordinates.
+// gml:innerBoundaryIs). Coordinates: GmlCoordinates. A geometry whose srsName (its own or its
+// nearest GML ancestor's; without one, the document's first gml:Envelope's) is latitude first
+// (isLatitudeFirst) has its two axes swapped, so x is always longitude or easting.
 //
 // Attributes: the leaf elements under the member (its own child elements, searched down through
 // elements that have element children), except those named "gml:..." and the writer's
@@ -43,6 +45,7 @@ public:
     // UTF-8 text (a fuzz target or a reply body: any bytes).
     static GmlResult read(std::string_view text);
     // A regular file only (XmlDocument::load); its encoding is taken from its byte-order mark or declaration.
+    // Nothing at the path gives the error "no such file: PATH".
     static GmlResult readFile(const std::filesystem::path& path);
     static GmlResult readDocument(const XmlDocument& document);
 
@@ -51,6 +54,12 @@ public:
     // epsg.xml#3826", "http://www.opengis.net/def/crs/EPSG/0/3826"; the CRS84 forms give
     // "EPSG:4326". Anything else gives the empty text.
     static std::string srsCodeOf(std::string_view srsName);
+    // True when the name is an OGC URN ("urn:ogc:def:crs:EPSG::4326", "x-ogc" too) or URL
+    // ("http://www.opengis.net/def/crs/EPSG/0/4326") of a code the registry holds as a
+    // geographic system: those name EPSG's axis order, latitude first. The short forms
+    // ("EPSG:4326", ".../gml/srs/epsg.xml#4326"), CRS84 and projected grids are x first, and so
+    // are codes the registry does not hold.
+    static bool isLatitudeFirst(std::string_view srsName);
 
 private:
     static GmlResult readMembers(const XmlDocument& document);

@@ -13,7 +13,7 @@ struct GmlResult : DocumentResult {
     // The reference system the document declares: the first srsName met on a geometry read (or,
     // without one, on a gml:Envelope), as written, and as an engine code ("EPSG:3826") when it
     // is one of the usual EPSG forms; both empty when the document declares none. Coordinates
-    // are kept as they stand: no axis is swapped for any form of name.
+    // are x first whatever the name's axis order (GmlReader::isLatitudeFirst).
     std::string srsName;
     std::string srsCode;
 };

@@ -210,6 +210,11 @@ KmlResult KmlReader::read(std::string_view text) {
 }
 
 KmlResult KmlReader::readFile(const std::filesystem::path& path) {
+    if (std::optional<XmlIssue> missing = DocumentResult::missingFile(path)) {
+        KmlResult failed;
+        failed.error = std::move(missing);
+        return failed;
+    }
     return readParsed([&path] { return XmlDocument::load(path); });
 }
 

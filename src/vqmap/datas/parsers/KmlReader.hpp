@@ -39,6 +39,7 @@ public:
     // UTF-8 text (a fuzz target or a reply body: any bytes).
     static KmlResult read(std::string_view text);
     // A regular file only (XmlDocument::load); its encoding is taken from its byte-order mark or declaration.
+    // Nothing at the path gives the error "no such file: PATH".
     static KmlResult readFile(const std::filesystem::path& path);
     // A document already parsed (e.g. a Placemark fragment wrapped by a caller).
     static KmlResult readDocument(const XmlDocument& document);

@@ -6,8 +6,15 @@
 namespace vqmap {
 
 std::shared_ptr<Style> KmlStyle::toStyle() const {
-    auto symbol = iconHref.empty() ? std::make_shared<Symbol>() : std::make_shared<Symbol>(SymbolIcon(iconHref));
-    return std::make_shared<Style>(std::move(symbol), lineColor, lineWidth, fillColor, fillAlpha);
+    auto style = toDrawingStyle();
+    style->symbol = iconHref.empty() ? std::make_shared<Symbol>() : std::make_shared<Symbol>(SymbolIcon(iconHref));
+    return style;
+}
+
+std::shared_ptr<Style> KmlStyle::toDrawingStyle() const {
+    auto style = std::make_shared<Style>(nullptr, lineColor, lineWidth, fillColor, fillAlpha);
+    style->pointScale = iconScale;
+    return style;
 }
 
 }  // namespace vqmap

@@ -40,6 +40,21 @@ void readLineStyle(pugi::xml_node line, KmlStyle& style, XmlIssueList& skipped) 
     }
 }
 
+void readIconStyle(pugi::xml_node icon, KmlStyle& style, XmlIssueList& skipped) {
+    if (pugi::xml_node href = icon.child("Icon").child("href")) {
+        style.iconHref = std::string(trimBlanks(XmlSearch::textOf(href)));
+    }
+    if (pugi::xml_node scale = icon.child("scale")) {
+        const std::string text = childText(icon, "scale");
+        const std::optional<double> value = parseLeadingNumber(text);
+        if (value && std::isfinite(*value) && *value >= 0 && *value <= 100) {
+            style.iconScale = *value;
+        } else {
+            skipped.add(XmlSearch::offsetOf(scale), "IconStyle scale " + quoteForMessage(text) + " not read");
+        }
+    }
+}
+
 void readPolyStyle(pugi::xml_node poly, KmlStyle& style) {
     if (poly.child("color")) {
         const std::string color = childText(poly, "color");
@@ -66,9 +81,7 @@ void KmlStyleReader::loadStyles(const XmlSearch::NodeList& styles, KmlResult& re
         const std::int32_t base = element.child("color") ? KMLColorsToRGB(childText(element, "color")) : 0;
         style->lineColor = base;
         style->fillColor = base;
-        if (pugi::xml_node href = element.child("IconStyle").child("Icon").child("href")) {
-            style->iconHref = std::string(trimBlanks(XmlSearch::textOf(href)));
-        }
+        if (pugi::xml_node icon = element.child("IconStyle")) readIconStyle(icon, *style, result.skipped);
         if (pugi::xml_node line = element.child("LineStyle")) readLineStyle(line, *style, result.skipped);
         if (pugi::xml_node poly = element.child("PolyStyle")) readPolyStyle(poly, *style);
         result.styles.insert_or_assign("#" + std::string(id), std::move(style));

@@ -26,52 +26,68 @@ void RingGrouper::load(const VQB& buffer, const Span& ring, TypedArray<double>& 
     ys.vector.assign(buffer.srcYs.vector.begin() + first, buffer.srcYs.vector.begin() + last);
 }
 
-std::optional<std::size_t> RingGrouper::holder(const VQB& buffer, const std::vector<Span>& rings) {
-    // Past the work budget a record of many rings no longer pays for containment tests: the
-    // ring joins the latest face, as holes of well-formed files do.
-    if (budget_ == 0) {
-        return outers_.empty() ? std::nullopt : std::optional<std::size_t>(outers_.size() - 1);
+bool RingGrouper::holds(const VQB& buffer, const std::vector<Span>& rings, std::size_t face, const Extent& box) {
+    --budget_;
+    if (!within(box, outerBoxes_[face])) return false;
+    load(buffer, rings[outers_[face]], outerXs_, outerYs_);
+    // A node on the outer ring decides nothing; a hole touches its outer ring at a few nodes.
+    const std::size_t tried = std::min(xs_.vector.size(), kNodesTried);
+    for (std::size_t i = 0; i < tried; ++i) {
+        budget_ -= std::min(budget_, outerXs_.vector.size());
+        if (Geometry::isPointInRing(xs_.vector[i], ys_.vector[i], outerXs_, outerYs_)) return true;
     }
+    return false;
+}
+
+std::optional<std::size_t> RingGrouper::holder(const VQB& buffer, const std::vector<Span>& rings, std::size_t r) {
+    const auto after = static_cast<std::size_t>(std::upper_bound(outers_.begin(), outers_.end(), r) - outers_.begin());
+    // Past the work budget a record of many rings no longer pays for containment tests: the
+    // ring joins the latest face before it, as holes of well-formed files do.
+    if (budget_ == 0) return after == 0 ? std::nullopt : std::optional<std::size_t>(after - 1);
     const Extent box = Geometry::computeExtent(xs_, ys_);
-    for (std::size_t face = outers_.size(); face-- > 0 && budget_ > 0;) {
-        --budget_;
-        if (!within(box, outerBoxes_[face])) continue;
-        load(buffer, rings[outers_[face]], outerXs_, outerYs_);
-        // A node on the outer ring decides nothing; a hole touches its outer ring at a few nodes.
-        const std::size_t tried = std::min(xs_.vector.size(), kNodesTried);
-        for (std::size_t i = 0; i < tried; ++i) {
-            budget_ -= std::min(budget_, outerXs_.vector.size());
-            if (Geometry::isPointInRing(xs_.vector[i], ys_.vector[i], outerXs_, outerYs_)) return face;
-        }
+    for (std::size_t face = after; face-- > 0 && budget_ > 0;) {
+        if (holds(buffer, rings, face, box)) return face;
+    }
+    for (std::size_t face = after; face < outers_.size() && budget_ > 0; ++face) {
+        if (holds(buffer, rings, face, box)) return face;
     }
     return std::nullopt;
 }
 
 void RingGrouper::group(VQB& buffer, const std::vector<Span>& rings) {
-    faceOf_.assign(rings.size(), 0);
     outers_.clear();
     outerBoxes_.clear();
-    const std::size_t nodes = rings.empty() ? 0 : rings.back().second - rings.front().first;
-    budget_ = kBudgetBase + kBudgetPerNode * nodes;
-    bool inReadingOrder = true;
+    clockwise_.assign(rings.size(), 0);
     for (std::size_t r = 0; r < rings.size(); ++r) {
         load(buffer, rings[r], xs_, ys_);
-        std::optional<std::size_t> face;
-        if (!Geometry::isClockwise(xs_, ys_)) face = holder(buffer, rings);
-        if (!face) {
-            face = outers_.size();
-            outers_.push_back(r);
-            outerBoxes_.push_back(Geometry::computeExtent(xs_, ys_));
-        }
-        if (r > 0 && *face < faceOf_[r - 1]) inReadingOrder = false;
-        faceOf_[r] = *face;
+        if (!Geometry::isClockwise(xs_, ys_)) continue;
+        clockwise_[r] = 1;
+        outers_.push_back(r);
+        outerBoxes_.push_back(Geometry::computeExtent(xs_, ys_));
     }
+    const std::size_t nodes = rings.empty() ? 0 : rings.back().second - rings.front().first;
+    budget_ = kBudgetBase + kBudgetPerNode * nodes;
+    leaderOf_.resize(rings.size());
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        leaderOf_[r] = r;
+        if (clockwise_[r]) continue;
+        load(buffer, rings[r], xs_, ys_);
+        if (const std::optional<std::size_t> face = holder(buffer, rings, r)) leaderOf_[r] = outers_[*face];
+    }
+    // Faces by their first ring, that ring first, the rest in reading order.
+    sorted_.resize(rings.size());
+    for (std::size_t r = 0; r < rings.size(); ++r) sorted_[r] = r;
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](std::size_t a, std::size_t b) {
+        return leaderOf_[a] != leaderOf_[b] ? leaderOf_[a] < leaderOf_[b] : (a == leaderOf_[a] && b != leaderOf_[b]);
+    });
+    bool inReadingOrder = true;
+    for (std::size_t i = 0; i < sorted_.size() && inReadingOrder; ++i) inReadingOrder = sorted_[i] == i;
     if (!inReadingOrder) {
         emitReordered(buffer, rings);
         return;
     }
     for (std::size_t r = 0; r < rings.size(); ++r) {
-        if (r > 0 && faceOf_[r] != faceOf_[r - 1]) buffer.endPolygon();
+        if (r > 0 && leaderOf_[r] != leaderOf_[r - 1]) buffer.endPolygon();
         buffer.lines.push(static_cast<int32_t>(rings[r].second));
     }
     if (!rings.empty()) buffer.endPolygon();
@@ -82,12 +98,6 @@ void RingGrouper::emitReordered(VQB& buffer, const std::vector<Span>& rings) {
     const auto begin = static_cast<std::ptrdiff_t>(first), end = static_cast<std::ptrdiff_t>(last);
     movedXs_.assign(buffer.srcXs.vector.begin() + begin, buffer.srcXs.vector.begin() + end);
     movedYs_.assign(buffer.srcYs.vector.begin() + begin, buffer.srcYs.vector.begin() + end);
-    // Rings by face, reading order within a face (a stable counting sort: records may hold many rings).
-    order_.assign(outers_.size() + 1, 0);
-    for (const std::size_t face : faceOf_) ++order_[face + 1];
-    for (std::size_t face = 1; face < order_.size(); ++face) order_[face] += order_[face - 1];
-    sorted_.resize(rings.size());
-    for (std::size_t r = 0; r < rings.size(); ++r) sorted_[order_[faceOf_[r]]++] = r;
     std::size_t write = first;
     for (std::size_t i = 0; i < sorted_.size(); ++i) {
         const Span& ring = rings[sorted_[i]];
@@ -98,7 +108,7 @@ void RingGrouper::emitReordered(VQB& buffer, const std::vector<Span>& rings) {
                     buffer.srcYs.vector.begin() + static_cast<std::ptrdiff_t>(write));
         write += count;
         buffer.lines.push(static_cast<int32_t>(write));
-        if (i + 1 == sorted_.size() || faceOf_[sorted_[i + 1]] != faceOf_[sorted_[i]]) buffer.endPolygon();
+        if (i + 1 == sorted_.size() || leaderOf_[sorted_[i + 1]] != leaderOf_[sorted_[i]]) buffer.endPolygon();
     }
 }
 

@@ -1,8 +1,10 @@
 #include "vqmap/datas/parsers/SHP.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <utility>
 
+#include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/FileBytes.hpp"
 #include "vqmap/drawing/VQB.hpp"
 
@@ -19,6 +21,49 @@ constexpr std::size_t kPartsAt = 4 + kBox + 8;
 constexpr std::size_t kMultiPointsAt = 4 + kBox + 4;
 
 std::string number(std::uint64_t n) { return std::to_string(n); }
+
+// The bytes of a main file, a few at a time: from memory, or from the file through one stream.
+class RecordSource {
+public:
+    explicit RecordSource(std::shared_ptr<const ByteReader::Bytes> memory) : memory_(std::move(memory)) {}
+    RecordSource(const std::filesystem::path& path, const std::string& name) : name_(name), in_(path, std::ios::binary) {
+        std::error_code code;
+        length_ = static_cast<std::size_t>(std::filesystem::file_size(path, code));
+        if (code || !in_) {
+            throw DataFileError(name, 0, "cannot read: " + (code ? code.message() : std::string("cannot open")));
+        }
+    }
+
+    std::size_t length() const { return memory_ ? memory_->size() : length_; }
+
+    // count bytes at offset, which the caller has checked against length(), in a buffer that
+    // the next call reuses.
+    std::shared_ptr<const ByteReader::Bytes> read(std::size_t offset, std::size_t count) {
+        window_->resize(count);
+        if (memory_) {
+            const auto at = memory_->begin() + static_cast<std::ptrdiff_t>(offset);
+            std::copy(at, at + static_cast<std::ptrdiff_t>(count), window_->begin());
+            return window_;
+        }
+        // Records are read in order: a seek would drop the stream's buffer.
+        if (offset != position_) in_.seekg(static_cast<std::streamoff>(offset));
+        in_.read(reinterpret_cast<char*>(window_->data()), static_cast<std::streamsize>(count));
+        position_ = offset + static_cast<std::size_t>(in_.gcount());
+        if (position_ != offset + count) {
+            in_.clear();
+            throw DataFileError(name_, offset, "the file ended while it was being read");
+        }
+        return window_;
+    }
+
+private:
+    std::shared_ptr<const ByteReader::Bytes> memory_;
+    std::string name_;
+    std::ifstream in_;
+    std::size_t length_ = 0;
+    std::size_t position_ = 0;
+    std::shared_ptr<ByteReader::Bytes> window_ = std::make_shared<ByteReader::Bytes>();
+};
 
 bool known(std::int32_t type) {
     switch (type) {
@@ -40,7 +85,7 @@ SHP::SHP(const std::filesystem::path& path) : name_(path.string()), path_(path) 
     std::error_code code;
     exists_ = std::filesystem::exists(path, code);
     if (!exists_) {
-        headerError_.emplace(name_, 0, "no such file");
+        headerError_ = DataFileError::noSuchFile(name_);
         return;
     }
     try {
@@ -172,7 +217,10 @@ std::optional<SHP::Frame> SHP::frameAt(ByteReader& reader, std::size_t offset, s
     }
     reader.seek(offset);
     reader.readInt32BE();  // the record number: not used
-    const std::int32_t words = reader.readInt32BE();
+    return checkFrame(offset, reader.readInt32BE(), length, ordinal);
+}
+
+SHP::Frame SHP::checkFrame(std::size_t offset, std::int32_t words, std::size_t length, std::size_t ordinal) const {
     const std::string which = "record " + number(ordinal);
     if (words < 0) throw DataFileError(name_, offset, which + ": negative content length " + std::to_string(words));
     const std::size_t begin = offset + kRecordHeader;
@@ -216,13 +264,50 @@ void SHP::reserve(ByteReader& reader, VQB& vqb) {
 void SHP::parseRecords(ByteReader& reader, VQB& vqb) {
     std::size_t offset = HEADER_SIZE, ordinal = 0;
     while (const auto frame = frameAt(reader, offset, ordinal)) {
-        const std::string skipped = parseRecord(reader, *frame, vqb);
-        if (!skipped.empty()) {
-            warnings_.add(name_, frame->offset, "record " + number(ordinal) + ": " + skipped + "; read as empty");
-        }
-        vqb.endGeometry();
+        readRecord(reader, *frame, vqb);
         offset = frame->end;
         ++ordinal;
+    }
+}
+
+void SHP::readRecord(ByteReader& reader, const Frame& frame, VQB& vqb) {
+    const std::string skipped = parseRecord(reader, frame, vqb);
+    if (!skipped.empty()) {
+        warnings_.add(name_, frame.offset, "record " + number(frame.ordinal) + ": " + skipped + "; read as empty");
+    }
+    vqb.endGeometry();
+}
+
+void SHP::scan(const std::function<void(std::size_t index, const VQB& record)>& visit) {
+    if (headerError_) throw *headerError_;
+    warnings_.clear();
+    RecordSource source = memory_ ? RecordSource(memory_) : RecordSource(path_, name_);
+    const std::size_t length = source.length();
+    auto record = VQB::create(getType());
+    const BufferMark empty(*record);
+    std::size_t offset = HEADER_SIZE;
+    for (std::size_t ordinal = 0; offset < length; ++ordinal) {
+        if (length - offset < kRecordHeader) {
+            warnings_.add(name_, offset,
+                          number(length - offset) + " bytes after the last record are too few for a record; ignored");
+            break;
+        }
+        std::int32_t words = 0;
+        {
+            ByteReader header(source.read(offset, kRecordHeader));
+            header.readInt32BE();  // the record number: not used
+            words = header.readInt32BE();
+        }
+        const Frame frame = checkFrame(offset, words, length, ordinal);
+        ByteReader content(source.read(frame.begin, frame.end - frame.begin));
+        empty.restore(*record);
+        try {
+            readRecord(content, Frame{frame.offset, 0, frame.end - frame.begin, ordinal}, *record);
+        } catch (const ByteReaderError& error) {
+            throw DataFileError(name_, frame.begin + error.getOffset(), "unexpected end of the data");
+        }
+        visit(ordinal, *record);
+        offset = frame.end;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,11 @@ public:
     // file is missing or not open, its header cannot be read, or a record's frame breaks.
     // Warnings of the reading replace those of the last one.
     std::shared_ptr<VQB> getVQB();
+    // The records one by one, as getVQB reads them, without holding the file: each in a buffer
+    // of getType() holding that one geometry, handed to visit(index, buffer) and reused for the
+    // next. Memory is one record's; the reader needs not be open. Warnings and failures as getVQB
+    // (records before a broken frame have been visited).
+    void scan(const std::function<void(std::size_t index, const VQB& record)>& visit);
     const ReadWarnings& getWarnings() const { return warnings_; }
 
     // ESRI's name of a shape type ("PolygonZ"), or "unknown (42)".
@@ -99,6 +105,11 @@ private:
     void readHeader(ByteReader& reader);
     // The record at offset, or nothing at the end of the file; throws when its frame breaks.
     std::optional<Frame> frameAt(ByteReader& reader, std::size_t offset, std::size_t ordinal);
+    // The frame of a record whose header at offset holds that content length in 16-bit words,
+    // in a file of length bytes; throws when it breaks.
+    Frame checkFrame(std::size_t offset, std::int32_t words, std::size_t length, std::size_t ordinal) const;
+    // One record's content into vqb and its geometry ended; a warning when it was skipped.
+    void readRecord(ByteReader& reader, const Frame& frame, VQB& vqb);
     // Sizes the buffer's lists from the record headers, so they are allocated once.
     void reserve(ByteReader& reader, VQB& vqb);
     void parseRecords(ByteReader& reader, VQB& vqb);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "vqmap/layers/tiles/TileServiceHosts.hpp"
-#include "vqmap/layers/bing/BingMetadataRequest.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
@@ -28,8 +27,8 @@ void BingLayer::loadMetadata() {
     state_ = MetadataState::Asking;
     // A fresh request each try: the address is read once per send, and the old try, if any, is
     // abandoned with its request object.
-    request_ = std::make_unique<BingMetadataRequest>(TileServiceHosts::current().bingMetadata +
-                                                     "/REST/v1/Imagery/Metadata/" + mImagerySet_);
+    request_ = std::make_unique<Protocol>(TileServiceHosts::current().bingMetadata + "/REST/v1/Imagery/Metadata/" +
+                                          mImagerySet_);
     request_->query.setParameter("key", mBingKey_);
     request_->query.setParameter("o", "xml");
     request_->query.setParameter("uriScheme", "https");
@@ -68,8 +67,6 @@ std::string BingLayer::getQuadKey(std::int32_t m, std::int32_t n, std::int32_t l
     }
     return key;
 }
-
-std::string BingLayer::redactUrl(std::string url) const { return BingMetadataRequest::redactKey(url); }
 
 void BingLayer::onLoaded(Protocol& reply) {
     if (!reply.getResponse() || !readMetadata(*reply.getResponse())) {

@@ -23,7 +23,7 @@ class Timer;
 // all, through the scheduler); then the layer stays blank.
 //
 // The key (option "key") is a secret: it goes into the metadata address only, and wherever an
-// address is announced the value of its "key" parameter reads "***" (BingMetadataRequest).
+// address is announced the value of its "key" parameter reads "***" (redactAddress).
 class BingLayer : public TileLayer {
 public:
     static constexpr const char* CULTURE = "zh-tw";
@@ -58,8 +58,6 @@ public:
 protected:
     // Reads "key", then asks for the metadata of the imagery set.
     BingLayer(std::string id, OptionRecord* options, std::string imagerySet);
-
-    std::string redactUrl(std::string url) const override;
 
 private:
     void onLoaded(Protocol& request);

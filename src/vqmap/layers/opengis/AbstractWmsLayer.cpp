@@ -37,6 +37,7 @@ void AbstractWmsLayer::initialize(std::shared_ptr<Space> space) {
 
 void AbstractWmsLayer::createCell(const Cell& cell) {
     TileLayer::createCell(cell);
+    ++requestedTiles_;
     TileGrid& grid = getActive();
     // The grid put the cell's tile on top; the key keeps the listener once across reuse.
     if (grid.numTiles() > 0) grid.getTileAt(grid.numTiles() - 1)->onFailed.add(this, &AbstractWmsLayer::onTileFailed);
@@ -51,10 +52,12 @@ std::unique_ptr<GetFeatureInfo> AbstractWmsLayer::createGetFeatureInfo(Point poi
 }
 
 void AbstractWmsLayer::onTileFailed(Tile& tile, const LoadError& error) {
-    if (error.refused) return;
     std::string reason = error.message;
     if (error.httpStatus != 0 && reason.rfind("HTTP ", 0) != 0)
         reason += " (HTTP " + std::to_string(error.httpStatus) + ")";
+    ++failedTiles_;
+    if (firstFailure_.empty()) firstFailure_ = reason.empty() ? "load failed" : reason;
+    if (error.refused) return;
     DebugSignal::dispatchMessage("TileLayer",
                                  "WMS layer " + getId() + ": tile " + tile.getName() + " failed: " + reason);
 }

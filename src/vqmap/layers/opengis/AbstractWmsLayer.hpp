@@ -27,7 +27,8 @@ struct LoadError;
 // HTML error page, an empty body) or that fails otherwise stays blank, is not retried until its
 // cell is created again, and is reported as ("TileLayer", "WMS layer <id>: tile <cell id>
 // failed: <reason>") on the message channel (a refusal by the tile limits is reported by the
-// tile itself).
+// tile itself). The layer also keeps a tally for whoever reports on it once (a viewer): the
+// tiles asked for, those that failed (refusals included) and the first failure's reason.
 class AbstractWmsLayer : public TileLayer {
 public:
     ~AbstractWmsLayer() override;
@@ -47,6 +48,11 @@ public:
     const std::string& getLayers() const { return layers_; }
     const std::string& getExtension() const { return extension_; }
     const std::string& getSrsCode() const { return srsCode_; }
+    // Since the layer joined a map: cells whose tile was asked for, failed tile loads, and the
+    // reason of the first failure (empty while none failed).
+    std::size_t getRequestedTiles() const { return requestedTiles_; }
+    std::size_t getFailedTiles() const { return failedTiles_; }
+    const std::string& getFirstFailure() const { return firstFailure_; }
 
 protected:
     AbstractWmsLayer(std::string id, OptionRecord* options, const std::string& defaultExtension);
@@ -61,6 +67,9 @@ private:
     std::string layers_;
     std::string extension_;
     std::string srsCode_;
+    std::size_t requestedTiles_ = 0;
+    std::size_t failedTiles_ = 0;
+    std::string firstFailure_;
 };
 
 }  // namespace vqmap

@@ -69,10 +69,14 @@ void WfsLayer::handleLoaded(Protocol& protocol) {
 }
 
 void WfsLayer::handleFailed(Protocol& protocol) {
-    const TextLoader* loader = protocol.getLoader();
-    const int status = loader ? loader->getHttpStatus() : 0;
-    fail(status != 0 ? "the request failed with HTTP " + std::to_string(status)
-                     : "the request failed without an HTTP reply");
+    const std::optional<LoadError>& error = protocol.getLoadError();
+    if (error && error->httpStatus != 0) {
+        fail("the request failed with HTTP " + std::to_string(error->httpStatus));
+    } else if (error && !error->message.empty()) {
+        fail("the request failed: " + error->message);
+    } else {
+        fail("the request failed without an HTTP reply");
+    }
 }
 
 void WfsLayer::fail(const std::string& reason) {

@@ -31,6 +31,7 @@ enum class EventType {
     TouchRollOver,
     TouchRollOut,
     TouchTap,  // touch begin and end of one touch point on the same node
+    KeyDown,   // a key pressed while the stage has the keyboard focus (stage only; KeyboardEvent)
 };
 
 enum class EventPhase { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };

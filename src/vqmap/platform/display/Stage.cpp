@@ -258,6 +258,11 @@ void Stage::handleMouseUp(double x, double y, KeyModifiers modifiers) {
     dispatchMouse(EventType::Click, *target, modifiers);
 }
 
+void Stage::handleKeyDown(Key key, KeyModifiers modifiers) {
+    KeyboardEvent event(EventType::KeyDown, key, modifiers);
+    dispatchEvent(event);
+}
+
 void Stage::handleWheel(double x, double y, int delta, KeyModifiers modifiers) {
     mouseX_ = x;
     mouseY_ = y;

@@ -9,6 +9,7 @@
 #include "vqmap/platform/display/DirtyArea.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/KeyModifiers.hpp"
+#include "vqmap/platform/display/KeyboardEvent.hpp"
 
 namespace vqmap {
 
@@ -90,6 +91,8 @@ public:
     void handleTouchMove(int id, double x, double y, KeyModifiers modifiers = {});
     void handleTouchEnd(int id, double x, double y, KeyModifiers modifiers = {});
     std::size_t getTouchCount() const { return touches_.size(); }
+    // A key pressed while the stage has the keyboard focus: KeyDown on the stage.
+    void handleKeyDown(Key key, KeyModifiers modifiers = {});
 
 private:
     // A remembered node; the stage itself may live outside a shared_ptr, so it is a flag.

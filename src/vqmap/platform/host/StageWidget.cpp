@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QInputDevice>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
+#include <optional>
 
 #include "vqmap/platform/display/qt/NodePainter.hpp"
 #include "vqmap/platform/display/Rect.hpp"
@@ -20,6 +22,28 @@ namespace vqmap {
 namespace {
 KeyModifiers modifiersOf(Qt::KeyboardModifiers m) {
     return KeyModifiers{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier), m.testFlag(Qt::ControlModifier)};
+}
+
+std::optional<Key> keyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Left:
+            return Key::Left;
+        case Qt::Key_Right:
+            return Key::Right;
+        case Qt::Key_Up:
+            return Key::Up;
+        case Qt::Key_Down:
+            return Key::Down;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return Key::Plus;  // "+" unshifted on most layouts
+        case Qt::Key_Minus:
+            return Key::Minus;
+        case Qt::Key_Home:
+            return Key::Home;
+        default:
+            return std::nullopt;
+    }
 }
 
 bool fromTouch(const QMouseEvent* e) { return e->source() != Qt::MouseEventNotSynthesized; }
@@ -37,6 +61,7 @@ StageWidget::StageWidget(std::shared_ptr<Stage> stage, QWidget* parent) : QWidge
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);  // the arrow keys reach the map once it is clicked or tabbed to
     stage_->setSupportsTouchEvents(deviceHasTouchScreen());
     stage_->setDoubleClickInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0);
     stage_->setSize(width(), height());
@@ -126,6 +151,15 @@ void StageWidget::wheelEvent(QWheelEvent* e) {
     if (notches == 0) return;
     wheelRemainder_ -= notches * 120;
     stage_->handleWheel(e->position().x(), e->position().y(), notches, modifiersOf(e->modifiers()));
+}
+
+void StageWidget::keyPressEvent(QKeyEvent* e) {
+    const std::optional<Key> key = keyOf(e->key());
+    if (!key) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    stage_->handleKeyDown(*key, modifiersOf(e->modifiers()));
 }
 
 void StageWidget::leaveEvent(QEvent*) { stage_->handleMouseLeave(); }

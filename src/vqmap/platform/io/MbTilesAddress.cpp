@@ -1,6 +1,7 @@
 #include "vqmap/platform/io/MbTilesAddress.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <system_error>
 
 #include "vqmap/utils/Text.hpp"
@@ -59,6 +60,11 @@ std::string MbTilesAddress::format() const {
         }
     }
     return out + "?z=" + std::to_string(z) + "&x=" + std::to_string(x) + "&y=" + std::to_string(y);
+}
+
+std::string MbTilesAddress::describe() const {
+    return "tile " + std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y) + " of " +
+           std::filesystem::path(file).filename().string();
 }
 
 std::optional<MbTilesAddress> MbTilesAddress::parse(std::string_view text) {

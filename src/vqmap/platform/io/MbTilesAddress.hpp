@@ -22,6 +22,8 @@ struct MbTilesAddress {
     std::int64_t y = 0;
 
     std::string format() const;
+    // "tile 3/1/2 of name.mbtiles", for messages: the file's name only, never its folders.
+    std::string describe() const;
     // Null unless the text is exactly such an address: the scheme (any case), a non-empty path
     // with valid escapes, and z, x, y once each as plain decimals with 0 <= z <= kMaxLevel and
     // 0 <= x, y < 2^z.

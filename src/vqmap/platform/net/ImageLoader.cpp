@@ -11,6 +11,7 @@
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/net/qt/ByteFetch.hpp"
+#include "vqmap/platform/io/MbTilesAddress.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
 
 namespace vqmap {
@@ -68,6 +69,9 @@ ImageLoader::ImageLoader() {
             QImage image;
             LoadError error{{}, result.httpStatus};
             if (!decode(result.body, maxPixels_, image, error)) {
+                // A tile of an .mbtiles file says which: the file is a local one, with no key to hide.
+                if (const auto tile = MbTilesAddress::parse(address_))
+                    error.message = tile->describe() + ": " + error.message;
                 if (cache_) cache_->remove(address_);
                 onError.dispatch(error);
                 return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vqmap/platform/io/Files.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
 
 namespace vqmap {
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* kIndexName = "index";
 constexpr const char* kIndexFirstLine = "vqmap-tile-cache 1";
-constexpr std::size_t kNameLength = 32;  // hexadecimal digits: 128 bits of the digest
+constexpr std::size_t kNameLength = 32;                      // hexadecimal digits: 128 bits of the digest
+constexpr std::size_t kMaxIndexLine = kNameLength + 2 * 21;  // a name and two 64-bit numbers, each after a blank
 
 TileDiskCacheEntry::Digest digestOf(const std::string& address) {
     const QByteArray hash = QCryptographicHash::hash(
@@ -83,6 +85,17 @@ TileDiskCache::TileDiskCache(fs::path folder, std::uint64_t maxBytes, Clock cloc
     : folder_(std::move(folder)), maxBytes_(maxBytes), clock_(clock ? std::move(clock) : Clock(systemClock)) {
     lastIndexWrite_ = now();
     open();
+}
+
+std::shared_ptr<Job> TileDiskCache::openInBackground(fs::path folder, std::uint64_t maxBytes, Opened done,
+                                                     Clock clock) {
+    return WorkerPool::shared().submit(
+        std::function<std::shared_ptr<TileDiskCache>(const JobToken&)>(
+            [folder = std::move(folder), maxBytes, clock = std::move(clock)](const JobToken&) {
+                return std::make_shared<TileDiskCache>(folder, maxBytes, clock);
+            }),
+        std::function<void(std::shared_ptr<TileDiskCache>&&)>(
+            [done = std::move(done)](std::shared_ptr<TileDiskCache>&& cache) { done(std::move(cache)); }));
 }
 
 TileDiskCache::~TileDiskCache() {
@@ -152,14 +165,26 @@ void TileDiskCache::open() {
 
 std::unordered_map<std::string, TileDiskCache::Meta> TileDiskCache::readIndex() const {
     std::unordered_map<std::string, Meta> rows;
-    std::ifstream in(pathOf(kIndexName), std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != kIndexFirstLine) return rows;
-    while (std::getline(in, line)) {
+    // Read as the entries are: a regular file only, opened without blocking, and bounded, so a
+    // pipe, a device or a huge file is a damaged index (rebuilt from the entries), never a hang.
+    std::vector<std::uint8_t> bytes;
+    if (Files::tryReadBytes(pathOf(kIndexName), kMaxIndexBytes, bytes) != Files::ReadStatus::Ok) return rows;
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto nextLine = [&text](std::string_view& line) {
+        if (text.empty()) return false;
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != kIndexFirstLine) return rows;
+    while (nextLine(line)) {
+        if (line.size() > kMaxIndexLine) return {};  // no row is this long: the whole index is suspect
         // "<name> <bytes> <stamp>"; a row that does not read so is left out.
         if (line.size() <= kNameLength || line[kNameLength] != ' ') continue;
-        const std::string name = line.substr(0, kNameLength);
-        std::string_view rest = std::string_view(line).substr(kNameLength);
+        const std::string name(line.substr(0, kNameLength));
+        std::string_view rest = line.substr(kNameLength);
         Meta meta;
         if (!isEntryName(name) || !readNumber(rest, meta.bytes) || !readNumber(rest, meta.stamp) || !rest.empty())
             continue;

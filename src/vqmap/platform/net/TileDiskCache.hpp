@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,8 @@
 #include "vqmap/platform/net/TileDiskCacheEntry.hpp"
 
 namespace vqmap {
+
+class Job;
 
 // A bounded folder of remote tile replies, one file per address (TileDiskCacheEntry), kept under at
 // most getMaxBytes() bytes by dropping the least recently used. ByteFetch uses it for http: and
@@ -27,17 +30,21 @@ namespace vqmap {
 // flush(), on destruction and at most every kIndexInterval seconds while the cache changes. On
 // construction the folder is read against the index: entries it lacks are taken in from their
 // headers (as used before the others, oldest file first), rows without a file are dropped, and
-// with no index at all the order of use is rebuilt from the files' times. Replacing a file goes
+// with no index at all (or one that is not a regular file, larger than kMaxIndexBytes or with an
+// overlong row) the order of use is rebuilt from the files' times. Replacing a file goes
 // through a temporary one and a rename, so a reader never sees half of one.
 //
 // Blocking: every call reads or writes the disk on the calling thread (the UI thread); find and
-// store touch one file, the constructor lists the folder. Not for use by two threads; two
+// store touch one file, the constructor lists the folder (a full cache holds thousands of files:
+// an application opens it with openInBackground). Not for use by two threads at once; two
 // processes on one folder only lose each other's order of use.
 class TileDiskCache {
 public:
     static constexpr std::uint64_t kDefaultMaxBytes = std::uint64_t{256} << 20;
     static constexpr double kIndexInterval = 60;  // seconds
-    using Clock = std::function<double()>;        // seconds since the Unix epoch
+    // An index larger than this (about 800 000 rows) or with a row longer than any row is damaged.
+    static constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 20;
+    using Clock = std::function<double()>;  // seconds since the Unix epoch
 
     // Opens (and makes) the folder. A folder that cannot be made or read leaves a cache that
     // keeps nothing and says why in getProblem().
@@ -46,6 +53,13 @@ public:
     ~TileDiskCache();
     TileDiskCache(const TileDiskCache&) = delete;
     TileDiskCache& operator=(const TileDiskCache&) = delete;
+
+    // Made as by the constructor, but on the worker pool: done gets the cache on the UI thread,
+    // later, e.g. to hand it to Tile::setCache, as long as the caller holds the returned job (on
+    // virtual time it arrives at the next advance).
+    using Opened = std::function<void(std::shared_ptr<TileDiskCache>)>;
+    [[nodiscard]] static std::shared_ptr<Job> openInBackground(std::filesystem::path folder, std::uint64_t maxBytes,
+                                                               Opened done, Clock clock = systemClock);
 
     // "tiles" under the platform's cache location for this application (QStandardPaths
     // CacheLocation, e.g. ~/.cache/<organisation>/<application>/tiles).

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <optional>
+#include <string>
 
 #include "support/LoopbackServer.hpp"
 #include "support/PumpEvents.hpp"
@@ -110,6 +113,67 @@ TEST_F(TextLoaderTest, CloseBeforeCompletionAndLoadingAgainAbandonTheEarlierRequ
     EXPECT_EQ(loadAndWait(sentinel, server_.url("/slow")).text, "late");
     EXPECT_FALSE(first.done());
     EXPECT_EQ(loader.getData(), "café");
+}
+
+// The cap is checked as bytes arrive, not now and then: a reply that passes it is cut off at once,
+// though the server goes on sending or stalls, and no more than the cap and a read buffer is held.
+TEST_F(TextLoaderTest, AReplyIsCutOffTheMomentItPassesTheCap) {
+    constexpr std::size_t kCap = 1u << 20;
+    constexpr std::size_t kChunk = 64u << 10;
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> ended{false};  // the handler is through: the client hung up, or the body is done
+    const auto serve = [&](std::size_t total, bool stall) {
+        return [&, total, stall](const httplib::Request&, httplib::Response& res) {
+            // Not text: the server would compress it (Qt asks for gzip) and hold back what it compressed.
+            res.set_chunked_content_provider("application/octet-stream", [&, total, stall](std::size_t,
+                                                                                           httplib::DataSink& sink) {
+                const std::string chunk(kChunk, 'x');
+                while (sent < total) {
+                    if (!sink.write(chunk.data(), chunk.size())) {
+                        ended = true;
+                        return false;
+                    }
+                    sent += chunk.size();
+                }
+                if (stall) server_.waitAtGate();
+                sink.done();
+                ended = true;
+                return true;
+            });
+        };
+    };
+    server_.server().Get("/flood", serve(std::size_t{256} << 20, false));
+    // A first chunk under the cap, the rest right after it: what periodic progress reports missed.
+    server_.server().Get("/stalls", serve(kCap + 4 * kChunk, true));
+    struct Row {
+        const char* name;
+        const char* path;
+        std::size_t maxSent;  // what the server could write: the cap, a read buffer and the sockets' own
+    };
+    const Row rows[] = {
+        {"256 MiB as fast as loopback goes", "/flood", std::size_t{48} << 20},
+        {"passes the cap, then stalls", "/stalls", kCap + 4 * kChunk},
+    };
+    for (const Row& row : rows) {
+        sent = 0;
+        ended = false;
+        Outcome outcome;
+        {
+            TextLoader loader;
+            loader.setMaxBytes(kCap);
+            watch(loader, outcome);
+            loader.load(server_.url(row.path));
+            // Well before the stalled server's gate (10 s) or the loader's time-out (30 s) would end it.
+            ASSERT_TRUE(test::pumpEventsUntil([&] { return outcome.done(); }, 8000)) << row.name;
+        }
+        ASSERT_TRUE(outcome.error) << row.name;
+        EXPECT_EQ(outcome.error->message, "reply larger than 1048576 bytes") << row.name;
+        EXPECT_TRUE(outcome.error->refused) << row.name;
+        EXPECT_LE(sent.load(), row.maxSent) << row.name;
+        if (row.path == std::string("/stalls")) server_.openGate();
+        // The connection is dropped: a flood's next write fails.
+        EXPECT_TRUE(test::pumpEventsUntil([&] { return ended.load(); })) << row.name;
+    }
 }
 
 }  // namespace

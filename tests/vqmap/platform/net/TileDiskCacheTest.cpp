@@ -10,6 +10,7 @@
 
 #include "support/TempFolder.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {
@@ -126,6 +127,26 @@ TEST_F(TileDiskCacheTest, OrderOfUseSurvivesARestartOrIsRebuiltFromTheFiles) {
         {"index gone", [](const fs::path& index) { fs::remove(index); }, "acd"},
         {"index garbage",
          [](const fs::path& index) { test::TempFolder::writeText(index.string(), "\x01\x02 nonsense\n"); }, "acd"},
+        // Read as entries are read: a pipe blocked the open, a device or a huge line ran on for ever.
+        {"index a named pipe",
+         [](const fs::path& index) {
+             fs::remove(index);
+             ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+         },
+         "acd"},
+        {"index a link to /dev/zero",
+         [](const fs::path& index) {
+             fs::remove(index);
+             fs::create_symlink("/dev/zero", index);
+         },
+         "acd"},
+        // Its good rows are not trusted either: the file is damaged.
+        {"index with a row longer than any row",
+         [](const fs::path& index) {
+             test::TempFolder::writeText(index.string(),
+                                         test::TempFolder::readBytes(index.string()) + std::string(200, '7') + "\n");
+         },
+         "acd"},
     };
     for (const Row& row : rows) {
         {
@@ -277,6 +298,28 @@ TEST_F(TileDiskCacheTest, AFolderThatCannotBeMadeGivesACacheThatKeepsNothing) {
     EXPECT_FALSE(cache.store(address('a'), entryOf('a')));
     EXPECT_FALSE(cache.find(address('a')));
     cache.flush();
+}
+
+// An application opens its cache off the UI thread; on virtual time the cache, with what the
+// folder held, arrives at the next advance and never inside the call.
+TEST_F(TileDiskCacheTest, OpenedInTheBackgroundItArrivesLaterWithWhatTheFolderHeld) {
+    open()->store(address('a'), entryOf('a', now_ + 60));
+    VirtualScheduler scheduler;
+    Scheduler::setCurrent(&scheduler);
+    std::shared_ptr<TileDiskCache> opened;
+    int calls = 0;
+    const auto job = TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
+        opened = std::move(cache);
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    scheduler.advance(1);
+    Scheduler::setCurrent(nullptr);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->getFolder(), temp_.path());
+    EXPECT_EQ(opened->getMaxBytes(), 3 * kEntryBytes);
+    EXPECT_EQ(held(*opened, "ab"), "a");
 }
 
 }  // namespace

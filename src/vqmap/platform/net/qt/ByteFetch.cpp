@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <cstdint>
 #include <filesystem>
 #include <utility>
@@ -131,6 +132,7 @@ void ByteFetch::start(const std::string& address, int timeoutMs, qint64 maxBytes
 
 void ByteFetch::close() {
     stopTransport();
+    body_ = QByteArray();
     pendingError_.clear();
     mbTiles_.reset();
     cache_.reset();
@@ -208,6 +210,9 @@ void ByteFetch::finishMbTiles() {
         case MbTilesReader::Status::Locked:
             fail({message, 0, false, true});
             return;
+        case MbTilesReader::Status::Broken:
+            fail({address.describe() + ": " + message, 0});  // which file, of the several a map may show
+            return;
         default:
             fail({message, 0});
             return;
@@ -233,18 +238,42 @@ void ByteFetch::startNetwork(const QString& address) {
         request.setRawHeader("If-Modified-Since", QByteArray::fromStdString(cached_->lastModified));
     QNetworkReply* reply = NetworkAccess::manager().get(request);
     reply_ = reply;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, context_, [this](qint64 received, qint64 total) {
-        if (received > maxBytes_ || total > maxBytes_) {
-            stopTransport(StopFrom::InsideReply);
-            fail({"reply larger than " + std::to_string(maxBytes_) + " bytes", 0, true});
-        }
+    body_.clear();
+    // Qt stops reading the socket while this much lies unread, so what it holds stays bounded.
+    reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context_, [this] {
+        const QVariant declared = reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (declared.isValid() && declared.toLongLong() > maxBytes_) refuseLargeReply();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, context_, [this] {
+        if (reply_ && !takeArrivedBytes()) refuseLargeReply();
     });
     QObject::connect(reply, &QNetworkReply::finished, context_, [this] { finishNetwork(); });
+}
+
+bool ByteFetch::takeArrivedBytes() {
+    const qint64 arrived = reply_->bytesAvailable();
+    if (arrived <= 0) return true;
+    if (static_cast<qint64>(body_.size()) + arrived > maxBytes_) return false;
+    body_.append(reply_->read(arrived));
+    return true;
+}
+
+void ByteFetch::refuseLargeReply() {
+    body_ = QByteArray();
+    stopTransport(StopFrom::InsideReply);
+    fail({"reply larger than " + std::to_string(maxBytes_) + " bytes", 0, true});
 }
 
 void ByteFetch::finishNetwork() {
     QNetworkReply* reply = reply_.data();
     if (!reply) return;
+    if (!takeArrivedBytes()) {
+        refuseLargeReply();
+        return;
+    }
+    // Taken whatever the outcome: a failed reply's body is not kept until the next start.
+    QByteArray body = std::exchange(body_, QByteArray());
     reply_ = nullptr;
     timeout_->stop();
     reply->deleteLater();
@@ -268,7 +297,7 @@ void ByteFetch::finishNetwork() {
         return;
     }
     Result result;
-    result.body = reply->readAll();
+    result.body = std::move(body);
     if (cache_) keepReply(*reply, result.body);
     result.httpStatus = status;
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();

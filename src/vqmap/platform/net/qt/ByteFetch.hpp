@@ -28,9 +28,11 @@ class TileDiskCache;
 // destruction. Either callback may destroy the fetcher.
 //
 // The time-out is real time on the Qt event loop (not the engine's scheduler): it bounds the
-// whole request, from start() to the last byte. maxBytes bounds the bytes received or read (a
-// Content-Length above it fails at once); at most kMaxRedirects redirects are followed, a further
-// one fails the fetch ("too many redirects"). Only regular files are read (see Files).
+// whole request, from start() to the last byte. maxBytes bounds the bytes received or read: a
+// Content-Length above it fails at once, and the bytes of a reply are counted as they arrive, so
+// the fetch fails the moment they pass it, whether the server goes on or stalls; a reply holds at
+// most maxBytes plus kReadBufferBytes in memory. At most kMaxRedirects redirects are followed, a
+// further one fails the fetch ("too many redirects"). Only regular files are read (see Files).
 //
 // With a TileDiskCache, an http: or https: address goes through it: a fresh entry is served on the
 // next turn without a request; a stale one is asked for with its validators, and a 304 serves
@@ -47,6 +49,7 @@ public:
     using Done = std::function<void(Result)>;
     using Failed = std::function<void(LoadError)>;
     static constexpr int kMaxRedirects = 5;
+    static constexpr qint64 kReadBufferBytes = 64 << 10;  // what Qt may hold of a reply unread
 
     ByteFetch(Done done, Failed failed);
     ~ByteFetch();
@@ -63,6 +66,9 @@ private:
     void startNetwork(const QString& address);
     void startFile(const QString& path);
     void finishNetwork();
+    // Moves what has arrived into body_; false, taking nothing, when that would pass maxBytes_.
+    bool takeArrivedBytes();
+    void refuseLargeReply();  // from inside one of the reply's signals
     void finishFile();
     void finishMbTiles();
     bool startFromCache(const std::string& address);
@@ -83,6 +89,7 @@ private:
     QTimer* timeout_;   // children of context_
     QTimer* nextTurn_;
     QPointer<QNetworkReply> reply_;
+    QByteArray body_;  // of the reply under way, as it arrived
     QString filePath_;
     std::optional<MbTilesAddress> mbTiles_;  // the tile to read on the next turn
     std::shared_ptr<TileDiskCache> cache_;   // for the http fetch under way
