@@ -9,6 +9,7 @@
 
 #include "FileKinds.hpp"
 #include "InfoReport.hpp"
+#include "VectorMbTilesSummary.hpp"
 #include "VectorTileSummary.hpp"
 #include "vqmap/datas/parsers/DataFileError.hpp"
 #include "common/ArgParser.hpp"
@@ -44,6 +45,8 @@ bool readCount(const std::string& text, std::size_t& count) {
 int describe(const std::string& path, const vqmap_info::InfoOptions& options, bool json) {
     using vqmap_info::VectorTileSummary;
     if (VectorTileSummary::handles(path)) return VectorTileSummary::describe(path, json, std::cout, std::cerr);
+    using vqmap_info::VectorMbTilesSummary;
+    if (VectorMbTilesSummary::handles(path)) return VectorMbTilesSummary::describe(path, json, std::cout, std::cerr);
     const vqmap_info::FileKind* kind = vqmap_info::FileKinds::forPath(path);
     std::string error;
     vqmap_info::InfoReport report;

@@ -1,5 +1,6 @@
-// vqmap-view --tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]
-// [--screenshot FILE]: a window with a map over a local z/x/y tile folder or an MBTiles file,
+// vqmap-view --tiles DIR|FILE.mbtiles (or --vector-tiles SOURCE --style FILE) [--center LON,LAT]
+// [--level L] [--size WxH] [--dpr R] [--screenshot FILE]: a window with a map over a local z/x/y
+// tile folder, an MBTiles file or vector tiles drawn with a style,
 // panned and zoomed by touch, mouse and wheel, printing taps, double taps and long taps with their
 // coordinates. With --screenshot it renders without a screen (QT_QPA_PLATFORM=offscreen works)
 // once the visible tiles have loaded, writes a PNG and exits. The map is drawn at the screen's
@@ -20,14 +21,17 @@
 #include <vector>
 
 #include "DataLayers.hpp"
+#include "VectorTiles.hpp"
 #include "SketchMeasure.hpp"
 #include "ViewerControls.hpp"
 #include "WmsFailures.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/Stage.hpp"
@@ -52,6 +56,8 @@ constexpr double kMaxRatio = 8;  // device pixels per window pixel
 
 struct Options {
     std::filesystem::path tiles;
+    std::optional<std::string> vectorTiles;  // with style: the base map is drawn from vector tiles
+    std::string style;
     double lon = 121.5654;  // Taipei
     double lat = 25.0330;
     double level = 15;
@@ -75,9 +81,12 @@ vqmap::ArgParser makeParser() {
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]...\n"
-         "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]...",
+         "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]... [--cluster R]",
+         "--vector-tiles FILE|DIR|URL --style FILE [the options above but --tiles]",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\" [--exact]"});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
+    parser.addOption("vector-tiles", "FILE|DIR|URL", "vector tiles (.mbtiles, {z}/{x}/{y} folder, or template)");
+    parser.addOption("style", "FILE", "the style the vector tiles are drawn with");
     parser.addOption("center", "LON,LAT", "the centre in degrees (default 121.5654,25.0330, Taipei)");
     parser.addOption("level", "L", "the zoom level, 0 to 19, fractions allowed (default 15)");
     parser.addOption("size", "WxH", "the window in whole pixels, 1 to 8192 each (default 800x600)");
@@ -86,6 +95,7 @@ vqmap::ArgParser makeParser() {
     parser.addFlag("no-controls", "the map alone: no zoom buttons, scale bar, keys or double-click zoom");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
+    parser.addOption("cluster", "R", "show the points of the data files as pins clustered within R pixels (1 to 500)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
     parser.addRepeatedOption("geojson", "FILE", "a GeoJSON file over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
@@ -171,6 +181,14 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
                                          parser.values("wms"), parser.values("wfs"), {}};
     options.data.geojson = parser.values("geojson");
+    if (const auto cluster = parser.value("cluster")) {
+        const auto number = readNumber(*cluster);
+        if (!number || !(*number >= 1) || *number > 500) {
+            problem = "--cluster wants a radius in pixels from 1 to 500, not " + vqmap::quoteForMessage(*cluster);
+            return false;
+        }
+        options.data.clusterRadius = *number;
+    }
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;
@@ -201,8 +219,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& status) {
     Options options;
     if (parser.value("measure-line") || parser.value("measure-area")) {
         if (readValues(parser, options, problem)) return options;
+    } else if (parser.value("vector-tiles") && !parser.value("style")) {
+        problem = "--vector-tiles wants --style FILE";
+    } else if (parser.value("vector-tiles")) {
+        options.vectorTiles = parser.value("vector-tiles");
+        options.style = *parser.value("style");
+        if (readValues(parser, options, problem)) return options;
     } else if (!parser.value("tiles")) {
-        problem = "--tiles DIR|FILE.mbtiles is required";
+        problem = "--tiles DIR|FILE.mbtiles is required (or --vector-tiles SOURCE with --style FILE)";
     } else if (const std::filesystem::path tiles = *parser.value("tiles");
                !std::filesystem::is_directory(tiles) && !std::filesystem::is_regular_file(tiles)) {
         problem = "no tile folder or MBTiles file at " + vqmap::quoteForMessage(tiles.string(), 200);
@@ -262,14 +286,18 @@ private:
 
 // Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
 // map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
-// done: it stays blank) and no WFS layer is still waiting for its features.
+// done: it stays blank), no WFS layer is still waiting for its features and no drawing layer
+// (Shapefile, KML, WFS) is still drawing or fading in its picture.
 bool layersSettled(const vqmap::HxMap& hx) {
-    const auto layers = hx.getRasterLayers().getLayers();
-    return std::none_of(layers.begin(), layers.end(), [](const std::shared_ptr<vqmap::Layer>& layer) {
+    const auto settled = [](const std::shared_ptr<vqmap::Layer>& layer) {
         const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
         const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
-        return (tiles && !tiles->isSettled()) || (wfs && wfs->isLoading());
-    });
+        const auto* drawing = dynamic_cast<const vqmap::DrawingLayer*>(layer.get());
+        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled());
+    };
+    const auto raster = hx.getRasterLayers().getLayers();
+    const auto vector = hx.getVectorLayers().getLayers();
+    return std::all_of(raster.begin(), raster.end(), settled) && std::all_of(vector.begin(), vector.end(), settled);
 }
 
 // Once the first layout pass has applied the centre, nothing is moving and the layers settled.
@@ -306,7 +334,10 @@ int main(int argc, char** argv) {
     }
     if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
     vqmap::QtStartup::quietNotes();
-    QApplication app(argc, argv);
+    // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
+    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    QApplication app(qtArgc, qtArgs.data());
     // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and
     // retried after a passing failure.
     const auto cacheOpening = vqmap::TileDiskCache::openInBackground(
@@ -323,7 +354,14 @@ int main(int argc, char** argv) {
     auto view = std::make_shared<vqmap::FxMap>();
     view->initMap(viewerSettings());
     vqmap::HxMap& hx = *view->hxmap();
-    auto layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    std::string problem;
+    std::shared_ptr<vqmap::TileLayer> layer;
+    if (options->vectorTiles) {
+        layer = vqmap_view::addVectorTiles(hx, *options->vectorTiles, options->style, problem);
+        if (!layer) std::cerr << "vqmap-view: " << problem << ": the map stays blank\n";
+    } else {
+        layer = hx.addLayer(vqmap::MbTilesLayer::overPath("OSML", options->tiles));
+    }
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(layer.get());
     if (file && !file->getProblem().empty())
         std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": "
@@ -332,7 +370,6 @@ int main(int argc, char** argv) {
         for (const std::string& note : file->getNotes())
             std::cerr << "vqmap-view: " << vqmap::quoteForMessage(options->tiles.string(), 200) << ": " << note << '\n';
     }
-    std::string problem;
     if (!vqmap_view::addDataLayers(hx, options->data, problem)) {
         std::cerr << "vqmap-view: " << problem << '\n';
         return 1;
@@ -347,7 +384,9 @@ int main(int argc, char** argv) {
     });
     view->setLayoutSize(options->width, options->height);
     stage->addChild(view);
-    const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(options->tiles);
+    const std::string credit = file                   ? file->getAttribution()
+                               : options->vectorTiles ? vqmap_view::vectorCredit(layer.get())
+                                                      : vqmap::AttributionLabel::readFromFolder(options->tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage);
     // WGS 84 degrees, applied by the first layout pass once the map has its size.
     view->setCenter(options->lon, options->lat, options->level);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vqmap/core/Extent.hpp"
+#include "vqmap/layers/common/MbTilesCoverage.hpp"
 #include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/layers/common/TileCenter.hpp"
 
@@ -51,28 +52,25 @@ public:
     const std::string& getProblem() const;
     // The "attribution" metadata as one line of plain text (markup dropped, entities read).
     const std::string& getAttribution() const { return attribution_; }
-    std::int32_t getMinZoom() const { return minZoom_; }
-    std::int32_t getMaxZoom() const { return maxZoom_; }
+    std::int32_t getMinZoom() const { return coverage_.minZoom; }
+    std::int32_t getMaxZoom() const { return coverage_.maxZoom; }
     // West, south, east, north in degrees; none when the file gives no usable bounds.
-    const std::optional<Extent>& getBounds() const { return bounds_; }
+    const std::optional<Extent>& getBounds() const { return coverage_.bounds; }
     // The "center" metadata; none when the file names no valid one.
     const std::optional<TileCenter>& getCenter() const { return center_; }
-    // What of the metadata was left unused, one line each for the user ("minzoom 9 is above
-    // maxzoom 3: ..."): levels the wrong way round (then every level is asked for) and bounds that
-    // are no west,south,east,north box (then the whole tiling is).
-    const std::vector<std::string>& getNotes() const { return notes_; }
+    // What of the metadata was left unused, one line each for the user: levels the wrong way
+    // round (then every level is asked for) and bounds that are no west,south,east,north box
+    // (then the whole tiling is).
+    const std::vector<std::string>& getNotes() const { return coverage_.notes; }
 
 private:
     void readMetadata();
 
     std::string file_;
     std::shared_ptr<MbTilesReader> reader_;
-    std::int32_t minZoom_ = 0;
-    std::int32_t maxZoom_ = 30;
-    std::optional<Extent> bounds_;
+    MbTilesCoverage coverage_;
     std::optional<TileCenter> center_;
     std::string attribution_;
-    std::vector<std::string> notes_;
 };
 
 }  // namespace vqmap

@@ -1,7 +1,8 @@
 #include "vqmap/layers/tiles/Tile.hpp"
 
+#include <utility>
+
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
@@ -45,7 +46,9 @@ void Tile::setRetry(const TileRetry& retry) { sharedRetry() = retry; }
 
 const TileRetry& Tile::getRetry() { return sharedRetry(); }
 
-Tile::Tile() {
+Tile::Tile() : Tile(TileLoader::Maker{}) {}
+
+Tile::Tile(TileLoader::Maker loaderMaker) : loaderMaker_(std::move(loaderMaker)) {
     setMouseEnabled(false);
     setMouseChildren(false);
 }
@@ -73,16 +76,13 @@ void Tile::queueLoad() {
 
 void Tile::loadUrl(const std::string& url) {
     if (!loader_) {
-        loader_ = std::make_unique<ImageLoader>();
+        loader_ = loaderMaker_ ? loaderMaker_() : std::make_unique<ImageTileLoader>();
         loader_->onComplete.add(this, &Tile::handleLoaded);
         loader_->onError.add(this, &Tile::handleError);
     }
-    loader_->setMaxBytes(sharedLimits().maxBytes);
-    loader_->setMaxPixels(sharedLimits().maxPixels);
-    loader_->setCache(sharedCache());
     requestedUrl_ = url;
     status_ = LOADING;
-    loader_->load(url);
+    loader_->load(url, TileLoader::Request{sharedLimits().maxBytes, sharedLimits().maxPixels, sharedCache()});
 }
 
 void Tile::cancel() {

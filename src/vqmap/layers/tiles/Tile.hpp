@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "vqmap/layers/tiles/TileLoader.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/utils/Signal.hpp"
@@ -13,7 +14,6 @@ namespace vqmap {
 
 class Action;
 class BitmapData;
-class ImageLoader;
 class Scheduler;
 class TileDiskCache;
 class Timer;
@@ -65,6 +65,9 @@ public:
     static const TileRetry& getRetry();
 
     Tile();
+    // A tile whose picture comes from the loaders the maker makes (one per tile, on its first
+    // request); an empty maker gives the image loader of raster sources.
+    explicit Tile(TileLoader::Maker loaderMaker);
     ~Tile() override;
 
     // Hides the tile, cancels what it was doing and queues the load of the address. The previous
@@ -110,7 +113,8 @@ private:
     std::int32_t status_ = PENDING;
     double increment_ = 0;
     std::shared_ptr<Action> action_;
-    std::unique_ptr<ImageLoader> loader_;  // made on the first request
+    TileLoader::Maker loaderMaker_;
+    std::unique_ptr<TileLoader> loader_;  // made on the first request
     std::shared_ptr<Timer> timer_;
     std::shared_ptr<Timer> retryTimer_;  // the wait before a retry; one-shot, made per retry
     std::int32_t retries_ = 0;

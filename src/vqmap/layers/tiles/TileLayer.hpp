@@ -66,6 +66,13 @@ public:
     void removeCell(const Cell& cell) override;
     void doMove(double dx, double dy) override;
     void doZoom(Point point, double scale) override;
+    // From startMove to stopMove the tiles are drawn through scaled copies (Bitmap::setScaledCopies):
+    // a pan at a fractional level costs what one at a whole level does; the settled view after it
+    // is drawn filtered, as always. So are a base map's old grids after a zoom, stretched under
+    // the new one, until the new grid is settled (its tiles in and faded, isSettled): each
+    // frame of the fade then copies them instead of filtering them again.
+    void startMove() override;
+    void stopMove() override;
     void startZoom() override;
     void stopZoom() override;
     void resize() override;
@@ -83,16 +90,28 @@ public:
     bool isSettled() const;
     std::vector<std::shared_ptr<TileGrid>> getGrids() const;
 
-private:
-    std::shared_ptr<TileGrid> newGrid();
-    std::string resolveRatio(const std::string& url) const;
-    void onPixelRatioChange(Event& event);
+protected:
+    // Tiles made from now on take their pictures from the maker's loaders (see TileLoader); a
+    // source that draws its tiles itself sets it in its constructor, before any tile is made.
+    void setTileLoaderMaker(TileLoader::Maker maker) { *loaderMaker_ = std::move(maker); }
     // Every cell in view asked for again, into a fresh grid (a base map keeps the old one under it).
     void reloadCells();
 
+private:
+    std::shared_ptr<TileGrid> newGrid();
+    // Each frame while old grids are drawn through copies: once the new grid is settled, every
+    // grid is drawn filtered again and the watch ends.
+    void onFrameWhileCopied(Event& event);
+    void copyOldGrids(bool on);
+    std::string resolveRatio(const std::string& url) const;
+    void onPixelRatioChange(Event& event);
+
     std::string proxy_;
     // Shared by all the layer's grids; sized by resize to the cells in view.
-    std::shared_ptr<ObjectPool<Tile>> pool_ = std::make_shared<ObjectPool<Tile>>();
+    // Shared with the pool's factory, which may outlive the layer in a grid still held elsewhere.
+    std::shared_ptr<TileLoader::Maker> loaderMaker_ = std::make_shared<TileLoader::Maker>();
+    std::shared_ptr<ObjectPool<Tile>> pool_ =
+        std::make_shared<ObjectPool<Tile>>([maker = loaderMaker_] { return std::make_shared<Tile>(*maker); });
     std::shared_ptr<TileGrid> active_;
     // What the last address with "{r}" was given; nothing while no address had one.
     mutable std::optional<std::string_view> ratioAsked_;

@@ -7,6 +7,7 @@
 namespace vqmap {
 
 class BitmapData;
+struct LabelGlyphs;
 class VectorPath;
 
 // How a path's outline is drawn. Width in device pixels; dashes alternate dash and gap lengths
@@ -51,6 +52,10 @@ public:
     // A disc at the point (path coordinates) of radius pixels; strokeWidth 0 draws no outline.
     void circle(double x, double y, double radius, std::uint32_t fillArgb, double strokeWidth = 0,
                 std::uint32_t strokeArgb = 0);
+
+    // A shaped label (text already laid out) with its centre and icon at path coordinates; its
+    // text keeps its pixel size whatever the scale.
+    void label(const LabelGlyphs& label);
 
     // The pixels drawn, as a bitmap for the display list; the canvas is spent after it.
     std::shared_ptr<BitmapData> finish();

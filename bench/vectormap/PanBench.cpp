@@ -1,0 +1,173 @@
+// Panning at 1080 x 1920 over the San Francisco fixture tiles at level 17 (their level 15 drawn
+// two levels deeper): a VectorMapLayer whose cells are drawn from the tiles with the streets
+// style, against the same view over raster tiles, the very pictures the renderer makes, baked
+// into a PNG folder first. Frames on virtual time (16.7 ms, jobs inline); a frame is the pointer
+// event, the scheduler's frame and the repaint. Printed: paint time p50 / p95 (the paint event:
+// the stage rendered and copied to the window) and the whole frame's p95, for both, and the ratio.
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numbers>
+#include <vector>
+
+#include "vqmap/controls/MapNavigation.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
+#include "vqmap/layers/vector/VectorTileRenderer.hpp"
+#include "vqmap/maps/Map.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
+#include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/vectorstyle/StyleReader.hpp"
+#include "vqmap/vectortiles/MvtDecoder.hpp"
+#include "vqmap/workers/Throttler.hpp"
+
+namespace vqmap_bench {
+
+using namespace vqmap;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kLevel = 17;
+constexpr double kFrameMs = 1000.0 / 60;
+
+std::filesystem::path fixtureTiles() { return std::filesystem::path(VQMAP_MVT_FIXTURES) / "real-world/sanfrancisco"; }
+
+std::shared_ptr<const StyleDocument> streets() {
+    std::ifstream in(std::filesystem::path(VQMAP_STYLES) / "streets.json", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return std::make_shared<const StyleDocument>(*StyleReader::read(text).document);
+}
+
+// The level-17 cells of the nine level-15 tiles as PNGs of a tile folder, drawn by the renderer.
+std::filesystem::path bakeRaster(const std::shared_ptr<const StyleDocument>& style) {
+    const auto folder = std::filesystem::temp_directory_path() / "vqmap-bench-vectormap";
+    const VectorTileRenderer renderer(style);
+    for (int x = 5237; x <= 5239; ++x) {
+        for (int y = 12665; y <= 12667; ++y) {
+            std::ifstream in(fixtureTiles() / ("15-" + std::to_string(x) + "-" + std::to_string(y) + ".mvt"),
+                             std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const MvtDecodeResult tile = MvtDecoder().decode(bytes);
+            for (std::uint32_t c = 0; c < 4; ++c) {
+                for (std::uint32_t r = 0; r < 4; ++r) {
+                    const auto bitmap = renderer.draw(*tile.tile, VectorTileView{kLevel, 256, 1, 2, c, r});
+                    QImage image(256, 256, QImage::Format_ARGB32);
+                    for (int py = 0; py < 256; ++py)
+                        for (int px = 0; px < 256; ++px) image.setPixel(px, py, bitmap->getPixel32(px, py));
+                    const auto dir = folder / std::to_string(kLevel) / std::to_string(x * 4 + static_cast<int>(c));
+                    std::filesystem::create_directories(dir);
+                    image.save(QString::fromStdString(
+                        (dir / (std::to_string(y * 4 + static_cast<int>(r)) + ".png")).string()));
+                }
+            }
+        }
+    }
+    return folder;
+}
+
+class TimedStageWidget : public StageWidget {
+public:
+    using StageWidget::StageWidget;
+    double paintMs = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const auto start = Clock::now();
+        StageWidget::paintEvent(event);
+        paintMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+};
+
+struct Figures {
+    std::vector<double> paintMs;
+    std::vector<double> frameMs;
+};
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(std::ceil(p * double(values.size()))) - 1)];
+}
+
+// The map over one layer, centred on the nine tiles, settled; then a figure-of-eight drag.
+Figures pan(const std::shared_ptr<TileLayer>& layer, int frames) {
+    VirtualScheduler scheduler;
+    Throttler::reset();
+    Scheduler::setCurrent(&scheduler);
+    Figures figures;
+    {
+        TimedStageWidget widget;
+        widget.resize(kWidth, kHeight);
+        widget.show();
+        widget.stage().setSize(kWidth, kHeight);
+        const Settings& web = Settings::googleSettings();
+        auto map = std::make_shared<Map>(Settings(web.bgcolor, web.tileSize, web.factor, web.srsCode, 12, 19, web.minX,
+                                                  web.minY, web.maxX, web.maxY, web.maxResolution));
+        map->setScreen(kWidth, kHeight);
+        map->addLayer(layer);
+        widget.stage().addChild(map);
+        map->addControl(std::make_shared<MapNavigation>());
+        Coord centre{-122.44812, 37.76637};
+        ProjHx::transformCoord(ProjHx::WGS84, map->getSrsCode(), centre);
+        map->setCenter(centre.x, centre.y, kLevel);
+        const auto frame = [&](bool measured, const std::function<void()>& input) {
+            widget.paintMs = 0;
+            if (input) input();
+            const auto start = Clock::now();
+            QCoreApplication::sendPostedEvents(&widget);
+            scheduler.advance(kFrameMs);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            if (measured) {
+                figures.frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                if (widget.paintMs > 0) figures.paintMs.push_back(widget.paintMs);
+            }
+            QCoreApplication::processEvents();
+        };
+        for (int i = 0; i < 600 && !(map->isAtRest() && layer->isSettled()); ++i) frame(false, {});
+        for (int i = 0; i < 30; ++i) frame(false, {});
+        const auto post = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QCoreApplication::postEvent(
+                &widget, new QMouseEvent(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier));
+        };
+        const auto at = [](int i) {
+            return QPointF(540 + 380 * std::sin(2 * std::numbers::pi * i / 300),
+                           960 + 700 * std::sin(2 * std::numbers::pi * i / 520));
+        };
+        frame(true, [&] { post(QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
+        for (int i = 1; i <= frames; ++i) frame(true, [&] { post(QEvent::MouseMove, at(i), Qt::LeftButton); });
+        frame(true, [&] { post(QEvent::MouseButtonRelease, at(frames), Qt::NoButton); });
+    }
+    Throttler::reset();
+    Scheduler::setCurrent(nullptr);
+    return figures;
+}
+
+void printPanTable(int frames) {
+    const auto style = streets();
+    const auto raster = bakeRaster(style);
+    const Figures vector = pan(VectorMapLayer::over("V", (fixtureTiles() / "{z}-{x}-{y}.mvt").string(), style), frames);
+    const Figures image = pan(OpenStreetLocalLayer::overFolder("R", raster), frames);
+    std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms):\n", frames, kWidth, kHeight,
+                kLevel);
+    std::printf("  vector tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(vector.paintMs, 0.5),
+                percentile(vector.paintMs, 0.95), percentile(vector.frameMs, 0.95));
+    std::printf("  raster tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(image.paintMs, 0.5),
+                percentile(image.paintMs, 0.95), percentile(image.frameMs, 0.95));
+    std::printf("  paint p95 ratio %.2fx (goal <= 1.3x)\n",
+                percentile(vector.paintMs, 0.95) / percentile(image.paintMs, 0.95));
+}
+
+}  // namespace vqmap_bench

@@ -1,0 +1,83 @@
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "vqmap/layers/vector/DecodedTileCache.hpp"
+#include "vqmap/layers/vector/VectorTileLoader.hpp"
+#include "vqmap/layers/vector/VectorTileRenderer.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/Space.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/Text.hpp"
+#include "vqmap/vectorstyle/StyleDocument.hpp"
+#include "vqmap/vectortiles/MvtDecoder.hpp"
+
+namespace vqmap {
+
+namespace {
+
+constexpr std::int32_t kDefaultMaxZoom = 14;
+
+std::int32_t styleMaxZoom(const StyleDocument& style) {
+    if (style.sources.empty()) return kDefaultMaxZoom;
+    return static_cast<std::int32_t>(std::clamp(style.sources.front().maxzoom, 0.0, 30.0));
+}
+
+std::string readSource(OptionRecord* options) {
+    return std::string(trimBlanks(InitObject(options).getString("source", "").value_or("")));
+}
+
+}  // namespace
+
+VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::shared_ptr<const StyleDocument> style)
+    : TileLayer(std::move(id), options), drawing_(std::make_shared<VectorTileDrawing>()) {
+    if (!style) style = std::make_shared<const StyleDocument>();
+    const std::string location = readSource(options);
+    const std::int32_t maxZoom = InitObject(options).getInt("maxzoom", styleMaxZoom(*style));
+    source_ = VectorTileSource::open(location, maxZoom);
+    for (const std::string& warning : style->warnings) DebugSignal::dispatchMessage("VectorMapLayer", warning);
+    if (!location.empty() && !source_.getProblem().empty())
+        DebugSignal::dispatchMessage("VectorMapLayer", "no tiles from the source: " + source_.getProblem());
+    drawing_->renderer = std::make_shared<const VectorTileRenderer>(std::move(style));
+    drawing_->decoder = std::make_shared<const MvtDecoder>();
+    drawing_->decoded = std::make_shared<DecodedTileCache>();
+    setTileLoaderMaker([drawing = std::shared_ptr<const VectorTileDrawing>(drawing_)] {
+        return std::make_unique<VectorTileLoader>(drawing);
+    });
+    addEventListener(EventType::PixelRatioChange, this, &VectorMapLayer::onRatioChange);
+}
+
+VectorMapLayer::~VectorMapLayer() = default;
+
+std::shared_ptr<VectorMapLayer> VectorMapLayer::over(std::string id, const std::string& source,
+                                                     std::shared_ptr<const StyleDocument> style) {
+    OptionRecord options{{"source", source}, {"basis", true}};
+    return std::make_shared<VectorMapLayer>(std::move(id), &options, std::move(style));
+}
+
+const StyleDocument& VectorMapLayer::getStyle() const { return drawing_->renderer->getStyle(); }
+
+void VectorMapLayer::createCell(const Cell& cell) {
+    const MbTilesCoverage& coverage = source_.getCoverage();
+    if (cell.level < coverage.minZoom || cell.level - coverage.maxZoom > VectorTileAddress::kMaxOverzoom ||
+        !coverage.inBounds(cell.level, cell.m, cell.n))
+        return;
+    if (!source_.getProblem().empty()) return;
+    drawing_->pixelRatio = getDevicePixelRatio();
+    if (const Space* space = getSpace()) drawing_->sizePx = space->getTileSize();
+    TileLayer::createCell(cell);
+}
+
+std::string VectorMapLayer::getTileUrl(const Cell& cell) {
+    const std::int32_t tileLevel = std::min(cell.level, source_.getCoverage().maxZoom);
+    const std::int32_t overzoom = cell.level - tileLevel;
+    const auto column = static_cast<std::uint32_t>(cell.m) & ((1u << overzoom) - 1);
+    const auto row = static_cast<std::uint32_t>(cell.n) & ((1u << overzoom) - 1);
+    const std::string tile = source_.address(tileLevel, cell.m >> overzoom, cell.n >> overzoom);
+    return wrapUrl(VectorTileAddress{tile, cell.level, overzoom, column, row}.format());
+}
+
+void VectorMapLayer::onRatioChange(Event&) { reloadCells(); }
+
+}  // namespace vqmap

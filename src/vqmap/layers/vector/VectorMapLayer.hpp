@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vqmap/layers/tiles/TileLayer.hpp"
+#include "vqmap/layers/vector/VectorTileSource.hpp"
+
+namespace vqmap {
+
+struct StyleDocument;
+struct VectorTileDrawing;
+
+// Vector tiles drawn with a style, as a tile layer: cells, the tile pool, fades, retries and the
+// disk cache are the tile layer's; each tile's loader fetches the bytes and has the worker pool
+// decode and draw them into a bitmap of the cell at the stage's device pixel ratio (see
+// VectorTileLoader, VectorTileRenderer), so nothing of it runs on the UI thread.
+//
+// Options, besides the Layer and TileLayer ones: "source", the tiles' location (see
+// VectorTileSource: an .mbtiles file, a {z}/{x}/{y} folder or an address template), and
+// "maxzoom", the last level of a template source (default: the style's first source's, else 14).
+// A cell below the source's first level or outside its bounds gets no tile; a cell past its last
+// level is drawn from its ancestor there, scaled as geometry (level 19 over level 14 tiles is as
+// sharp as level 14). The style's zoom is the cell's level.
+//
+// On construction the style's warnings (what it uses beyond the engine's subset) and a source's
+// problem go once each to the message channel, as ("VectorMapLayer", text). When the ratio of
+// the stage changes every cell is drawn again at the new one.
+class VectorMapLayer : public TileLayer {
+public:
+    VectorMapLayer(std::string id, OptionRecord* options, std::shared_ptr<const StyleDocument> style);
+    ~VectorMapLayer() override;
+
+    // A base map over the source, drawn with the style.
+    static std::shared_ptr<VectorMapLayer> over(std::string id, const std::string& source,
+                                                std::shared_ptr<const StyleDocument> style);
+
+    std::string getTileUrl(const Cell& cell) override;
+    // Only cells the source's levels and bounds allow get a tile (ancestors for deeper levels).
+    void createCell(const Cell& cell) override;
+
+    const VectorTileSource& getSource() const { return source_; }
+    const StyleDocument& getStyle() const;
+
+private:
+    void onRatioChange(Event& event);
+
+    VectorTileSource source_;
+    std::shared_ptr<VectorTileDrawing> drawing_;
+};
+
+}  // namespace vqmap

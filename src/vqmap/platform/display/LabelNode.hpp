@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "vqmap/platform/display/DisplayNode.hpp"
+#include "vqmap/platform/display/LabelGlyphs.hpp"
+
+namespace vqmap {
+
+// A display node that draws a batch of placed labels in one paint, in list order (later on top).
+// Drawing lays out no text: each label's ShapedText was shaped before. Labels take no pointer hits.
+class LabelNode : public DisplayNode {
+public:
+    LabelNode() = default;
+
+    // Replaces the batch and asks for a repaint.
+    void setLabels(std::vector<LabelGlyphs> labels);
+    const std::vector<LabelGlyphs>& getLabels() const { return labels_; }
+
+    void paintContent(PaintContext& context, bool forceSmoothing) const override;
+    bool hitContent(double x, double y) const override;
+    Rect contentBounds() const override;
+    bool isInteractive() const override { return false; }
+
+private:
+    std::vector<LabelGlyphs> labels_;
+    Rect bounds_;
+};
+
+}  // namespace vqmap

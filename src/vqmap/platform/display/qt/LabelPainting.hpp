@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmap/platform/display/LabelGlyphs.hpp"
+
+class QPainter;
+
+namespace vqmap {
+
+// Platform-internal: draws one label (icon, then halo and glyphs) in the painter's coordinates,
+// leaving the painter's transform, pen, brush and opacity as they were.
+void paintLabel(QPainter& painter, const LabelGlyphs& label);
+
+}  // namespace vqmap
