@@ -187,6 +187,39 @@ TEST(PaintCuller, AbuttingCrispScaledBitmapsCoverEverythingUnderThemExactly) {
     }
 }
 
+// After a zoom the stacked base maps' old grids are stretched over the same cells: only the top
+// one is drawn. Crisp, it fills exactly the pixels the lower ones would, outer edges included;
+// filtered, the background shows at its blended outer edge, as in the seams between tiles.
+TEST(PaintCuller, ScaledBitmapHidesTheSameOneUnderItUpToItsEdges) {
+    struct Row {
+        const char* name;
+        double x;
+        bool crisp;
+    };
+    const Row rows[] = {
+        {"crisp, edges below the pixel centres", 3.3, true},
+        {"crisp, edges above the pixel centres", 3.6, true},
+        {"crisp, from a whole pixel", 4.0, true},
+        {"filtered, at a fraction", 3.3, false},
+        {"filtered, from a whole pixel", 4.0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stage stage(kWidth, kHeight);
+        std::vector<std::shared_ptr<CountingBitmap>> layers;
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            layers.push_back(place(stage, {row.x, 2.6, 20, 20, 1.37}, seed));
+            layers.back()->setCrispEdges(row.crisp);
+        }
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(layers[0]->paints, 0);
+        EXPECT_EQ(layers[1]->paints, 1);
+        if (row.crisp) {
+            EXPECT_TRUE(picture == everythingPainted(stage));
+        }
+    }
+}
+
 TEST(PaintCuller, PaintsOnlyWhatReachesTheAreaRepainted) {
     Stage stage(kWidth, kHeight);
     auto left = place(stage, {0, 0, 20, 48}, 1);

@@ -102,11 +102,29 @@ void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevi
     for (std::size_t i = node.numChildren(); i-- > 0;) visitNode(*node.getChildAt(i), toDevice, alpha, inside);
     const Rect content = node.contentBounds();
     if (content.isEmpty()) return;
-    if (hidden(toDevice.mapRect(qt::toQt(content)), isBitmapContent(node), inside)) {
+    if (hidden(contentPixels(node, toDevice), isBitmapContent(node), inside)) {
         node.skipContentPass_ = pass_;
         return;
     }
     if (alpha >= 1 && node.isContentOpaque()) addCover(node, toDevice, inside.inner);
+}
+
+std::optional<QRect> PaintCuller::crispPixels(const DisplayNode& node, const QTransform& toDevice) {
+    const auto* bitmap = dynamic_cast<const Bitmap*>(&node);
+    if (!bitmap || !bitmap->getCrispEdges() || toDevice.type() != QTransform::TxScale) return std::nullopt;
+    const QRectF content = qt::toQt(node.contentBounds());
+    if (!content.topLeft().isNull()) return std::nullopt;
+    return NodePainter::crispPixels(toDevice, content.size());
+}
+
+QRectF PaintCuller::contentPixels(const DisplayNode& node, const QTransform& toDevice) {
+    const QRectF content = qt::toQt(node.contentBounds());
+    if (!isBitmapContent(node)) return toDevice.mapRect(content);
+    // Bitmaps drawn on whole pixels fill exactly those, not the pixels their bounds touch.
+    if (const auto origin = NodePainter::snappedOrigin(toDevice))
+        return QRectF(innerPixels(content.translated(origin->x(), origin->y()), 0));
+    if (const auto crisp = crispPixels(node, toDevice)) return QRectF(*crisp);
+    return toDevice.mapRect(content);
 }
 
 PaintCuller::Extent PaintCuller::extentOf(const DisplayNode& node, const QTransform& toDevice) {
@@ -114,7 +132,7 @@ PaintCuller::Extent PaintCuller::extentOf(const DisplayNode& node, const QTransf
     const Rect content = node.contentBounds();
     const Graphics* pen = node.getGraphics();
     if (!content.isEmpty() || (pen && !pen->isEmpty())) {
-        extent.bounds = toDevice.mapRect(qt::toQt(content));
+        extent.bounds = contentPixels(node, toDevice);
         extent.bitmapsOnly = isBitmapContent(node);
     }
     for (std::size_t i = 0; i < node.numChildren(); ++i) {
@@ -136,26 +154,28 @@ bool PaintCuller::isBitmapContent(const DisplayNode& node) {
 
 bool PaintCuller::hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip) {
     if (clip.outer.isEmpty()) return true;
-    // A bitmap's pixels stay within its bounds rounded outward (drawn on whole pixels, the
-    // rounding moves them by less than one); any other drawing may reach a pixel further.
+    // A bitmap's pixels stay within its bounds rounded outward; any other drawing may reach a
+    // pixel further.
     const QRectF touched = touchedPixels(bounds, bitmapsOnly ? 0 : 1) & QRectF(clip.outer);
     if (touched.isEmpty()) return true;
-    return covered(touched, bitmapsOnly ? shape_ : exact_);
+    if (!bitmapsOnly) return covered(touched, exact_);
+    // Bitmaps are held against the shape cover as they lie (contentPixels): one drawn filtered
+    // under the same one (a stacked base map's stretched grid) is left out up to their blended
+    // outer edge, where the background shows, as in the seams between tiles.
+    return covered(bounds & QRectF(clip.outer), shape_);
 }
 
 void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner) {
     const QRectF content = qt::toQt(node.contentBounds());
     QRectF shape;
     QRect exact;
-    const auto* bitmap = dynamic_cast<const Bitmap*>(&node);
     if (const auto origin = NodePainter::snappedOrigin(toDevice)) {
         // Drawn on whole pixels: exactly the content's pixels, moved to the rounded origin.
         exact = innerPixels(content.translated(origin->x(), origin->y()), 0);
         shape = QRectF(exact);
-    } else if (bitmap && bitmap->getCrispEdges() && toDevice.type() == QTransform::TxScale &&
-               content.topLeft().isNull()) {
+    } else if (const auto crisp = crispPixels(node, toDevice)) {
         // Scaled with crisp edges: every pixel Qt fills is opaque, and neighbours share edges.
-        exact = NodePainter::crispPixels(toDevice, content.size());
+        exact = *crisp;
         shape = QRectF(exact);
     } else if (toDevice.type() <= QTransform::TxScale) {
         // Scaled: the edge pixels are blended (antialiased, filtered); the pixels inside are opaque.

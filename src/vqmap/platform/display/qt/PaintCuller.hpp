@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,11 @@ private:
     void visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha, const Clip& clip);
     void visitSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const Clip& clip);
     static Extent extentOf(const DisplayNode& node, const QTransform& toDevice);
+    // The device pixels a bitmap drawn scaled with crisp edges fills (NodePainter::crispPixels);
+    // nothing for any other node or transform.
+    static std::optional<QRect> crispPixels(const DisplayNode& node, const QTransform& toDevice);
+    // Where the node's own content lands on the device: its crisp pixels, else its mapped bounds.
+    static QRectF contentPixels(const DisplayNode& node, const QTransform& toDevice);
     static bool isBitmapContent(const DisplayNode& node);
     // Whether what is drawn within `bounds` leaves no trace inside the clip.
     bool hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip);
