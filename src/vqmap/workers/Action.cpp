@@ -11,4 +11,9 @@ void Action::call() {
 
 void Action::cancel() { cancel_ = true; }
 
+void Action::rearm() {
+    called_ = false;
+    cancel_ = false;
+}
+
 }  // namespace vqmap

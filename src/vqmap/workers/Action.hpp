@@ -25,6 +25,9 @@ public:
     void call();
     // A cancelled action stays in its queue until reached and is then dropped unrun.
     void cancel();
+    // Pending again, the same call: lets its owner queue it anew once no queue holds it any more
+    // (its shared_ptr then has one owner), without making another.
+    void rearm();
     // Neither cancelled nor called.
     bool isPending() const { return !cancel_ && !called_; }
     bool isCalled() const { return called_; }

@@ -71,6 +71,32 @@ TEST_F(TileTest, TileCancelledWhileQueuedNeverIssuesItsRequest) {
     EXPECT_FALSE(cancelled.isVisible());
 }
 
+// A tile queues its one action again once the queue has let go of it; one still queued (cancelled
+// by the restart) is left there unrun. Either way each start loads its own address once.
+TEST_F(TileTest, EveryStartLoadsItsAddressOnceWhetherTheEarlierRequestRanOrStillWaits) {
+    struct Row {
+        const char* name;
+        bool loadedFirst;
+    };
+    for (const Row& row : {Row{"restarted after its load", true}, Row{"restarted while queued", false}}) {
+        SCOPED_TRACE(row.name);
+        const std::string first = std::string("/tile/first-") + (row.loadedFirst ? "a" : "b") + ".png";
+        const std::string second = std::string("/tile/second-") + (row.loadedFirst ? "a" : "b") + ".png";
+        Tile tile;
+        tile.start(server_.url(first));
+        if (row.loadedFirst) {
+            ASSERT_TRUE(loadThrough(tile));
+        }
+        tile.start(server_.url(second));
+        ASSERT_TRUE(loadThrough(tile));
+        EXPECT_EQ(tile.getStatus(), Tile::TWEENING);
+        scheduler_.advance(1000);  // later ticks find nothing more to run
+        EXPECT_EQ(server_.requests(first), row.loadedFirst ? 1 : 0);
+        EXPECT_EQ(server_.requests(second), 1);
+        EXPECT_EQ(tile.getRequestedUrl(), server_.url(second));
+    }
+}
+
 TEST_F(TileTest, TileCancelledWhileLoadingIssuedItsRequestButNeverShowsTheReply) {
     Tile cancelled;
     cancelled.start(server_.url("/stalled/1"));

@@ -32,6 +32,25 @@ TEST(Action, CancelBeforeTheCallLeavesItUnrunAndNotPending) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST(Action, RearmedActionIsPendingAgainWithTheSameCall) {
+    int runs = 0;
+    Action action([&] { ++runs; });
+    for (const bool cancelFirst : {false, true}) {
+        SCOPED_TRACE(cancelFirst ? "after a cancel" : "after a call");
+        if (cancelFirst) {
+            action.cancel();
+        } else {
+            action.call();
+        }
+        action.rearm();
+        EXPECT_TRUE(action.isPending());
+        EXPECT_FALSE(action.isCalled());
+        EXPECT_FALSE(action.isCancelled());
+    }
+    action.call();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST(Action, CancelAfterTheCallKeepsItCalled) {
     Action action([] {});
     action.call();

@@ -28,8 +28,12 @@ std::shared_ptr<OpenStreetLocalLayer> OpenStreetLocalLayer::overFolder(std::stri
 }
 
 std::string OpenStreetLocalLayer::getTileUrl(const Cell& cell) {
-    return wrapUrl(base_ + "/" + std::to_string(cell.level) + "/" + std::to_string(cell.m) + "/" +
-                   std::to_string(cell.n) + "." + extension_);
+    // One allocation: room for three 32-bit numbers and their separators.
+    std::string url;
+    url.reserve(base_.size() + extension_.size() + 3 * 12);
+    url.append(base_).append("/").append(std::to_string(cell.level)).append("/").append(std::to_string(cell.m));
+    url.append("/").append(std::to_string(cell.n)).append(".").append(extension_);
+    return wrapUrl(std::move(url));
 }
 
 std::string OpenStreetLocalLayer::trimUrl(std::string_view text) { return std::string(trimBlanks(text)); }

@@ -70,8 +70,14 @@ void Tile::start(const std::string& url) {
 
 void Tile::queueLoad() {
     // The address stays with the tile (a pooled tile reuses the storage) and the queued call
-    // holds only the tile, which fits the call wrapper: one allocation per start, the action.
-    action_ = Throttler::getInstance().append(std::make_shared<Action>([this] { loadUrl(queuedUrl_); }));
+    // holds only the tile, which fits the call wrapper. The action is made once and queued again
+    // once the queue has let go of it; one still queued (cancelled, not yet reached) is left there.
+    if (action_ && action_.use_count() == 1) {
+        action_->rearm();
+    } else {
+        action_ = std::make_shared<Action>([this] { loadUrl(queuedUrl_); });
+    }
+    Throttler::getInstance().append(action_);
 }
 
 void Tile::loadUrl(const std::string& url) {

@@ -31,9 +31,9 @@ bool TileLayer::isSettled() const {
     return true;
 }
 
-std::string TileLayer::wrapUrl(const std::string& url) const {
-    if (proxy_.empty()) return resolveRatio(url);
-    return proxy_ + "?url=" + encodeUriComponent(resolveRatio(url));
+std::string TileLayer::wrapUrl(std::string url) const {
+    if (proxy_.empty()) return resolveRatio(std::move(url));
+    return proxy_ + "?url=" + encodeUriComponent(resolveRatio(std::move(url)));
 }
 
 double TileLayer::getDevicePixelRatio() const {
@@ -43,7 +43,7 @@ double TileLayer::getDevicePixelRatio() const {
 
 std::string_view TileLayer::ratioSuffix(double ratio) { return ratio > 1 ? "@2x" : ""; }
 
-std::string TileLayer::resolveRatio(const std::string& url) const {
+std::string TileLayer::resolveRatio(std::string url) const {
     if (url.find("{r}") == std::string::npos) return url;
     ratioAsked_ = ratioSuffix(getDevicePixelRatio());
     return AddressText::replaceAll(url, "{r}", *ratioAsked_);

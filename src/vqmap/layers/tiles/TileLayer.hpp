@@ -52,8 +52,9 @@ public:
     // The address of the cell's image, passed through wrapUrl; supplied by each source.
     virtual std::string getTileUrl(const Cell& cell) = 0;
     // "{r}" resolved for the stage's ratio first (see Screen density); then without a proxy the
-    // address itself, else proxy + "?url=" + the address percent-encoded.
-    std::string wrapUrl(const std::string& url) const;
+    // address itself, else proxy + "?url=" + the address percent-encoded. Without "{r}" and a
+    // proxy the address given is handed back as it is, so a moved-in address costs no copy.
+    std::string wrapUrl(std::string url) const;
     // Device pixels per stage pixel of the stage the layer is on; 1 off stage.
     double getDevicePixelRatio() const;
     // What "{r}" reads at a ratio: "@2x" above 1, else "".
@@ -103,7 +104,7 @@ private:
     // grid is drawn filtered again and the watch ends.
     void onFrameWhileCopied(Event& event);
     void copyOldGrids(bool on);
-    std::string resolveRatio(const std::string& url) const;
+    std::string resolveRatio(std::string url) const;
     void onPixelRatioChange(Event& event);
 
     std::string proxy_;
