@@ -25,8 +25,10 @@ class DisplayNode;
 // background too when the whole area is covered. The shape cover holds the bitmaps' rectangles
 // themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
 // too, where their antialiased edges let a little of what is under them through. Only subtrees
-// of bitmaps alone are left out under it: at such a seam the map's own background shows, as it
-// does between the tiles of a single scaled grid, instead of the bitmaps of an older grid below.
+// of bitmaps alone are left out under it, each held against it where it paints (contentPixels),
+// not rounded outward: at such a seam, and at the blended outer edge of a scaled bitmap over the
+// same one (a stacked base map's stretched grid), the map's own background shows, as it does
+// between the tiles of a single scaled grid, instead of the bitmaps of an older grid below.
 //
 // Marks live on the nodes, stamped with the pass; a later pass (a nested paint included) never
 // reads an earlier pass's marks as its own.
