@@ -229,8 +229,8 @@ TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
     layer_->removeFeature(early[7]);  // freed slots are taken last freed first: the later pin gets the lower slot
     auto styled = [&](std::uint32_t argb) {
         auto feature = std::make_shared<Feature>(std::make_shared<GeoPoint>(at(30, 30)));
-        feature->setStyle(std::make_shared<Style>(
-            std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true)));
+        feature->setStyle(
+            std::make_shared<Style>(std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true)));
         return layer_->addFeature(feature);
     };
     styled(0xFFFF0000);

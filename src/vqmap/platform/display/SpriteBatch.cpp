@@ -206,6 +206,32 @@ Cover coverOf(const QImage& image, const QRect& area) {
     return all ? Cover::Full : (any ? Cover::Partial : Cover::Empty);
 }
 
+// The largest rectangle of true cells in a grid of columns x rows (row by row), in cells.
+QRect largestFull(const std::vector<bool>& full, int columns, int rows) {
+    std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);  // full cells up to this row; a 0 sentinel
+    std::vector<int> stack;
+    QRect best;
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const bool on = full[static_cast<std::size_t>(row * columns + c)];
+            heights[static_cast<std::size_t>(c)] = on ? heights[static_cast<std::size_t>(c)] + 1 : 0;
+        }
+        stack.clear();
+        for (int c = 0; c <= columns; ++c) {
+            while (!stack.empty() &&
+                   heights[static_cast<std::size_t>(stack.back())] >= heights[static_cast<std::size_t>(c)]) {
+                const int height = heights[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (height * (c - left) > best.width() * best.height())
+                    best = QRect(left, row - height + 1, c - left, height);
+            }
+            stack.push_back(c);
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& token) {
@@ -226,19 +252,32 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
     // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
     // pins crowd) are kept opaque, so a pan copies them instead of blending.
     out.opaque = true;
+    const int columns = (width + kPiece - 1) / kPiece, rows = (height + kPiece - 1) / kPiece;
+    std::vector<bool> full;
+    full.reserve(static_cast<std::size_t>(columns * rows));
     for (int y = 0; y < height; y += kPiece) {
         for (int x = 0; x < width; x += kPiece) {
             const QRect area(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y));
             const Cover cover = coverOf(picture, area);
             out.opaque = out.opaque && cover == Cover::Full;
+            full.push_back(cover == Cover::Full);
             if (cover == Cover::Empty) continue;
             QImage piece = picture.copy(area);
             if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
             out.pieces.push_back(Piece{input.bounds.x + x, input.bounds.y + y, BitmapImage::adopt(std::move(piece))});
         }
     }
+    const QRect cells = largestFull(full, columns, rows);
+    if (!cells.isEmpty()) {
+        const double left = cells.left() * kPiece, top = cells.top() * kPiece;
+        out.opaqueBounds = Rect{input.bounds.x + left, input.bounds.y + top,
+                                std::min<double>((cells.right() + 1) * kPiece, width) - left,
+                                std::min<double>((cells.bottom() + 1) * kPiece, height) - top};
+    }
     return out;
 }
+
+Rect SpriteBatch::opaqueContentBounds() const { return isComposed() ? shown_.opaqueBounds : Rect{}; }
 
 bool SpriteBatch::isContentOpaque() const {
     // Known only once composed for the copies as they are; until then what lies under is painted too.

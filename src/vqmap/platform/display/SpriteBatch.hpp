@@ -62,6 +62,8 @@ public:
     Rect contentBounds() const override;
     // When the picture is composed for the copies as they are and has no transparent pixel left.
     bool isContentOpaque() const override;
+    // The largest rectangle of wholly covered pieces, once composed for the copies as they are.
+    Rect opaqueContentBounds() const override;
     bool isInteractive() const override { return false; }
 
     // The picture is there for the copies as they are (no change waits to be composed).
@@ -82,6 +84,7 @@ private:
         std::vector<Piece> pieces;
         Rect bounds;
         bool opaque = false;  // every piece there and wholly covered
+        Rect opaqueBounds;    // the largest rectangle of wholly covered pieces
     };
 
     // The copy's image box, or false for a copy of no image.

@@ -107,6 +107,18 @@ TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOp
     EXPECT_TRUE(batch->isContentOpaque());
     EXPECT_EQ(out->getPixel32(199, 139), kRed);
     EXPECT_EQ(out->getPixel32(200, 139), kNone);
+    EXPECT_EQ(batch->opaqueContentBounds().width, 200);
+    EXPECT_EQ(batch->opaqueContentBounds().height, 140);
+
+    // A far copy makes the picture partly clear; painters still skip what its covered pieces hide.
+    batch->add(390, 290, red);
+    stage->renderToBitmap();
+    EXPECT_TRUE(batch->opaqueContentBounds().isEmpty());  // not known while its job runs
+    composedRender(*stage, clock);
+    EXPECT_FALSE(batch->isContentOpaque());
+    const Rect opaque = batch->opaqueContentBounds();
+    EXPECT_EQ(std::vector<double>({opaque.x, opaque.y, opaque.width, opaque.height}),
+              std::vector<double>({0, 0, 128, 128}));
     Scheduler::setCurrent(nullptr);
 }
 
