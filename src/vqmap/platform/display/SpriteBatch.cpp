@@ -251,28 +251,35 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
     const QImage& picture = BitmapImage::of(*composed);
     // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
     // pins crowd) are kept opaque, so a pan copies them instead of blending.
-    out.opaque = true;
     const int columns = (width + kPiece - 1) / kPiece, rows = (height + kPiece - 1) / kPiece;
-    std::vector<bool> full;
-    full.reserve(static_cast<std::size_t>(columns * rows));
-    for (int y = 0; y < height; y += kPiece) {
-        for (int x = 0; x < width; x += kPiece) {
-            const QRect area(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y));
-            const Cover cover = coverOf(picture, area);
-            out.opaque = out.opaque && cover == Cover::Full;
-            full.push_back(cover == Cover::Full);
-            if (cover == Cover::Empty) continue;
-            QImage piece = picture.copy(area);
+    std::vector<Cover> covers;
+    covers.reserve(static_cast<std::size_t>(columns * rows));
+    for (int y = 0; y < height; y += kPiece)
+        for (int x = 0; x < width; x += kPiece)
+            covers.push_back(coverOf(picture, QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y))));
+    std::vector<bool> full(covers.size());
+    for (std::size_t i = 0; i < covers.size(); ++i) full[i] = covers[i] == Cover::Full;
+    out.opaque = std::all_of(covers.begin(), covers.end(), [](Cover c) { return c == Cover::Full; });
+    // The largest rectangle of covered pieces is kept as one opaque piece: one copy a paint.
+    const QRect cells = largestFull(full, columns, rows);
+    const QRect solid(cells.left() * kPiece, cells.top() * kPiece,
+                      std::min((cells.right() + 1) * kPiece, width) - cells.left() * kPiece,
+                      std::min((cells.bottom() + 1) * kPiece, height) - cells.top() * kPiece);
+    if (!cells.isEmpty()) {
+        out.opaqueBounds = Rect{input.bounds.x + solid.x(), input.bounds.y + solid.y(),
+                                static_cast<double>(solid.width()), static_cast<double>(solid.height())};
+        out.pieces.push_back(Piece{out.opaqueBounds.x, out.opaqueBounds.y,
+                                   BitmapImage::adopt(picture.copy(solid).convertToFormat(QImage::Format_RGB32))});
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Cover cover = covers[static_cast<std::size_t>(row * columns + column)];
+            if (cover == Cover::Empty || cells.contains(column, row)) continue;
+            const int x = column * kPiece, y = row * kPiece;
+            QImage piece = picture.copy(QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y)));
             if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
             out.pieces.push_back(Piece{input.bounds.x + x, input.bounds.y + y, BitmapImage::adopt(std::move(piece))});
         }
-    }
-    const QRect cells = largestFull(full, columns, rows);
-    if (!cells.isEmpty()) {
-        const double left = cells.left() * kPiece, top = cells.top() * kPiece;
-        out.opaqueBounds = Rect{input.bounds.x + left, input.bounds.y + top,
-                                std::min<double>((cells.right() + 1) * kPiece, width) - left,
-                                std::min<double>((cells.bottom() + 1) * kPiece, height) - top};
     }
     return out;
 }
