@@ -82,8 +82,7 @@ void VectorMapLayer::createCell(const Cell& cell) {
     drawing_->pixelRatio = getDevicePixelRatio();
     if (const Space* space = getSpace()) drawing_->sizePx = space->getTileSize();
     TileLayer::createCell(cell);
-    if (drawing_->extractor)
-        labels_->addCell(getActive().getTileAt(getActive().numTiles() - 1)->getRequestedUrl(), cell);
+    if (drawing_->extractor) labels_->addCell(getTileUrl(cell), cell);
 }
 
 void VectorMapLayer::removeCell(const Cell& cell) {
