@@ -71,8 +71,8 @@ protected:
             int z = 0, x = 0, y = 0;
             if (std::sscanf(entry.path().filename().c_str(), "%d-%d-%d.mvt", &z, &x, &y) != 3) continue;
             std::filesystem::create_directories(temp_.path() / std::to_string(z) / std::to_string(x));
-            std::filesystem::copy_file(entry.path(), temp_.path() / std::to_string(z) / std::to_string(x) /
-                                                         (std::to_string(y) + ".pbf"));
+            std::filesystem::copy_file(
+                entry.path(), temp_.path() / std::to_string(z) / std::to_string(x) / (std::to_string(y) + ".pbf"));
         }
     }
 

@@ -42,6 +42,8 @@ void VectorLabels::setZooming(bool zooming) {
     if (!zooming_) schedule();
 }
 
+bool VectorLabels::isSettled() const { return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()); }
+
 void VectorLabels::schedule() {
     if (zooming_ || (due_ && due_->isRunning())) return;
     due_ = Scheduler::current().callLater(0, [this] { place(); });

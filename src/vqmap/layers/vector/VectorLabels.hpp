@@ -55,6 +55,8 @@ public:
     void place();
 
     const Placement& getPlacement() const { return placement_; }
+    // No placement due and no fade running: what is drawn stays as it is until the cells change.
+    bool isSettled() const;
     // Placements made so far: for tests, which check that pan frames make none.
     std::uint64_t getPlacementCount() const { return placements_; }
 
