@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
     if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
     vqmap::QtStartup::quietNotes();
     // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
-    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    std::vector<char*> qtArgs = vqmap::withoutStyleOption(argc, argv);
     int qtArgc = static_cast<int>(qtArgs.size()) - 1;
     QApplication app(qtArgc, qtArgs.data());
     // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and

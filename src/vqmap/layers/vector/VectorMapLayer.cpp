@@ -118,6 +118,11 @@ void VectorMapLayer::destroy() {
 
 const VectorLabels& VectorMapLayer::getLabels() const { return *labels_; }
 
+std::string VectorMapLayer::getAttribution() const {
+    const StyleDocument& style = getStyle();
+    return style.sources.empty() ? std::string() : style.sources.front().attribution;
+}
+
 std::string VectorMapLayer::getTileUrl(const Cell& cell) {
     const std::int32_t tileLevel = std::min(cell.level, source_.getCoverage().maxZoom);
     const std::int32_t overzoom = cell.level - tileLevel;

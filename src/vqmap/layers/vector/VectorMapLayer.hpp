@@ -54,6 +54,8 @@ public:
     const VectorTileSource& getSource() const { return source_; }
     const StyleDocument& getStyle() const;
     const VectorLabels& getLabels() const;
+    // The credit line of the style's first source, empty without one.
+    std::string getAttribution() const;
 
 private:
     void onRatioChange(Event& event);
