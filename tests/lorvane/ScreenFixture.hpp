@@ -56,8 +56,18 @@ inline bool sameImage(const std::shared_ptr<vqmap::BitmapData>& shown, const vqm
     return true;
 }
 
+// The map under the screen: the raster tiles or the embedded vector pack with the installed style.
+enum class BaseMap { Raster, Vector };
+
+inline std::string baseMapName(const ::testing::TestParamInfo<BaseMap>& info) {
+    return info.param == BaseMap::Raster ? "Raster" : "Vector";
+}
+
 class ScreenFixture : public vqmap::test::VirtualTimeFixture {
 protected:
+    // The base map open() puts under the screen; a fixture over both returns its parameter.
+    virtual BaseMap baseMap() const { return BaseMap::Raster; }
+
     void SetUp() override {
         VirtualTimeFixture::SetUp();
         scheduler_.setFrameRate(50);
@@ -79,6 +89,11 @@ protected:
         app_ = std::make_unique<Lorvane>(options.density);
         MapView::Devices devices;
         devices.tiles = options.tiles.empty() ? tiles_.path() : options.tiles;
+        if (baseMap() == BaseMap::Vector) {
+            devices.vectorTiles = LORVANE_VECTOR_PACK;
+            EXPECT_TRUE(std::filesystem::is_regular_file(devices.vectorTiles))
+                << "no vector pack at '" << LORVANE_VECTOR_PACK << "' (it needs GDAL's ogr2ogr at configure time)";
+        }
         if (options.geo) {
             devices.geo = std::move(options.geo);
         } else if (options.location) {
