@@ -242,7 +242,8 @@ TEST_P(GeocoderSearchTest, PlainHttpBeyondLoopbackIsRefused) {
     EXPECT_EQ(label(), "離線地名 Offline place names: 台北市 Taipei");
 }
 
-INSTANTIATE_TEST_SUITE_P(BaseMaps, GeocoderSearchTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector), baseMapName);
+INSTANTIATE_TEST_SUITE_P(BaseMaps, GeocoderSearchTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector),
+                         baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test

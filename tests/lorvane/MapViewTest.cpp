@@ -13,12 +13,12 @@
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/layers/vector/VectorMapLayer.hpp"
-#include "vqmap/vectorstyle/StyleDocument.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/vectorstyle/StyleDocument.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 
 namespace lorvane::test {

@@ -18,8 +18,8 @@
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/device/LocationSource.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane::test {
