@@ -160,7 +160,12 @@ TEST_F(VectorMapLabelsTest, AZoomPlacesOnlyWhenItEndsAndOverzoomedCellsPlaceEach
     for (int frame = 0; frame < 5; ++frame) root_->doZoom({384, 384}, 0.2);
     scheduler_.advance(100);
     EXPECT_EQ(layer_->getLabels().getPlacementCount(), placements);  // stretched with the tiles
+    const std::size_t shownBefore = node().getLabels().size();
     root_->stopZoom();
+    scheduler_.advance(10);
+    // The new level's tiles are not in yet: the old labels stay rather than fade out and back.
+    EXPECT_EQ(layer_->getLabels().getPlacementCount(), placements);
+    EXPECT_EQ(node().getLabels().size(), shownBefore);
     settle();
     ASSERT_GT(layer_->getLabels().getPlacementCount(), placements);
     EXPECT_EQ(placement().view.zoom, kLevel + 1);  // drawn from level 13's tiles

@@ -39,7 +39,10 @@ void VectorLabels::receive(const std::string& address, std::shared_ptr<const Til
 void VectorLabels::setZooming(bool zooming) {
     zooming_ = zooming;
     if (zooming_ && due_) due_->stop();
-    if (!zooming_) schedule();
+    if (!zooming_) {
+        zoomEndedAt_ = Scheduler::current().now();
+        schedule();
+    }
 }
 
 bool VectorLabels::isSettled() const { return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()); }
@@ -81,12 +84,25 @@ std::vector<TileInView> VectorLabels::cellsInView(std::int32_t level) const {
     return tiles;
 }
 
+bool VectorLabels::allCellsIn() const {
+    for (const auto& [address, cell] : cells_) {
+        if (!cell.labels) return false;
+    }
+    return true;
+}
+
 void VectorLabels::place() {
     if (due_) due_->stop();
     if (!space_ || zooming_) return;
     // Cells of another level stay only until the first placement after a zoom.
     std::erase_if(cells_, [level = space_->getTileLevel()](const auto& entry) { return entry.second.level != level; });
     const LabelView view = currentView();
+    if (placed_ && !view.samePlacementAs(placement_.view) && !allCellsIn() &&
+        Scheduler::current().now() - zoomEndedAt_ < kZoomWaitMs / 1000) {
+        // After a zoom the old labels stay, stretched, until the new level's are all in: no fade out and back.
+        due_ = Scheduler::current().callLater(kFadeStepMs, [this] { place(); });
+        return;
+    }
     const std::vector<TileInView> tiles = cellsInView(space_->getTileLevel());
     placement_ = placer_.place(tiles, view, placed_ ? &placement_ : nullptr);
     placed_ = true;

@@ -25,10 +25,13 @@ struct TileLabels;
 // origin is the view's centre) and is moved and scaled with the tiles during pans and zooms: a pan
 // frame lays out nothing and places nothing. Placement runs at the scheduler's next turn after the
 // cells change (a cell's labels arrived, a cell left) and after a zoom came to rest, once however
-// many changes came in between; fades then run on a timer of kFadeStepMs until they end.
+// many changes came in between; fades then run on a timer of kFadeStepMs until they end. After a
+// zoom the first placement waits until every cell of the new level has its candidates (at most
+// kZoomWaitMs, for cells whose tile fails), so kept labels go on from where they were.
 class VectorLabels {
 public:
     static constexpr double kFadeStepMs = 50;
+    static constexpr double kZoomWaitMs = 1000;  // at most, for the new level's labels after a zoom
 
     VectorLabels();
     ~VectorLabels();
@@ -69,6 +72,7 @@ private:
     };
 
     LabelView currentView() const;
+    bool allCellsIn() const;
     std::vector<TileInView> cellsInView(std::int32_t level) const;
     void showPlacement();
     void onFadeStep();
@@ -80,6 +84,7 @@ private:
     Placement placement_;
     bool placed_ = false;
     bool zooming_ = false;
+    double zoomEndedAt_ = 0;       // seconds, the scheduler's clock
     std::shared_ptr<Timer> due_;   // the placement asked for
     std::shared_ptr<Timer> fade_;  // running while labels fade
     std::uint64_t placements_ = 0;
