@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppFolders.hpp"
+#include "BaseMap.hpp"
 #include "lorvane/Lorvane.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/views/AppWindow.hpp"
@@ -54,13 +55,6 @@ inline bool sameImage(const std::shared_ptr<vqmap::BitmapData>& shown, const vqm
         for (int x = 0; x < shown->getWidth(); ++x)
             if (shown->getPixel32(x, y) != (*image)->getPixel32(x, y)) return false;
     return true;
-}
-
-// The map under the screen: the raster tiles or the embedded vector pack with the installed style.
-enum class BaseMap { Raster, Vector };
-
-inline std::string baseMapName(const ::testing::TestParamInfo<BaseMap>& info) {
-    return info.param == BaseMap::Raster ? "Raster" : "Vector";
 }
 
 class ScreenFixture : public vqmap::test::VirtualTimeFixture {
