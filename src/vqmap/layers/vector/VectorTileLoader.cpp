@@ -9,6 +9,7 @@
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
+#include "vqmap/vectortiles/VectorTile.hpp"
 
 namespace vqmap {
 
@@ -109,7 +110,15 @@ void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const Vecto
     job_ = WorkerPool::shared().submit<Drawn>(std::move(work), [this](Drawn&& drawn) { onDrawn(std::move(drawn)); });
 }
 
-void VectorTileLoader::onFetchError(const LoadError& error) { onError.dispatch(error); }
+void VectorTileLoader::onFetchError(const LoadError& error) {
+    // Writers leave empty tiles out of a pack: such a cell shows the style's background alone.
+    static const auto empty = std::make_shared<const VectorTile>();
+    if (error.absent) {
+        draw(nullptr, empty);
+        return;
+    }
+    onError.dispatch(error);
+}
 
 void VectorTileLoader::onDrawn(Drawn&& drawn) {
     job_.reset();

@@ -61,7 +61,8 @@ struct VectorTileDrawing {
 // decodes and draws them on the worker pool; the bitmap comes back on the UI thread, the decoded
 // tile into the drawing's cache. A tile found there is drawn without a fetch or a decode. close()
 // abandons the fetch and cancels the job, so a cell that left the view costs nothing more. A tile
-// that does not decode fails with "not a vector tile: <reason>".
+// that does not decode fails with "not a vector tile: <reason>"; one the source does not have
+// (LoadError::absent: no file, no row) is drawn empty, the style's background alone.
 class VectorTileLoader : public TileLoader {
 public:
     explicit VectorTileLoader(std::shared_ptr<const VectorTileDrawing> drawing);
