@@ -1,5 +1,6 @@
 // Redrawing a drawing layer with 100 000 segments in view (1024 x 768 pixels, one two-node line
-// each, 1-pixel pen) against raw QPainter drawing the same lines with the same pen (width 1,
+// each, 1-pixel pen; the redraw's job run inline by the virtual scheduler's next turn, so the time
+// is the whole drawing) against raw QPainter drawing the same lines with the same pen (width 1,
 // round caps and joins, antialiased) into an image of the same size cleared the same way, map
 // units turned into pixels on the way: once with a path per line, once with one path for all
 // (the layer's renderer puts lines of one style into one path). Best of kRuns, turns taken; the
@@ -84,6 +85,11 @@ struct Scene {
         layer->addProvider(segments);
     }
     ~Scene() { vqmap::Scheduler::setCurrent(nullptr); }
+    // The redraw and its image delivered.
+    void redraw() {
+        layer->redraw();
+        scheduler.advance(1);
+    }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 };
@@ -148,7 +154,7 @@ double seconds(F&& run) {
 
 void BM_DrawingLayerRedraw(benchmark::State& state) {
     Scene& s = scene();
-    for (auto _ : state) s.layer->redraw();
+    for (auto _ : state) s.redraw();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kSegments));
 }
 BENCHMARK(BM_DrawingLayerRedraw)->Unit(benchmark::kMillisecond);
@@ -170,7 +176,7 @@ void printRedrawTable() {
     const double scale = s.space->getCurrentPixelScale();
     double mine = 1e30, theirs = 1e30, theirsOne = 1e30;
     for (int run = 0; run < kRuns; ++run) {
-        mine = std::min(mine, seconds([&] { s.layer->redraw(); }));
+        mine = std::min(mine, seconds([&] { s.redraw(); }));
         theirs = std::min(theirs, seconds([&] { drawRaw(perLine, *s.segments->getBuffer(), scale, false); }));
         theirsOne = std::min(theirsOne, seconds([&] { drawRaw(onePath, *s.segments->getBuffer(), scale, true); }));
     }

@@ -16,15 +16,24 @@
 // scenario: wall time of the frame (p50 / p95 / max, ms), the process's CPU time in it (p50 /
 // p95: Qt spreads big fills over its thread pool, so on a busy machine wall time also waits for
 // other processes), paint time and the share of the window repainted, frames over 16 ms, and
-// allocations per frame (every malloc-family call of the process; mean and max).
+// allocations per frame (every malloc-family call of the process; p50, mean and max).
 //
-// --tiles DIR takes another tile folder; --frames N scales the drags (default 600).
+// Heavier loads: the drag at a fractional level (15.6, tiles scaled x1.52) beside the same drag at
+// 15; the 20 zooms over 4 and 8 tile layers of the same folder; a drawing layer of 10 000 and
+// 100 000 filled polygons zoomed out three levels until all are in view, its redraw timed from the
+// refresh to the new image (wall time; the drawing runs on the worker pool) beside raw QPainter
+// drawing the same polygons with the same pen and brush into an image of the same size.
+//
+// --tiles DIR takes another tile folder; --frames N scales the drags (default 600); --only NAME
+// runs the scenarios whose name starts with NAME; --help.
 #include <malloc.h>
 #include <time.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
@@ -37,11 +46,19 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/core/Coord.hpp"
+#include "vqmap/datas/Attributes.hpp"
+#include "vqmap/datas/DataProvider.hpp"
+#include "vqmap/drawing/VQB.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/maps/Map.hpp"
@@ -53,6 +70,8 @@
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
+#include "vqmap/utils/InitObject.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 // ---- allocation counting: every malloc-family call of the process ----
@@ -144,6 +163,8 @@ struct Figures {
     std::vector<double> painted;  // share of the window those frames repainted
     std::vector<double> allocs;
     double loadMs = 0;  // reading and decoding between frames
+    double redrawMs = -1;  // drawing layers: the last refresh to its new image (wall), if any
+    double rawMs = -1;     // raw QPainter drawing the same polygons
 };
 
 double percentile(std::vector<double> values, double p) {
@@ -162,22 +183,107 @@ double mean(const std::vector<double>& values) {
 void print(const char* name, const Figures& f) {
     const auto slow = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kSlowMs; });
     std::printf(
-        "%-16s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
-        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame mean %6.1f max %5.0f | loads %6.1f"
-        " ms\n",
+        "%-18s %5zu frames | frame p50 %5.2f p95 %5.2f max %5.2f ms | cpu p50 %5.2f p95 %5.2f ms | paint p50 %5.2f"
+        " p95 %5.2f max %5.2f ms, %3.0f%% of the window | >16ms %3td | allocs/frame p50 %4.0f mean %6.1f max %5.0f |"
+        " loads %6.1f ms\n",
         name, f.frameMs.size(), percentile(f.frameMs, 0.5), percentile(f.frameMs, 0.95), percentile(f.frameMs, 1),
         percentile(f.cpuMs, 0.5), percentile(f.cpuMs, 0.95), percentile(f.paintMs, 0.5), percentile(f.paintMs, 0.95),
-        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, mean(f.allocs), percentile(f.allocs, 1), f.loadMs);
+        percentile(f.paintMs, 1), 100 * mean(f.painted), slow, percentile(f.allocs, 0.5), mean(f.allocs),
+        percentile(f.allocs, 1), f.loadMs);
+    if (f.redrawMs >= 0) {
+        std::printf("%-18s redraw: new image %.1f ms after the refresh, raw QPainter %.1f ms, ratio %.2fx\n", name,
+                    f.redrawMs, f.rawMs, f.rawMs > 0 ? f.redrawMs / f.rawMs : 0.0);
+    }
     std::fflush(stdout);
 }
+
+constexpr double kFillAlpha = 0.6;
+constexpr std::uint32_t kPolygonColour = 0x206EC7;
+
+// count hexagons of 3 to 12 pixels at the level the box fits, spread over the box (map units).
+class Polygons : public DataProvider {
+public:
+    Polygons(std::size_t count, const Extent& box, double unitsPerPixel)
+        : count_(count), box_(box), unitsPerPixel_(unitsPerPixel) {}
+
+    std::shared_ptr<VQB> getVqb() override {
+        auto vqb = VQB::create(VQBType::POLYGON);
+        std::mt19937_64 random(11);
+        std::uniform_real_distribution<double> x(box_.minX, box_.maxX), y(box_.minY, box_.maxY), r(1.5, 6);
+        for (std::size_t i = 0; i < count_; ++i) {
+            const double cx = x(random), cy = y(random), radius = r(random) * unitsPerPixel_;
+            for (int k = 0; k <= 6; ++k) {  // closed: the first node again
+                const double a = (k % 6) * std::numbers::pi / 3;
+                vqb->addNewNode(cx + radius * std::cos(a), cy + radius * std::sin(a));
+            }
+            vqb->endPolyline();
+            vqb->endPolygon();
+            vqb->endGeometry();
+        }
+        return vqb;
+    }
+    std::vector<std::string> getFieldNames() const override { return {}; }
+    Extent getExtent() const override { return box_; }
+    std::shared_ptr<Attributes> getAttributeAt(std::int32_t) const override { return std::make_shared<Attributes>(); }
+
+private:
+    std::size_t count_;
+    Extent box_;
+    double unitsPerPixel_;
+};
+
+// Raw QPainter: the buffer's rings as polygons with the layer's pen (width 1, round) and brush,
+// map units turned into pixels on the way, into a cleared image of the window's size. Best of 3, ms.
+double rawPolygonsMs(const VQB& vqb, const Space& space) {
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const double scale = space.getCurrentPixelScale(), cx = space.getCenterX(), cy = space.getCenterY();
+    std::vector<QPointF> points;
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = Clock::now();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor::fromRgb(kPolygonColour));
+        pen.setWidthF(1);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        QColor fill = QColor::fromRgb(kPolygonColour);
+        fill.setAlpha(static_cast<int>(std::lround(kFillAlpha * 255)));
+        painter.setBrush(fill);
+        const auto& xs = vqb.srcXs.vector;
+        const auto& ys = vqb.srcYs.vector;
+        for (std::size_t ring = 0; ring < vqb.lines.vector.size(); ++ring) {
+            const auto begin = ring == 0 ? 0 : static_cast<std::size_t>(vqb.lines.vector[ring - 1]);
+            const auto end = static_cast<std::size_t>(vqb.lines.vector[ring]);
+            points.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                points.emplace_back((xs[i] - cx) * scale + kWidth / 2.0, (cy - ys[i]) * scale + kHeight / 2.0);
+            }
+            painter.drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
+        }
+        painter.end();
+        best = std::min(best, msSince(start));
+    }
+    return best;
+}
+
+// What a session holds beyond the base map.
+struct Load {
+    double level = 16;
+    int tileLayers = 1;         // the base map and copies of it over the same folder
+    std::size_t polygons = 0;   // a drawing layer of this many, fitting the view three levels out
+};
 
 // The app's map screen: the city's levels over the tile folder, navigation, centred at level 16.
 // Without a tile folder, the window alone: an empty stage with one full-screen bitmap.
 class Session {
 public:
-    explicit Session(const std::filesystem::path* tiles) {
+    explicit Session(const std::filesystem::path* tiles, const Load& load = {}) {
         Throttler::reset();
         Scheduler::setCurrent(&scheduler_);
+        scheduler_.setRunsJobsInline(false);  // drawing jobs on the worker pool, as in the app
         GlobalParams::zoomOffset = 0.2;
         GlobalParams::tileSmoothing = true;
         widget_ = std::make_unique<TimedStageWidget>();
@@ -196,12 +302,29 @@ public:
                                               web.minY, web.maxX, web.maxY, web.maxResolution));
         map_->setScreen(kWidth, kHeight);
         layer_ = map_->addLayer(OpenStreetLocalLayer::overFolder("OSML", *tiles));
+        layers_.push_back(layer_);
+        for (int i = 1; i < load.tileLayers; ++i) {
+            layers_.push_back(map_->addLayer(OpenStreetLocalLayer::overFolder("OSML" + std::to_string(i), *tiles)));
+        }
         stage.addChild(map_);
         navigation_ = std::make_shared<MapNavigation>();
         map_->addControl(navigation_);
         Coord centre{(121.436 + 121.645) / 2, (24.973 + 25.104) / 2};
         ProjHx::transformCoord(ProjHx::WGS84, map_->getSrsCode(), centre);
-        map_->setCenter(centre.x, centre.y, 16);
+        if (load.polygons > 0) {
+            map_->setCenter(centre.x, centre.y, load.level - 3);
+            const Space& space = map_->getSpace();
+            const Extent view = space.getViewport();
+            const double inset = 0.05;
+            const Extent box{view.minX + inset * (view.maxX - view.minX), view.minY + inset * (view.maxY - view.minY),
+                             view.maxX - inset * (view.maxX - view.minX), view.maxY - inset * (view.maxY - view.minY)};
+            OptionRecord options{{"lineColor", static_cast<int>(kPolygonColour)}, {"lineWidth", 1},
+                                 {"fillColor", static_cast<int>(kPolygonColour)}, {"fillAlpha", kFillAlpha}};
+            drawing_ = map_->addLayer(std::make_shared<DrawingLayer>("polygons", &options));
+            drawing_->addProvider(
+                std::make_shared<Polygons>(load.polygons, box, space.getCurrentPixelResolution()));
+        }
+        map_->setCenter(centre.x, centre.y, load.level);
         settle();
     }
     ~Session() {
@@ -233,20 +356,32 @@ public:
             figures.paintMs.push_back(widget_->paintMs);
             figures.painted.push_back(widget_->paintedShare);
         }
+        if (onFrameDone) onFrameDone();
         const auto loads = Clock::now();
         QCoreApplication::processEvents();
         figures.loadMs += msSince(loads);
     }
 
+    // Called after each frame's work, before the events between frames (not measured).
+    std::function<void()> onFrameDone;
+
     // Frames until the view is at rest and its tiles are in (bounded), not measured.
     void settle() {
         Figures ignored;
-        for (int i = 0; i < 2000 && map_ &&
-                        !(map_->isAtRest() && layer_->isSettled() && Throttler::getInstance().getLength() == 0);
+        for (int i = 0; i < 5000 && map_ && !(map_->isAtRest() && settled() && Throttler::getInstance().getLength() == 0);
              ++i)
             frame(ignored, {});
         for (int i = 0; i < 30; ++i) frame(ignored, {});
     }
+    bool settled() const {
+        for (const auto& layer : layers_) {
+            if (!layer->isSettled()) return false;
+        }
+        return !drawing_ || drawing_->isSettled();
+    }
+    const std::shared_ptr<DrawingLayer>& drawing() const { return drawing_; }
+    bool atRest() const { return map_ && map_->isAtRest(); }
+    const Space& space() const { return map_->getSpace(); }
 
     // To the city's north-east, a few screens away, at level 16 (not measured).
     void jump() {
@@ -265,6 +400,8 @@ private:
     std::unique_ptr<TimedStageWidget> widget_;
     std::shared_ptr<Map> map_;
     std::shared_ptr<TileLayer> layer_;
+    std::vector<std::shared_ptr<TileLayer>> layers_;
+    std::shared_ptr<DrawingLayer> drawing_;
     std::shared_ptr<MapNavigation> navigation_;
     std::shared_ptr<Bitmap> sheet_;
 };
@@ -273,6 +410,11 @@ void postMouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButtons 
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QCoreApplication::postEvent(&widget,
                                 new QMouseEvent(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier));
+}
+
+void postWheel(QWidget& widget, QPointF at, int steps) {
+    QCoreApplication::postEvent(&widget, new QWheelEvent(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps),
+                                                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
 }
 
 // A drag along a slow figure of eight around the centre, about 8 pixels a frame.
@@ -322,12 +464,44 @@ Figures zooms(Session& session) {
     const int steps[20] = {-1, -1, -1, -1, 1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, 1, -1, -1, 1, 1};
     for (int k = 0; k < 20; ++k) {
         const QPointF at(540 + 160 * std::cos(k * 1.3), 960 + 240 * std::sin(k * 1.7));
-        session.frame(figures, [&](QWidget& w) {
-            QCoreApplication::postEvent(&w, new QWheelEvent(at, w.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps[k]),
-                                                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
-        });
+        session.frame(figures, [&](QWidget& w) { postWheel(w, at, steps[k]); });
         for (int i = 0; i < 71; ++i) session.frame(figures, {});
     }
+    return figures;
+}
+
+// Three wheel zooms out at the centre, 1.2 s apart, then frames until the drawing layer's last
+// redraw has arrived and faded in. The last redraw is timed in wall time, from the frame that
+// asked for it to its arrival, beside raw QPainter drawing the same polygons.
+Figures drawingZoomOut(Session& session) {
+    Figures figures;
+    const DrawingLayer& layer = *session.drawing();
+    // Each redraw from the frame that asked for it to its image's arrival, seen within a fraction
+    // of a ms: the frames go at the display's pace, the events handled as they come between them.
+    bool drawing = false;
+    Clock::time_point asked;
+    const auto watch = [&] {
+        if (layer.isDrawing() && !drawing) asked = Clock::now();
+        if (!layer.isDrawing() && drawing) figures.redrawMs = msSince(asked);
+        drawing = layer.isDrawing();
+    };
+    session.onFrameDone = watch;
+    const auto paced = [&](const std::function<void(QWidget&)>& input) {
+        const auto start = Clock::now();
+        session.frame(figures, input);
+        while (msSince(start) < kFrameMs) {
+            QCoreApplication::processEvents();
+            watch();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        paced([&](QWidget& w) { postWheel(w, QPointF(540, 960), -1); });
+        for (int i = 0; i < 71; ++i) paced({});
+    }
+    for (int i = 0; i < 600 && !(session.atRest() && layer.isSettled()); ++i) paced({});
+    session.onFrameDone = nullptr;
+    figures.rawMs = rawPolygonsMs(*layer.getProviders()[0]->getBuffer(), session.space());
     return figures;
 }
 
@@ -340,12 +514,38 @@ Figures fades(Session& session) {
     return figures;
 }
 
+void usage() {
+    std::printf(
+        "bench_frame [--tiles DIR] [--frames N] [--only NAME]\n"
+        "Times whole frames of the app's map at %d x %d over a tile folder (default: the baked Taipei tiles).\n"
+        "  --tiles DIR   another z/x/y tile folder with level 16\n"
+        "  --frames N    frames of each drag (default 600)\n"
+        "  --only NAME   only the scenarios whose name starts with NAME (e.g. \"pan\", \"polygons\")\n"
+        "Per scenario: frame, CPU and paint time (p50 / p95 / max, ms), frames over 16 ms, allocations per frame;\n"
+        "for drawing layers also the time from the refresh to the new image beside raw QPainter.\n",
+        kWidth, kHeight);
+}
+
 int run(int argc, char** argv) {
     std::filesystem::path tiles = VQMAP_DEFAULT_TILES_DIR;
     int frames = 600;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--tiles") == 0) tiles = argv[i + 1];
-        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            usage();
+            return 0;
+        } else if (std::strcmp(argv[i], "--tiles") == 0 && value) {
+            tiles = argv[++i];
+        } else if (std::strcmp(argv[i], "--frames") == 0 && value) {
+            frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--only") == 0 && value) {
+            only = argv[++i];
+        } else {
+            std::fprintf(stderr, "bench_frame: unknown argument %s\n", argv[i]);
+            usage();
+            return 2;
+        }
     }
     if (!std::filesystem::is_directory(tiles / "16")) {
         std::fprintf(stderr, "no tile folder at %s (build the target vqmap-default-tiles, or pass --tiles)\n",
@@ -353,27 +553,23 @@ int run(int argc, char** argv) {
         return 1;
     }
     std::printf("frames of a %d x %d map over %s\n", kWidth, kHeight, tiles.c_str());
-    {
-        Session session(&tiles);
-        print("pan fractional", drag(session, frames, false));
-    }
-    {
-        Session session(&tiles);
-        print("pan whole-pixel", drag(session, frames, true));
-    }
-    {
-        Session session(&tiles);
-        print("fling", flings(session));
-    }
-    {
-        Session session(&tiles);
-        print("20 zooms", zooms(session));
-    }
-    {
-        Session session(&tiles);
-        print("tiles fading in", fades(session));
-    }
-    {
+    const auto scenario = [&](const char* name, const Load& load, const std::function<Figures(Session&)>& body) {
+        if (!only.empty() && std::string_view(name).substr(0, only.size()) != only) return;
+        Session session(&tiles, load);
+        print(name, body(session));
+    };
+    scenario("pan fractional", {}, [&](Session& s) { return drag(s, frames, false); });
+    scenario("pan whole-pixel", {}, [&](Session& s) { return drag(s, frames, true); });
+    scenario("pan at 15", {15}, [&](Session& s) { return drag(s, frames, true); });
+    scenario("pan at 15.6", {15.6}, [&](Session& s) { return drag(s, frames, true); });
+    scenario("fling", {}, flings);
+    scenario("20 zooms", {}, zooms);
+    scenario("20 zooms 4 layers", {16, 4}, zooms);
+    scenario("20 zooms 8 layers", {16, 8}, zooms);
+    scenario("tiles fading in", {}, fades);
+    scenario("polygons 10000", {16, 1, 10000}, drawingZoomOut);
+    scenario("polygons 100000", {16, 1, 100000}, drawingZoomOut);
+    if (only.empty() || std::string_view("window alone").substr(0, only.size()) == only) {
         Session session(nullptr);
         print("window alone", drag(session, frames, true));
     }

@@ -7,13 +7,15 @@
 
 namespace vqmap {
 class DisplayNode;
+class TextField;
 }  // namespace vqmap
 
 namespace vqmap_bake {
 
 // A label of one or more centred, left- or right-aligned text lines over a soft white halo,
 // built once and drawn into every tile it touches. The halo is rendered into a bitmap first so
-// that its overlapping strokes do not add up their opacity.
+// that its overlapping strokes do not add up their opacity. Each line is laid out once, at
+// construction: the same text field is measured, drawn whitened into the halo and then shown.
 class LabelNode {
 public:
     enum class Align { Left, Centre, Right };
@@ -28,11 +30,12 @@ public:
     // The text block, without halo.
     double getWidth() const { return width_; }
     double getHeight() const { return height_; }
-    // A node with the text block's top-left corner at (x, y), in whole pixels.
-    std::shared_ptr<vqmap::DisplayNode> build(double x, double y, Align align) const;
+    // A node with the text block's top-left corner at (x, y), in whole pixels. Once only: the
+    // label's text fields move into the node.
+    std::shared_ptr<vqmap::DisplayNode> build(double x, double y, Align align) &&;
 
 private:
-    std::vector<Line> lines_;
+    std::vector<std::shared_ptr<vqmap::TextField>> fields_;
     std::vector<double> lineWidths_;
     std::vector<double> lineHeights_;
     double haloRadius_;

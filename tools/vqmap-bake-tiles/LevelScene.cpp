@@ -288,10 +288,10 @@ void LevelScene::addPlaces(const std::vector<GeoFeature>& places, LabelPlacer& p
         if (!zh.empty()) lines.push_back({zh, s.size, TileStyle::kText});
         if (!name.empty() && name != zh) lines.push_back({name, s.size * TileStyle::kRomanScale, TileStyle::kText});
         if (lines.empty()) continue;
-        const LabelNode label(std::move(lines), TileStyle::kHaloRadius, TileStyle::kHaloAlpha);
+        LabelNode label(std::move(lines), TileStyle::kHaloRadius, TileStyle::kHaloAlpha);
         const auto at = placer.placeBesideDot(s.dot, s.radius, label.getWidth(), label.getHeight());
         if (!at || !touches(at->box, area_)) continue;
-        items_.push_back(Item{root_->addChild(label.build(at->box.x, at->box.y, at->align)).get(),
+        items_.push_back(Item{root_->addChild(std::move(label).build(at->box.x, at->box.y, at->align)).get(),
                               grow(at->box, TileStyle::kHaloRadius + 1)});
     }
 }
@@ -304,11 +304,11 @@ void LevelScene::addDivisionNames(const std::vector<GeoFeature>& admin, LabelPla
         for (const auto& part : f.parts) rings.push_back(toPixels(part));
         const auto inner = innerPoint(rings, area_);
         if (!inner) continue;
-        const LabelNode label({{spaced(zh), style_.divisionSize, TileStyle::kDivisionText}}, TileStyle::kHaloRadius,
-                              TileStyle::kHaloAlpha);
+        LabelNode label({{spaced(zh), style_.divisionSize, TileStyle::kDivisionText}}, TileStyle::kHaloRadius,
+                        TileStyle::kHaloAlpha);
         const auto at = placer.placeCentred(*inner, label.getWidth(), label.getHeight());
         if (!at) continue;
-        items_.push_back(Item{root_->addChild(label.build(at->box.x, at->box.y, at->align)).get(),
+        items_.push_back(Item{root_->addChild(std::move(label).build(at->box.x, at->box.y, at->align)).get(),
                               grow(at->box, TileStyle::kHaloRadius + 1)});
     }
 }

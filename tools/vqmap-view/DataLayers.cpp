@@ -1,5 +1,7 @@
 #include "DataLayers.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -8,16 +10,22 @@
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/GeoJsonProvider.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/KmlProvider.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
 #include "vqmap/datas/parsers/DataFileError.hpp"
 #include "vqmap/datas/parsers/GmlReader.hpp"
 #include "vqmap/datas/parsers/KmlReader.hpp"
+#include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/geometries/MultiPoint.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/renderers/KmlRenderer.hpp"
 #include "vqmap/utils/AddressRedaction.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
@@ -26,11 +34,53 @@ namespace vqmap_view {
 
 namespace {
 
+// A 13-pixel disc with a white rim: the pin of a clustered point.
+std::shared_ptr<vqmap::Style> pinStyle() {
+    auto icon = std::make_shared<vqmap::BitmapData>(13, 13, true, 0);
+    for (int y = 0; y < 13; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            const double d = std::hypot(x - 6, y - 6);
+            if (d <= 6.5) icon->setPixel32(x, y, d > 4.5 ? 0xFFFFFFFF : 0xFFD03030);
+        }
+    }
+    return std::make_shared<vqmap::Style>(std::make_shared<vqmap::Symbol>(icon, true));
+}
+
+// The provider's points become the facade's pins when it holds points only (each member of a
+// multipoint a pin of its own, with the feature's attributes).
+bool addPins(vqmap::HxMap& hx, const vqmap::DataProvider& provider) {
+    using vqmap::GeometryType;
+    const auto features = provider.getFeatures();
+    const auto points = [](const std::shared_ptr<vqmap::Feature>& f) {
+        const auto& g = f->getGeometry();
+        return g && (g->getType() == GeometryType::GEOPOINT || g->getType() == GeometryType::MULTIPOINT);
+    };
+    if (features.empty() || !std::all_of(features.begin(), features.end(), points)) return false;
+    static const auto style = pinStyle();
+    const auto pin = [&hx](std::shared_ptr<vqmap::Geometry> point,
+                           const std::shared_ptr<vqmap::Attributes>& attributes) {
+        auto feature = std::make_shared<vqmap::Feature>(std::move(point), attributes);
+        feature->setStyle(style);
+        hx.getRemarkLayer().addFeature(feature);
+    };
+    for (const auto& feature : features) {
+        const auto& geometry = feature->getGeometry();
+        if (geometry->getType() == GeometryType::GEOPOINT) {
+            pin(geometry, feature->getAttributes());
+            continue;
+        }
+        const auto& members = static_cast<const vqmap::MultiPoint&>(*geometry);
+        for (std::size_t i = 0; i < members.getCount(); ++i)
+            if (auto point = members.getPoint(i)) pin(std::move(point), feature->getAttributes());
+    }
+    return true;
+}
+
 // A drawing layer over the providers, each opened in the map's system first so that a source
 // that cannot be read is told now, not found empty later.
 template <typename Provider>
 bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std::shared_ptr<Provider>>& providers,
-                std::string& error) {
+                double clusterRadius, std::string& error) {
     auto layer = std::make_shared<vqmap::DrawingLayer>(file);
     // Placemarks in their document's own styles.
     if constexpr (std::is_same_v<Provider, vqmap::KmlProvider>) layer->setRenderer(std::make_shared<vqmap::KmlRenderer>());
@@ -41,6 +91,7 @@ bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std
                                                                  : file + ": " + provider->getError();
             return false;
         }
+        if (clusterRadius > 0 && addPins(hx, *provider)) continue;
         layer->addProvider(provider);
     }
     if (!hx.addLayer(layer)) {
@@ -73,22 +124,23 @@ bool allThere(const DataFiles& files, std::string& error) {
 
 bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error) {
     if (!allThere(files, error)) return false;
+    if (files.clusterRadius > 0) hx.addRemarkCluster(files.clusterRadius);
     for (const std::string& file : files.shapefiles) {
         auto provider = std::make_shared<vqmap::ShpProvider>(file);
         if (provider->getPrjCode()) provider = std::make_shared<vqmap::ShpProvider>(file, provider->getPrjCode());
-        if (!addDrawing(hx, file, std::vector{provider}, error)) return false;
+        if (!addDrawing(hx, file, std::vector{provider}, files.clusterRadius, error)) return false;
     }
     for (const std::string& file : files.kml) {
         const vqmap::KmlResult result = vqmap::KmlReader::readFile(file);
         if (!readable(result, file, error)) return false;
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::KmlProvider>(result, result.srsCode);
-        if (!addDrawing(hx, file, providers, error)) return false;
+        if (!addDrawing(hx, file, providers, files.clusterRadius, error)) return false;
     }
     for (const std::string& file : files.gml) {
         const vqmap::GmlResult result = vqmap::GmlReader::readFile(file);
         if (!readable(result, file, error)) return false;
         const auto providers = vqmap::BufferProvider::fromResult<vqmap::GmlProvider>(result, result.srsCode);
-        if (!addDrawing(hx, file, providers, error)) return false;
+        if (!addDrawing(hx, file, providers, files.clusterRadius, error)) return false;
     }
     for (const std::string& file : files.geojson) {
         std::string why;
@@ -97,7 +149,7 @@ bool addDataLayers(vqmap::HxMap& hx, const DataFiles& files, std::string& error)
             error = file + ": " + why;
             return false;
         }
-        if (!addDrawing(hx, file, providers, error)) return false;
+        if (!addDrawing(hx, file, providers, files.clusterRadius, error)) return false;
     }
     // Ids are printed and announced: made from the address with its keys hidden.
     for (std::size_t i = 0; i + 1 < files.wms.size(); i += 2) {

@@ -21,6 +21,9 @@ struct DataFiles {
     std::vector<std::string> wms;      // URL, LAYERS, URL, LAYERS, ...
     std::vector<std::string> wfs;      // URL, TYPE, URL, TYPE, ...
     std::vector<std::string> geojson;  // drawn after the GML documents
+    // Above 0: the files' point features become the facade's pins, clustered within this many
+    // pixels, instead of being drawn (a source with other geometries is drawn as before).
+    double clusterRadius = 0;
 };
 
 // Adds a layer for every file and server to the facade's map; false with the first file that

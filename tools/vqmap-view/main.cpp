@@ -30,6 +30,7 @@
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
+#include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
@@ -81,7 +82,7 @@ vqmap::ArgParser makeParser() {
     parser.setForms(
         {"--tiles DIR|FILE.mbtiles [--center LON,LAT] [--level L] [--size WxH] [--dpr R]\n"
          "       [--screenshot FILE] [--no-controls] [--shp FILE]... [--kml FILE]... [--gml FILE]...\n"
-         "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]...",
+         "       [--wms URL LAYERS]... [--wfs URL TYPE]... [--geojson FILE]... [--cluster R]",
          "--vector-tiles FILE|DIR|URL --style FILE [the options above but --tiles]",
          "--measure-line \"LON LAT, LON LAT, ...\"", "--measure-area \"LON LAT, LON LAT, ...\" [--exact]"});
     parser.addOption("tiles", "DIR|FILE", "the tile folder or MBTiles file");
@@ -95,6 +96,7 @@ vqmap::ArgParser makeParser() {
     parser.addFlag("no-controls", "the map alone: no zoom buttons, scale bar, keys or double-click zoom");
     parser.addRepeatedOption("shp", "FILE", "a Shapefile over the tiles (repeatable)");
     parser.addRepeatedOption("kml", "FILE", "a KML document over the tiles (repeatable)");
+    parser.addOption("cluster", "R", "show the points of the data files as pins clustered within R pixels (1 to 500)");
     parser.addRepeatedOption("gml", "FILE", "a GML document over the tiles (repeatable)");
     parser.addRepeatedOption("geojson", "FILE", "a GeoJSON file over the tiles (repeatable)");
     parser.addRepeatedOption("wms", "URL LAYERS", "a WMS server's layers over the tiles (repeatable)", 2);
@@ -181,6 +183,14 @@ bool readValues(const vqmap::ArgParser& parser, Options& options, std::string& p
     options.data = vqmap_view::DataFiles{parser.values("shp"), parser.values("kml"), parser.values("gml"),
                                          parser.values("wms"), parser.values("wfs"), {}};
     options.data.geojson = parser.values("geojson");
+    if (const auto cluster = parser.value("cluster")) {
+        const auto number = readNumber(*cluster);
+        if (!number || !(*number >= 1) || *number > 500) {
+            problem = "--cluster wants a radius in pixels from 1 to 500, not " + vqmap::quoteForMessage(*cluster);
+            return false;
+        }
+        options.data.clusterRadius = *number;
+    }
     for (const char* name : {"measure-line", "measure-area"}) {
         const auto points = parser.value(name);
         if (!points) continue;
@@ -278,17 +288,21 @@ private:
 
 // Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
 // map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
-// done: it stays blank), no vector tile layer's labels are still due or fading and no WFS layer is still waiting for
-// its features.
+// done: it stays blank), no vector tile layer's labels are still due or fading, no WFS layer is
+// still waiting for its features and no drawing layer (Shapefile, KML, WFS) is still drawing or
+// fading in its picture.
 bool layersSettled(const vqmap::HxMap& hx) {
-    const auto layers = hx.getRasterLayers().getLayers();
-    return std::none_of(layers.begin(), layers.end(), [](const std::shared_ptr<vqmap::Layer>& layer) {
+    const auto settled = [](const std::shared_ptr<vqmap::Layer>& layer) {
         const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
         const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
+        const auto* drawing = dynamic_cast<const vqmap::DrawingLayer*>(layer.get());
         const auto* vector = dynamic_cast<const vqmap::VectorMapLayer*>(layer.get());
-        return (tiles && !tiles->isSettled()) || (wfs && wfs->isLoading()) ||
-               (vector && !vector->getLabels().isSettled());
-    });
+        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled()) &&
+               !(vector && !vector->getLabels().isSettled());
+    };
+    const auto raster = hx.getRasterLayers().getLayers();
+    const auto vector = hx.getVectorLayers().getLayers();
+    return std::all_of(raster.begin(), raster.end(), settled) && std::all_of(vector.begin(), vector.end(), settled);
 }
 
 // Once the first layout pass has applied the centre, nothing is moving and the layers settled.

@@ -87,7 +87,8 @@ public:
 
     const std::optional<std::string>& getSrcProj() const { return srcProj_; }
     const std::string& getDstProj() const { return dstProj_; }
-    // Null while closed.
+    // Null while closed. Nothing changes the buffer once open has converted it: a drawing job may
+    // share it read-only on another thread (DrawingSnapshot), and close only drops this reference.
     const std::shared_ptr<VQB>& getBuffer() const { return vqb_; }
     const QuadTree* getIndexes() const { return indexes_.get(); }
     // Why the last open failed; empty after one that succeeded.

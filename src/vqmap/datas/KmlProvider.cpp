@@ -11,8 +11,9 @@ KmlProvider::KmlProvider(std::shared_ptr<const VQB> kmlVqb, std::vector<std::sha
                          const std::string& srcCode)
     : BufferProvider(std::move(kmlVqb), std::move(kmlDatas), srcCode) {}
 
-std::vector<std::shared_ptr<KmlProvider>> KmlProvider::create(std::string_view kmlText, std::string* error) {
-    const KmlResult result = KmlReader::read(kmlText);
+std::vector<std::shared_ptr<KmlProvider>> KmlProvider::create(std::string_view kmlText, std::string* error,
+                                                              const KmlReadRules& rules) {
+    const KmlResult result = KmlReader::read(kmlText, rules);
     if (!result.ok()) {
         if (error) *error = result.error->message;
         return {};
@@ -33,8 +34,9 @@ std::vector<std::shared_ptr<KmlProvider>> KmlProvider::create(std::string_view k
     return providers;
 }
 
-std::vector<std::shared_ptr<Feature>> KmlProvider::getFeatures(std::string_view kmlText, std::string_view dstCode) {
-    return featuresOf(create(kmlText), dstCode);
+std::vector<std::shared_ptr<Feature>> KmlProvider::getFeatures(std::string_view kmlText, std::string_view dstCode,
+                                                               const KmlReadRules& rules) {
+    return featuresOf(create(kmlText, nullptr, rules), dstCode);
 }
 
 }  // namespace vqmap

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vqmap/datas/BufferProvider.hpp"
+#include "vqmap/datas/parsers/KmlReader.hpp"
 
 namespace vqmap {
 
@@ -23,12 +24,14 @@ public:
 
     // One provider per non-empty kind, polygons, then lines, then points (0 to 3). A text that is
     // not a KML document gives none, with the reason in error when it is asked for; placemarks
-    // the reader skipped are listed as warnings of the first provider.
-    static std::vector<std::shared_ptr<KmlProvider>> create(std::string_view kmlText, std::string* error = nullptr);
+    // the reader skipped are listed as warnings of the first provider. rules: the reader's.
+    static std::vector<std::shared_ptr<KmlProvider>> create(std::string_view kmlText, std::string* error = nullptr,
+                                                            const KmlReadRules& rules = {});
     // Every geometry of this provider in index order (the base's); the static form reads a text.
     using DataProvider::getFeatures;
     // The features of every provider of create, each opened in dstCode, in order.
-    static std::vector<std::shared_ptr<Feature>> getFeatures(std::string_view kmlText, std::string_view dstCode);
+    static std::vector<std::shared_ptr<Feature>> getFeatures(std::string_view kmlText, std::string_view dstCode,
+                                                             const KmlReadRules& rules = {});
 
     // The resolved style of each geometry, parallel to its attributes.
     const std::vector<std::shared_ptr<const KmlStyle>>& getStyles() const { return styles_; }

@@ -8,6 +8,7 @@
 #include "vqmap/drawing/VQBPolygon.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
 
@@ -89,6 +90,17 @@ void VQB::tracePart(Graphics& graphics, std::size_t part, double centerX, double
     graphics.moveTo((srcXs.vector[begin] - centerX) * scale, (centerY - srcYs.vector[begin]) * scale);
     for (std::size_t i = begin + 1; i < end; ++i) {
         graphics.lineTo((srcXs.vector[i] - centerX) * scale, (centerY - srcYs.vector[i]) * scale);
+    }
+}
+
+void VQB::tracePart(VectorPath& path, std::size_t part, double centerX, double centerY, double scale) const {
+    const auto [begin, end] = partSpan(part);
+    if (begin == end) return;
+    const double* xs = srcXs.vector.data();
+    const double* ys = srcYs.vector.data();
+    path.moveTo(static_cast<float>((xs[begin] - centerX) * scale), static_cast<float>((centerY - ys[begin]) * scale));
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        path.lineTo(static_cast<float>((xs[i] - centerX) * scale), static_cast<float>((centerY - ys[i]) * scale));
     }
 }
 

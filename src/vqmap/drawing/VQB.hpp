@@ -17,6 +17,9 @@ namespace vqmap {
 class Geometry;
 class GeometryStyle;
 class Graphics;
+class RasterCanvas;
+class VectorPath;
+struct CanvasStyle;
 
 // Every geometry of one kind from one source, in flat lists. Nodes are two coordinate lists;
 // `lines`, `faces` and `geoms` hold cumulative end offsets into the level below (item i spans
@@ -28,6 +31,8 @@ class Graphics;
 // directly and keep nodeCount and geomCount equal to the list lengths. Offsets that point past
 // the level below are clamped when read, so a malformed buffer never reads out of bounds.
 // An index of a geometry, part, ring, face or node beyond its list throws std::out_of_range.
+// A buffer held by an open data provider is not changed until the provider drops it, so the
+// const reads (extents, rendering, painting) may run on several threads at once.
 class VQB : public std::enable_shared_from_this<VQB> {
 public:
     const VQBType type;
@@ -69,6 +74,10 @@ public:
     // ((x - centerX) * scale, (centerY - y) * scale).
     virtual void renderGeometryAt(Graphics& graphics, int32_t index, double centerX, double centerY, double scale,
                                   const GeometryStyle& style) const = 0;
+    // The same picture on a canvas, for drawing off the UI thread: node (x, y) goes to path point
+    // ((x - centerX) * scale, (centerY - y) * scale); scratch is cleared and reused.
+    virtual void paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX,
+                                 double centerY, double scale, const CanvasStyle& style) const = 0;
 
     // A buffer with every part and ring reduced by the radial-distance rule (nodes closer than
     // tolerance to the last kept one are dropped); a point buffer returns itself.
@@ -101,6 +110,7 @@ protected:
 
     void widenByNodes(std::size_t begin, std::size_t end, Extent& extent) const;
     void tracePart(Graphics& graphics, std::size_t part, double centerX, double centerY, double scale) const;
+    void tracePart(VectorPath& path, std::size_t part, double centerX, double centerY, double scale) const;
     TypedArray<double> copyXs(std::size_t begin, std::size_t end) const;
     TypedArray<double> copyYs(std::size_t begin, std::size_t end) const;
 };

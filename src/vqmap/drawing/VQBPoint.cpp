@@ -5,7 +5,9 @@
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
 
@@ -44,6 +46,24 @@ void VQBPoint::renderGeometryAt(Graphics& graphics, int32_t index, double center
         renderPoint(graphics, static_cast<int32_t>(i), centerX, centerY, scale, size);
     }
     graphics.endFill();
+}
+
+void VQBPoint::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX,
+                               double centerY, double scale, const CanvasStyle& style) const {
+    const auto [begin, end] = geometrySpan(index, nodeLimit());
+    scratch.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto x = static_cast<float>((srcXs.vector[i] - centerX) * scale);
+        const auto y = static_cast<float>((centerY - srcYs.vector[i]) * scale);
+        constexpr auto size = static_cast<float>(POINT_SIZE);
+        scratch.moveTo(x, y);
+        scratch.lineTo(x + size, y);
+        scratch.lineTo(x + size, y + size);
+        scratch.lineTo(x, y + size);
+        scratch.close();
+    }
+    canvas.fill(scratch, style.fillArgb, true);
+    if (style.stroked) canvas.stroke(scratch, style.line);
 }
 
 std::shared_ptr<VQB> VQBPoint::simplify(double) {

@@ -18,6 +18,9 @@ public:
     // A 2 x 2 pixel square per node, its top-left corner at the node, in one fill.
     void renderGeometryAt(Graphics& graphics, int32_t index, double centerX, double centerY, double scale,
                           const GeometryStyle& style) const override;
+    // The squares in one even-odd fill, then their outlines.
+    void paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX, double centerY,
+                         double scale, const CanvasStyle& style) const override;
     // Points are not reduced: this buffer itself (a copy when it is not owned by a shared_ptr).
     std::shared_ptr<VQB> simplify(double tolerance) override;
 

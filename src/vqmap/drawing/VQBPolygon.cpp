@@ -7,7 +7,9 @@
 #include "vqmap/geometries/LinearRing.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
 #include "vqmap/geometries/Polygon.hpp"
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
 
@@ -45,6 +47,18 @@ void VQBPolygon::renderGeometryAt(Graphics& graphics, int32_t index, double cent
         graphics.beginFill(static_cast<uint32_t>(style.getFillColor()), style.getFillAlpha());
         renderPolygon(graphics, static_cast<int32_t>(face), centerX, centerY, scale);
         graphics.endFill();
+    }
+}
+
+void VQBPolygon::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX,
+                                 double centerY, double scale, const CanvasStyle& style) const {
+    const auto [first, last] = geometrySpan(index, faces.vector.size());
+    for (std::size_t face = first; face < last; ++face) {
+        scratch.clear();
+        const auto [firstRing, lastRing] = faceSpan(face);
+        for (std::size_t ring = firstRing; ring < lastRing; ++ring) tracePart(scratch, ring, centerX, centerY, scale);
+        canvas.fill(scratch, style.fillArgb, true);
+        if (style.stroked) canvas.stroke(scratch, style.line);
     }
 }
 

@@ -21,6 +21,9 @@ public:
     // One even-odd fill per face over all its rings, so holes stay open.
     void renderGeometryAt(Graphics& graphics, int32_t index, double centerX, double centerY, double scale,
                           const GeometryStyle& style) const override;
+    // One even-odd fill per face, then its rings' outlines (open, as traced) above it.
+    void paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX, double centerY,
+                         double scale, const CanvasStyle& style) const override;
     // A new polygon buffer with the same geometries, faces and rings, each ring reduced.
     std::shared_ptr<VQB> simplify(double tolerance) override;
     // Appends geometry index, each ring reduced, to target and ends it there.

@@ -5,7 +5,9 @@
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiLineString.hpp"
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
 
@@ -36,6 +38,19 @@ void VQBPolyline::renderGeometryAt(Graphics& graphics, int32_t index, double cen
     const auto [first, last] = geometrySpan(index, lines.vector.size());
     graphics.lineStyle(style.getLineWidth(), static_cast<uint32_t>(style.getLineColor()));
     for (std::size_t part = first; part < last; ++part) tracePart(graphics, part, centerX, centerY, scale);
+}
+
+void VQBPolyline::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX,
+                                  double centerY, double scale, const CanvasStyle& style) const {
+    scratch.clear();
+    traceGeometryAt(scratch, index, centerX, centerY, scale);
+    if (style.stroked) canvas.stroke(scratch, style.line);
+}
+
+void VQBPolyline::traceGeometryAt(VectorPath& path, int32_t index, double centerX, double centerY,
+                                  double scale) const {
+    const auto [first, last] = geometrySpan(index, lines.vector.size());
+    for (std::size_t part = first; part < last; ++part) tracePart(path, part, centerX, centerY, scale);
 }
 
 std::shared_ptr<VQB> VQBPolyline::simplify(double tolerance) {

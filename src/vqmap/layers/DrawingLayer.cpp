@@ -10,10 +10,10 @@
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/Graphics.hpp"
-#include "vqmap/platform/display/Matrix.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/renderers/DrawingSnapshot.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/NumberText.hpp"
@@ -46,10 +46,12 @@ void DrawingLayer::resize() {
         bitmap_ = std::make_shared<Bitmap>();
         addChild(bitmap_);
     }
+    endFade();
     bitdata_ = std::make_shared<BitmapData>(static_cast<int>(std::ceil(width * ratio_)),
                                             static_cast<int>(std::ceil(height * ratio_)), true, 0);
     bitmap_->setBitmapData(bitdata_);
-    bitmap_->setVisible(false);
+    place(*bitmap_, Placement{-space->getSpanX() * 0.5, -space->getSpanY() * 0.5, 1 / ratio_});
+    bitmap_->setVisible(true);
     redraw();
 }
 
@@ -84,34 +86,80 @@ void DrawingLayer::refresh() { redraw(); }
 void DrawingLayer::redraw() {
     const Space* space = getSpace();
     if (!bitdata_ || !space) return;
-    Scheduler& clock = Scheduler::current();
-    const double start = clock.now();
-    const double centerX = space->getCenterX(), centerY = space->getCenterY();
-    const double scale = space->getCurrentPixelScale();
-    const Extent view = space->getViewport();
-    const double halfX = space->getSpanX() * 0.5, halfY = space->getSpanY() * 0.5;
-    bitmap_->setPosition(-halfX, -halfY);
-    bitmap_->setScale(1 / ratio_, 1 / ratio_);
-    bitmap_->setVisible(true);
+    auto snapshot = std::make_shared<DrawingSnapshot>();
+    snapshot->width = bitdata_->getWidth();
+    snapshot->height = bitdata_->getHeight();
+    snapshot->centerX = space->getCenterX();
+    snapshot->centerY = space->getCenterY();
+    snapshot->halfX = space->getSpanX() * 0.5;
+    snapshot->halfY = space->getSpanY() * 0.5;
+    snapshot->scale = space->getCurrentPixelScale();
+    snapshot->ratio = ratio_;
+    renderer_->fillSnapshot(providers_, space->getViewport(), *snapshot);
+    pending_ = Placement{-snapshot->halfX, -snapshot->halfY, 1 / ratio_};
+    const double requestedAt = Scheduler::current().now();
+    std::shared_ptr<const DrawingSnapshot> input = std::move(snapshot);
+    // The receiver may use `this`: the job is delivered only while job_ holds its handle.
+    job_ = WorkerPool::shared().submit<std::shared_ptr<BitmapData>>(
+        [input](const JobToken& token) { return paintSnapshot(*input, token); },
+        [this, requestedAt](std::shared_ptr<BitmapData>&& image) { receive(std::move(image), requestedAt); });
+}
 
-    Graphics& graphics = canvas_->graphics();
-    graphics.clear();
-    for (const auto& provider : providers_) {
-        if (!provider->isOpen()) continue;
-        found_.clear();
-        provider->search(view, found_);
-        renderer_->renderAll(*provider, graphics, found_, centerX, centerY, scale);
+void DrawingLayer::receive(std::shared_ptr<BitmapData> image, double requestedAt) {
+    job_.reset();
+    if (!image || !bitmap_) return;
+    // The picture on screen stays under the new one, where the view has taken it, until the fade ends.
+    if (!previous_) previous_ = addChildAt(std::make_shared<Bitmap>(), 0);
+    previous_->setBitmapData(bitdata_);
+    previous_->setPosition(bitmap_->getX(), bitmap_->getY());
+    previous_->setScale(bitmap_->getScaleX(), bitmap_->getScaleY());
+    previous_->setVisible(bitmap_->isVisible());
+    bitdata_ = std::move(image);
+    bitmap_->setBitmapData(bitdata_);
+    place(*bitmap_, pending_);
+    bitmap_->setAlpha(0);
+    bitmap_->setVisible(true);
+    Scheduler& clock = Scheduler::current();
+    if (!fade_ || fadeScheduler_ != &clock) {
+        fade_ = clock.createTimer(FADE_STEP_MS, FADE_STEPS);
+        fade_->onTimer.add(this, &DrawingLayer::fadeStep);
+        fadeScheduler_ = &clock;
     }
-    bitdata_->lock();
-    bitdata_->fillRect(
-        Rect{0, 0, static_cast<double>(bitdata_->getWidth()), static_cast<double>(bitdata_->getHeight())}, 0x00000000);
-    Matrix shift;
-    shift.translate(halfX, halfY);
-    shift.scale(ratio_, ratio_);
-    bitdata_->draw(*canvas_, &shift);
-    bitdata_->unlock();
-    graphics.clear();  // the picture lives on in the image; the pen commands would only hold memory
-    if (DevLog::active()) DevLog::write("drawCanvas: " + formatNumber(clock.now() - start));
+    fade_->reset();
+    fade_->start();
+    if (DevLog::active()) DevLog::write("drawCanvas: " + formatNumber(clock.now() - requestedAt));
+}
+
+bool DrawingLayer::isSettled() const { return !job_ && !(fade_ && fade_->isRunning()); }
+
+void DrawingLayer::fadeStep() {
+    if (!bitmap_) return;
+    const double alpha = bitmap_->getAlpha() + 1.0 / FADE_STEPS;
+    if (alpha >= 1 - 1e-9) {
+        endFade();
+        return;
+    }
+    bitmap_->setAlpha(alpha);
+}
+
+void DrawingLayer::endFade() {
+    if (fade_) fade_->reset();
+    if (bitmap_) bitmap_->setAlpha(1);
+    if (previous_) {
+        previous_->setVisible(false);
+        previous_->setBitmapData(nullptr);
+    }
+}
+
+void DrawingLayer::place(Bitmap& bitmap, const Placement& placement) {
+    bitmap.setPosition(placement.x, placement.y);
+    bitmap.setScale(placement.scale, placement.scale);
+}
+
+void DrawingLayer::Placement::zoom(Point point, double factor) {
+    x = point.x + (x - point.x) * factor;
+    y = point.y + (y - point.y) * factor;
+    scale *= factor;
 }
 
 std::vector<std::shared_ptr<Feature>> DrawingLayer::queryByPoint(const Coord& coord) const {
@@ -130,23 +178,33 @@ Extent DrawingLayer::getExtent() const {
 }
 
 void DrawingLayer::doZoom(Point point, double factor) {
-    if (!bitmap_) return;
-    bitmap_->setPosition(point.x + (bitmap_->getX() - point.x) * factor,
-                         point.y + (bitmap_->getY() - point.y) * factor);
-    bitmap_->setScale(bitmap_->getScaleX() * factor, bitmap_->getScaleY() * factor);
+    pending_.zoom(point, factor);
+    for (Bitmap* bitmap : {bitmap_.get(), previous_.get()}) {
+        if (!bitmap) continue;
+        bitmap->setPosition(point.x + (bitmap->getX() - point.x) * factor,
+                            point.y + (bitmap->getY() - point.y) * factor);
+        bitmap->setScale(bitmap->getScaleX() * factor, bitmap->getScaleY() * factor);
+    }
 }
 
 void DrawingLayer::doMove(double dx, double dy) {
-    if (bitmap_) bitmap_->setPosition(bitmap_->getX() + dx, bitmap_->getY() + dy);
+    pending_.x += dx;
+    pending_.y += dy;
+    for (Bitmap* bitmap : {bitmap_.get(), previous_.get()}) {
+        if (bitmap) bitmap->setPosition(bitmap->getX() + dx, bitmap->getY() + dy);
+    }
 }
 
 void DrawingLayer::destroy() {
+    job_.reset();
+    fade_.reset();
     canvas_.reset();
-    if (bitmap_) {
-        removeChild(bitmap_.get());
-        bitmap_->setBitmapData(nullptr);
+    for (auto* node : {&bitmap_, &previous_}) {
+        if (!*node) continue;
+        removeChild(node->get());
+        (*node)->setBitmapData(nullptr);
+        node->reset();
     }
-    bitmap_.reset();
     bitdata_.reset();
 }
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "vqmap/space/Space.hpp"
-#include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
 #include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/SpriteBatch.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 
@@ -39,6 +41,8 @@ FeatureLayer::FeatureLayer(std::string id, OptionRecord* options)
     InitObject reader(options);
     idField_ = reader.getString("idField", "").value_or("");
     titleField_ = reader.getString("titleField", "").value_or("");
+    const bool batch = reader.getBool("batchPoints", false);
+    const double clusterRadius = reader.getFloat("clusterRadius", 0);
     addChild(activeCanvas_);
     defaultStyle_ = Style::create(options);
     setMouseEnabled(true);
@@ -49,11 +53,15 @@ FeatureLayer::FeatureLayer(std::string id, OptionRecord* options)
     addEventListener(EventType::Click, this, &FeatureLayer::onClick);
     addEventListener(EventType::MouseDown, this, &FeatureLayer::onMouseDown);
     addEventListener(EventType::RemovedFromStage, this, &FeatureLayer::onRemovedFromStage);
+    addEventListener(EventType::MouseMove, this, &FeatureLayer::onMouseMove);
+    if (batch) setPointBatching(true);
+    if (clusterRadius > 0) setClusterRadius(clusterRadius);
 }
 
 FeatureLayer::~FeatureLayer() {
     // A stage that was destroyed meanwhile has already taken itself off this node.
     if (trackedStage_ && getStage() == trackedStage_) stopTracking();
+    if (fillPending_) removeEventListener(EventType::EnterFrame, this, &FeatureLayer::onFillFrame);
 }
 
 std::shared_ptr<Feature> FeatureLayer::addFeature(const std::shared_ptr<Feature>& feature) {
@@ -63,6 +71,14 @@ std::shared_ptr<Feature> FeatureLayer::addFeature(const std::shared_ptr<Feature>
     if (getFeatureById(id)) return feature;
     // Named before the signal, so its listeners can already find the feature by this id.
     feature->setName(id);
+    if (points_) {
+        points_->add(feature);
+        onFeatureCreate.dispatch(id, feature);
+        if (!points_ || !points_->contains(*feature)) return feature;  // a listener took it off again
+        setupFeature(*feature);
+        place(feature);
+        return feature;
+    }
     activeCanvas_->addChild(feature);
     onFeatureCreate.dispatch(id, feature);
     setupFeature(*feature);
@@ -82,9 +98,31 @@ void FeatureLayer::setupFeature(Feature& feature) {
     if (!feature.getStyle()) feature.setStyle(defaultStyle_);
 }
 
+void FeatureLayer::place(const std::shared_ptr<Feature>& feature) {
+    const bool wasBatched = points_->isBatched(*feature);
+    if (points_->settle(*feature)) {
+        if (feature->getParent() == activeCanvas_.get()) activeCanvas_->removeChild(feature.get());
+        // A new pin shows at once (a fill when it cannot be put on top of the last one); a moved
+        // one, or a change to clusters, shows when the batch is filled at the next frame.
+        if (wasBatched || points_->getClusterRadius() > 0 || getSpace() == nullptr) {
+            scheduleFill();
+        } else if (!points_->append(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY(), *feature)) {
+            fillPoints();
+        }
+        return;
+    }
+    if (wasBatched) scheduleFill();
+    if (feature->getParent() != activeCanvas_.get()) activeCanvas_->addChild(feature);
+    renderFeature(*feature);
+}
+
 void FeatureLayer::renderFeature(Feature& feature) {
     const Space* space = getSpace();
     if (space == nullptr) return;
+    if (points_ && points_->isBatched(feature)) {
+        scheduleFill();
+        return;
+    }
     const double scale = space->getCurrentPixelScale();
     if (const auto& geometry = feature.getGeometry()) {
         const Coord base = geometry->getBase();
@@ -101,13 +139,26 @@ void FeatureLayer::renderFeature(Feature& feature) {
 void FeatureLayer::updateFeature(Feature& feature, std::shared_ptr<Geometry> geometry,
                                  std::shared_ptr<Attributes> attributes) {
     feature.update(std::move(geometry), std::move(attributes));
+    if (points_ && points_->contains(feature)) {
+        place(std::static_pointer_cast<Feature>(feature.shared_from_this()));
+        return;
+    }
     renderFeature(feature);
 }
 
 void FeatureLayer::removeFeature(const std::shared_ptr<Feature>& feature) {
-    if (!feature || feature->getParent() != activeCanvas_.get()) return;
+    if (!feature) return;
     const std::shared_ptr<Feature> hold = feature;
-    activeCanvas_->removeChild(hold.get());
+    if (points_) {
+        const bool batched = points_->isBatched(*hold);
+        if (!points_->remove(*hold)) return;
+        if (batched) scheduleFill();
+        if (hovered_ == hold) hover(nullptr);  // a tip over it hides
+        if (hold->getParent() == activeCanvas_.get()) activeCanvas_->removeChild(hold.get());
+    } else {
+        if (feature->getParent() != activeCanvas_.get()) return;
+        activeCanvas_->removeChild(hold.get());
+    }
     const std::string id = hold->getId();
     onFeatureRemove.dispatch(id, hold);
 }
@@ -115,6 +166,11 @@ void FeatureLayer::removeFeature(const std::shared_ptr<Feature>& feature) {
 void FeatureLayer::removeFeatureById(std::string_view id) { removeFeature(getFeatureById(id)); }
 
 void FeatureLayer::removeFeatures() {
+    // Listeners may add features while they hear of removals: those go too.
+    while (points_ && points_->size() > 0) {
+        for (const auto& feature : points_->features()) removeFeature(feature);
+    }
+    if (points_) return;
     while (activeCanvas_->numChildren() > 0) {
         auto bottom = std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(0));
         if (bottom) {
@@ -126,6 +182,7 @@ void FeatureLayer::removeFeatures() {
 }
 
 std::vector<std::shared_ptr<Feature>> FeatureLayer::getFeatures() const {
+    if (points_) return points_->features();
     std::vector<std::shared_ptr<Feature>> features;
     features.reserve(activeCanvas_->numChildren());
     for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
@@ -136,6 +193,7 @@ std::vector<std::shared_ptr<Feature>> FeatureLayer::getFeatures() const {
 }
 
 std::shared_ptr<Feature> FeatureLayer::getFeatureById(std::string_view id) const {
+    if (points_) return points_->find(id);
     for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
         const DisplayNode* node = activeCanvas_->getChildAt(i);
         if (node->getName() == id) return std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(i));
@@ -158,35 +216,141 @@ void FeatureLayer::doZoom(Point point, double scale) {
         feature->setPosition(px + (feature->getX() - px) * scale, py + (feature->getY() - py) * scale);
         if (!keepsSize(*feature)) feature->setScale(feature->getScaleX() * scale, feature->getScaleY() * scale);
     }
+    if (points_) points_->zoomCopies(px, py, scale);
 }
 
 void FeatureLayer::doMove(double dx, double dy) {
     activeCanvas_->setPosition(activeCanvas_->getX() + dx, activeCanvas_->getY() + dy);
+    if (points_ && points_->outrun(activeCanvas_->getX(), activeCanvas_->getY())) fillPoints();
 }
 
 void FeatureLayer::stopZoom() { redraw(); }
 
+void FeatureLayer::resize() {
+    if (points_) fillPoints();
+}
+
 void FeatureLayer::redraw() {
     activeCanvas_->setPosition(0, 0);
-    for (const auto& feature : getFeatures()) {
+    std::vector<std::shared_ptr<Feature>> nodes;
+    for (std::size_t i = 0; i < activeCanvas_->numChildren(); ++i) {
+        if (auto feature = std::dynamic_pointer_cast<Feature>(activeCanvas_->getChildPtrAt(i)))
+            nodes.push_back(std::move(feature));
+    }
+    for (const auto& feature : nodes) {
         feature->setScale(1.0, 1.0);
         renderFeature(*feature);
     }
+    if (points_) fillPoints();
 }
 
 void FeatureLayer::destroy() { stopTracking(); }
 
 void FeatureLayer::setDefaultStyle(std::shared_ptr<Style> style) { defaultStyle_ = std::move(style); }
 
-std::shared_ptr<Feature> FeatureLayer::featureOf(const MouseEvent& event) {
-    auto* feature = dynamic_cast<Feature*>(event.getTarget());
-    if (feature == nullptr) return nullptr;
-    return std::static_pointer_cast<Feature>(feature->weak_from_this().lock());
+void FeatureLayer::setPointBatching(bool on) {
+    if (on == (points_ != nullptr)) return;
+    if (on) {
+        const std::vector<std::shared_ptr<Feature>> features = getFeatures();
+        points_ = std::make_unique<FeaturePoints>();
+        activeCanvas_->addChildAt(points_->getBatch(), 0);
+        points_->getBatch()->setHitTest([this](double x, double y) {
+            return points_->pickFeature(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY(), x, y) ||
+                   points_->pickCluster(x, y);
+        });
+        for (const auto& feature : features) {
+            points_->add(feature);
+            place(feature);
+        }
+        return;
+    }
+    const std::vector<std::shared_ptr<Feature>> features = points_->features();
+    activeCanvas_->removeChild(points_->getBatch().get());
+    hovered_.reset();
+    currentCluster_.reset();
+    points_.reset();
+    // Back to nodes in adding order, on top of what is there.
+    for (const auto& feature : features) {
+        activeCanvas_->addChild(feature);
+        renderFeature(*feature);
+    }
+}
+
+void FeatureLayer::setClusterRadius(double pixels) {
+    if (!(pixels > 0) && !points_) return;
+    setPointBatching(true);
+    points_->setClusterRadius(pixels);
+    scheduleFill();
+}
+
+double FeatureLayer::getClusterRadius() const { return points_ ? points_->getClusterRadius() : 0; }
+
+void FeatureLayer::setClusterStyle(ClusterStyle style) {
+    if (!points_) return;
+    points_->setClusterStyle(std::move(style));
+    scheduleFill();
+}
+
+void FeatureLayer::scheduleFill() {
+    if (fillPending_) return;
+    fillPending_ = true;
+    addEventListener(EventType::EnterFrame, this, &FeatureLayer::onFillFrame);
+}
+
+void FeatureLayer::onFillFrame(Event&) { fillPoints(); }
+
+void FeatureLayer::fillPoints() {
+    if (fillPending_) {
+        fillPending_ = false;
+        removeEventListener(EventType::EnterFrame, this, &FeatureLayer::onFillFrame);
+    }
+    if (points_ && getSpace() != nullptr) points_->fill(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY());
+}
+
+bool FeatureLayer::targetsBatch(const MouseEvent& event) const {
+    return points_ && getSpace() != nullptr && event.getTarget() == activeCanvas_.get();
+}
+
+std::shared_ptr<Feature> FeatureLayer::featureOf(const MouseEvent& event) const {
+    if (auto* feature = dynamic_cast<Feature*>(event.getTarget()))
+        return std::static_pointer_cast<Feature>(feature->weak_from_this().lock());
+    if (!targetsBatch(event)) return nullptr;
+    const Point local = activeCanvas_->globalToLocal(Point{event.stageX, event.stageY});
+    return points_->pickFeature(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY(), local.x, local.y);
+}
+
+std::optional<ClusterTap> FeatureLayer::clusterOf(const MouseEvent& event) const {
+    if (!targetsBatch(event)) return std::nullopt;
+    const Point local = activeCanvas_->globalToLocal(Point{event.stageX, event.stageY});
+    return points_->pickCluster(local.x, local.y);
 }
 
 bool FeatureLayer::touchInput() const { return getStage() != nullptr && getStage()->getSupportsTouchEvents(); }
 
+void FeatureLayer::hover(std::shared_ptr<Feature> feature) {
+    if (feature == hovered_) return;
+    if (const std::shared_ptr<Feature> left = std::move(hovered_)) {
+        hovered_.reset();
+        const std::string id = left->getId();
+        onFeatureLeave.dispatch(id, left);
+    }
+    if (!feature) return;
+    hovered_ = std::move(feature);
+    const std::shared_ptr<Feature> entered = hovered_;
+    const std::string id = entered->getId();
+    onFeatureEnter.dispatch(id, entered);
+}
+
+void FeatureLayer::onMouseMove(MouseEvent& event) {
+    if (targetsBatch(event)) {
+        hover(featureOf(event));
+    } else if (hovered_) {
+        hover(nullptr);
+    }
+}
+
 void FeatureLayer::onMouseOver(MouseEvent& event) {
+    if (targetsBatch(event)) return hover(featureOf(event));
     if (auto feature = featureOf(event)) {
         const std::string id = feature->getId();
         onFeatureEnter.dispatch(id, feature);
@@ -194,6 +358,7 @@ void FeatureLayer::onMouseOver(MouseEvent& event) {
 }
 
 void FeatureLayer::onMouseOut(MouseEvent& event) {
+    if (targetsBatch(event)) return hover(nullptr);
     if (auto feature = featureOf(event)) {
         const std::string id = feature->getId();
         onFeatureLeave.dispatch(id, feature);
@@ -205,15 +370,19 @@ void FeatureLayer::onClick(MouseEvent& event) {
     if (auto feature = featureOf(event)) {
         const std::string id = feature->getId();
         onFeatureClick.dispatch(id, feature);
+    } else if (auto cluster = clusterOf(event)) {
+        onClusterClick.dispatch(*cluster);
     }
 }
 
 void FeatureLayer::onMouseDown(MouseEvent& event) {
     if (!touchInput()) return;
     auto feature = featureOf(event);
-    if (!feature) return;
+    auto cluster = feature ? std::nullopt : clusterOf(event);
+    if (!feature && !cluster) return;
     stopTracking();
     currentFeature_ = std::move(feature);
+    if (cluster) currentCluster_ = std::make_unique<ClusterTap>(std::move(*cluster));
     currentX_ = event.stageX;
     currentY_ = event.stageY;
     trackedStage_ = getStage();
@@ -228,7 +397,12 @@ void FeatureLayer::onStageMove(MouseEvent& event) {
 void FeatureLayer::onStageUp(MouseEvent&) {
     // Forgotten before the signal: a listener may remove this layer, which destroys it.
     const std::shared_ptr<Feature> feature = std::move(currentFeature_);
+    const std::unique_ptr<ClusterTap> cluster = std::move(currentCluster_);
     stopTracking();
+    if (cluster) {
+        onClusterClick.dispatch(*cluster);
+        return;
+    }
     if (!feature) return;
     const std::string id = feature->getId();
     onFeatureClick.dispatch(id, feature);
@@ -238,6 +412,7 @@ void FeatureLayer::onRemovedFromStage(Event&) { stopTracking(); }
 
 void FeatureLayer::stopTracking() {
     currentFeature_.reset();
+    currentCluster_.reset();
     if (trackedStage_ == nullptr) return;
     trackedStage_->removeEventListener(EventType::MouseMove, this, &FeatureLayer::onStageMove);
     trackedStage_->removeEventListener(EventType::MouseUp, this, &FeatureLayer::onStageUp);

@@ -1,10 +1,12 @@
 #include "vqmap/renderers/Renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"
+#include "vqmap/renderers/DrawingSnapshot.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
@@ -56,6 +58,54 @@ void Renderer::renderAll(const DataProvider& provider, Graphics& graphics, const
         for (std::int32_t part = first; part < last; ++part) {
             lines->renderPolyline(graphics, part, centerX, centerY, scale);
         }
+    }
+}
+
+CanvasStyle Renderer::styleOnCanvas(const Style& style, double ratio) {
+    CanvasStyle out;
+    const double alpha = std::clamp(std::isnan(style.getFillAlpha()) ? 0.0 : style.getFillAlpha(), 0.0, 1.0);
+    out.fillArgb = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 |
+                   (static_cast<std::uint32_t>(style.getFillColor()) & 0xFFFFFFu);
+    const double width = style.getLineWidth();
+    out.stroked = !std::isnan(width);
+    out.line.width = width > 0 ? width * ratio : 1;
+    out.line.argb = 0xFF000000u | (static_cast<std::uint32_t>(style.getLineColor()) & 0xFFFFFFu);
+    out.line.cap = StrokeStyle::Cap::Round;
+    out.line.join = StrokeStyle::Join::Round;
+    return out;
+}
+
+void Renderer::fillSnapshot(const std::vector<std::shared_ptr<DataProvider>>& providers, const Extent& view,
+                            DrawingSnapshot& snapshot) const {
+    // The styles behind the palette's entries, held so that no address is reused meanwhile.
+    std::vector<std::shared_ptr<Style>> resolved;
+    const auto slotOf = [&](const std::shared_ptr<Style>& chosen) {
+        for (std::size_t slot = 0; slot < resolved.size(); ++slot) {
+            if (resolved[slot] == chosen) return static_cast<std::uint32_t>(slot);
+        }
+        resolved.push_back(chosen);
+        snapshot.palette.push_back(styleOnCanvas(*chosen, snapshot.ratio));
+        return static_cast<std::uint32_t>(resolved.size() - 1);
+    };
+    for (const auto& provider : providers) {
+        if (!provider->isOpen() || !provider->getBuffer()) continue;
+        DrawingSnapshot::Source source;
+        source.buffer = provider->getBuffer();
+        std::vector<std::int32_t> found;
+        provider->search(view, found);
+        source.indexes.reserve(found.size());
+        std::shared_ptr<Style> last;
+        for (const std::int32_t index : found) {
+            std::shared_ptr<Style> chosen = getStyle(*provider, index);
+            if (!chosen) continue;  // drawn with no style: not drawn
+            if (chosen != last || source.runs.empty()) {
+                source.runs.push_back({0, slotOf(chosen)});
+                last = std::move(chosen);
+            }
+            source.indexes.push_back(index);
+            source.runs.back().end = static_cast<std::uint32_t>(source.indexes.size());
+        }
+        snapshot.sources.push_back(std::move(source));
     }
 }
 

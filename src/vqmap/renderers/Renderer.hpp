@@ -8,7 +8,10 @@
 namespace vqmap {
 
 class DataProvider;
+class Extent;
 class Graphics;
+struct CanvasStyle;
+struct DrawingSnapshot;
 class OptionRecord;
 class Renderer;
 class Style;
@@ -53,6 +56,16 @@ public:
     // drawn one by one: their fills must not merge.
     void renderAll(const DataProvider& provider, Graphics& graphics, const std::vector<std::int32_t>& indexes,
                    double centerX, double centerY, double scale) const;
+
+    // Fills the snapshot's sources for a redraw of the view (map units): for each open provider in
+    // order, its buffer, the indexes its quad tree finds, and getStyle of each resolved at the
+    // snapshot's ratio (styleOnCanvas) into the palette, equal styles sharing one entry. The
+    // picture the snapshot paints is that of renderAll. UI thread.
+    void fillSnapshot(const std::vector<std::shared_ptr<DataProvider>>& providers, const Extent& view,
+                      DrawingSnapshot& snapshot) const;
+    // The style's pen and fill as plain values: widths times ratio (0: a one-device-pixel line, NaN:
+    // none), colours opaque for lines and at the fill's alpha for fills, round caps and joins.
+    static CanvasStyle styleOnCanvas(const Style& style, double ratio);
 };
 
 }  // namespace vqmap

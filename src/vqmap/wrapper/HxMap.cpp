@@ -37,6 +37,7 @@
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/NumberCast.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
@@ -56,6 +57,9 @@ HxMap::HxMap(const Settings& settings)
     mVectorLayers->add(mRemarkLayer);
     mVectorLayers->add(mSelectLayer);
     mVectorLayers->add(mScrawlLayer);
+    // Pins are drawn in batches, so thousands of them pan as one picture.
+    mRemarkLayer->setPointBatching(true);
+    mRemarkLayer->onClusterClick.add(this, &HxMap::onRemarkClusterClick);
     addChild(mMap);
 }
 
@@ -183,6 +187,17 @@ void HxMap::updateRemart(const std::string& id, double x, double y, const Symbol
 
 void HxMap::removeRemark(const std::string& id) { mRemarkLayer->removeFeatureById(id); }
 
+void HxMap::addRemarkCluster(double radiusPixels, ClusterStyle style) {
+    mRemarkLayer->setClusterRadius(radiusPixels);
+    mRemarkLayer->setClusterStyle(std::move(style));
+}
+
+void HxMap::removeRemarkCluster() { mRemarkLayer->setClusterRadius(0); }
+
+void HxMap::onRemarkClusterClick(const ClusterTap& tap) {
+    if (tap.splitLevel >= 0) mMap->animateToCenter(tap.center.x, tap.center.y, tap.splitLevel);
+}
+
 void HxMap::setSelectionStyle(std::int32_t lineColor, double lineWidth, std::int32_t fillColor, double fillAlpha) {
     mSelectLayer->setDefaultStyle(std::make_shared<Style>(nullptr, lineColor, lineWidth, fillColor, fillAlpha));
 }
@@ -234,6 +249,11 @@ void HxMap::addRemarkClickListener(ListenerKey key, FeatureListener f, int prior
     mRemarkLayer->onFeatureClick.add(key, std::move(f), priority);
 }
 bool HxMap::removeRemarkClickListener(const ListenerKey& key) { return mRemarkLayer->onFeatureClick.remove(key); }
+
+void HxMap::addRemarkClusterListener(ListenerKey key, ClusterListener f, int priority) {
+    mRemarkLayer->onClusterClick.add(key, std::move(f), priority);
+}
+bool HxMap::removeRemarkClusterListener(const ListenerKey& key) { return mRemarkLayer->onClusterClick.remove(key); }
 
 void HxMap::addRemarkCreateListener(ListenerKey key, FeatureListener f, int priority) {
     mRemarkLayer->onFeatureCreate.add(key, std::move(f), priority);

@@ -82,6 +82,7 @@ public:
     using TapListener = Signal<Point, Coord>::Function;                 // stage point, map units
     using ViewListener = Signal<>::Function;
     using FeatureListener = FeatureSignal::Function;                                   // id, feature
+    using ClusterListener = ClusterSignal::Function;                                   // the tapped cluster
     using MessageListener = Signal<const std::string&, const std::string&>::Function;  // kind, text
     using CommandListener = Signal<Command&>::Function;
     using MeasureMethod = std::function<void(double)>;  // metres, or square metres for areas
@@ -164,6 +165,11 @@ public:
     // attributes.
     void updateRemart(const std::string& id, double x, double y, const SymbolIcon& icon, std::string_view srsCode = {});
     void removeRemark(const std::string& id);
+    // Pins closer than radiusPixels at a whole level show as one circle with their count, in the
+    // style given. A tap on one zooms (animated) to the level where its pins part; the cluster
+    // listeners hear of every tap, with the pins of one that never parts. Remove shows every pin again.
+    void addRemarkCluster(double radiusPixels, ClusterStyle style = ClusterStyle{});
+    void removeRemarkCluster();
 
     // The default style of the layer becomes a new style with these settings (no symbol);
     // features already there keep theirs.
@@ -195,6 +201,8 @@ public:
     bool removeRemarkCreateListener(const ListenerKey& key);
     void addRemarkRemoveListener(ListenerKey key, FeatureListener f, int priority = 0);
     bool removeRemarkRemoveListener(const ListenerKey& key);
+    void addRemarkClusterListener(ListenerKey key, ClusterListener f, int priority = 0);
+    bool removeRemarkClusterListener(const ListenerKey& key);
     // A feature added to the selection layer (how the query commands report what they found).
     void addFeatureSelectedListener(ListenerKey key, FeatureListener f, int priority = 0);
     bool removeFeatureSelectedListener(const ListenerKey& key);
@@ -234,6 +242,10 @@ public:
     void addRemarkClickListener(T* o, M m);
     template <typename T, typename M>
     bool removeRemarkClickListener(T* o, M m);
+    template <typename T, typename M>
+    void addRemarkClusterListener(T* o, M m);
+    template <typename T, typename M>
+    bool removeRemarkClusterListener(T* o, M m);
     template <typename T, typename M>
     void addRemarkCreateListener(T* o, M m);
     template <typename T, typename M>
@@ -439,6 +451,8 @@ private:
     template <typename L>
     std::shared_ptr<L> addRaster(std::string id, OptionRecord options);
     static std::shared_ptr<Style> iconStyle(const SymbolIcon& icon);
+    // Zooms to where a tapped pin cluster parts.
+    void onRemarkClusterClick(const ClusterTap& tap);
     // A group of these steps in order, with repeat, executed.
     std::shared_ptr<CommandGroup> runGroup(std::vector<std::shared_ptr<Command>> steps, bool repeat);
     // The measuring sequence, then method with its value.

@@ -87,6 +87,16 @@ bool HxMap::removeRemarkClickListener(T* o, M m) {
 }
 
 template <typename T, typename M>
+void HxMap::addRemarkClusterListener(T* o, M m) {
+    mRemarkLayer->onClusterClick.add(o, m);
+}
+
+template <typename T, typename M>
+bool HxMap::removeRemarkClusterListener(T* o, M m) {
+    return removeRemarkClusterListener(ListenerKey::of(o, m));
+}
+
+template <typename T, typename M>
 void HxMap::addRemarkCreateListener(T* o, M m) {
     mRemarkLayer->onFeatureCreate.add(o, m);
 }

@@ -151,6 +151,51 @@ TEST(KmlPlacemarkTest, ABadPlacemarkIsSkippedWholeWithItsOffset) {
     }
 }
 
+TEST(KmlPlacemarkTest, RulesReadEveryKindOfAMultiGeometryAndCheckNodeCounts) {
+    const std::string ring3 = "<LinearRing><coordinates>0,0 1,0 0,0</coordinates></LinearRing>";
+    const std::string mixed =
+        kml("<Placemark><MultiGeometry><Point><coordinates>5,6</coordinates></Point><LineString><coordinates>1,2 3,4"
+            "</coordinates></LineString><Polygon><outerBoundaryIs>" +
+            ring3 + "</outerBoundaryIs></Polygon></MultiGeometry></Placemark>");
+    const KmlResult every = KmlReader::read(mixed, {.everyKindOfMultiGeometry = true, .nodeCounts = false});
+    EXPECT_EQ(shapeOf(*every.vqbPoint), (Shape{1, 0, 0, 1}));
+    EXPECT_EQ(shapeOf(*every.vqbLine), (Shape{1, 0, 1, 2}));
+    EXPECT_EQ(shapeOf(*every.vqbFace), (Shape{1, 1, 1, 3}));
+    ASSERT_EQ(every.dataFace.size(), 1u);
+    EXPECT_EQ(every.dataPoint[0], every.dataFace[0]);
+
+    struct Row {
+        const char* name;
+        std::string body;  // a placemark body
+        bool kept;         // under node counts; the default rules keep every row
+    };
+    const Row rows[] = {
+        {"point of one tuple", "<Point><coordinates>1,2</coordinates></Point>", true},
+        {"point of two tuples", "<Point><coordinates>1,2 3,4</coordinates></Point>", false},
+        {"point of none", "<Point/>", false},
+        {"line of one tuple", "<LineString><coordinates>1,2</coordinates></LineString>", false},
+        {"ring of two tuples",
+         "<Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,1</coordinates></LinearRing></outerBoundaryIs>"
+         "</Polygon>",
+         false},
+        {"ring of three tuples", "<Polygon><outerBoundaryIs>" + ring3 + "</outerBoundaryIs></Polygon>", true},
+        {"multi-point member of two tuples",
+         "<MultiGeometry><Point><coordinates>1,2</coordinates></Point><Point><coordinates>1,2 3,4</coordinates>"
+         "</Point></MultiGeometry>",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = kml("<Placemark>" + row.body + "</Placemark>");
+        const KmlResult lenient = KmlReader::read(text);
+        EXPECT_TRUE(lenient.skipped.empty());
+        const KmlResult counted = KmlReader::read(text, {.everyKindOfMultiGeometry = false, .nodeCounts = true});
+        const int geometries = counted.vqbPoint->geomCount + counted.vqbLine->geomCount + counted.vqbFace->geomCount;
+        EXPECT_EQ(geometries, row.kept ? 1 : 0);
+        EXPECT_EQ(counted.skipped.count(), row.kept ? 0u : 1u);
+    }
+}
+
 TEST(KmlPlacemarkTest, TextThatIsNotXmlFailsTheLoadWithoutThrowing) {
     const std::string rows[] = {"",
                                 "not xml",

@@ -110,6 +110,8 @@ protected:
         OptionRecord options{{"lineColor", 0x00FF00}, {"lineWidth", 1}, {"fillColor", 0x00FF00}, {"fillAlpha", 1}};
         return std::make_shared<DrawingLayer>("drawing", &options);
     }
+    // The redraw's image delivered (the job runs at the next turn) and faded in.
+    void drawn() { scheduler_.advance(1 + DrawingLayer::FADE_STEPS * DrawingLayer::FADE_STEP_MS); }
     // The image's pixel under view pixel (px, py).
     static std::uint32_t pixel(const DrawingLayer& layer, int px, int py) {
         return layer.getBitdata()->getPixel32(px + 100, py + 100);
@@ -138,6 +140,7 @@ TEST_F(DrawingLayerTest, PolygonsAreFilledHolesLeftOpenOutsideTransparent) {
     const Rings rings{square(0, 0, 40), square(0, 0, 10)};
     layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, rings));
     layer->refresh();
+    drawn();
     EXPECT_EQ(pixel(*layer, 25, 0), kGreen);
     EXPECT_EQ(pixel(*layer, 0, 0), kTransparent);    // the hole
     EXPECT_EQ(pixel(*layer, 80, 80), kTransparent);  // outside
@@ -157,12 +160,14 @@ TEST_F(DrawingLayerTest, LaterProvidersDrawOverEarlierOnesUntilRemoved) {
     layer->addProviders({under, over});
     EXPECT_TRUE(over->isOpen());
     layer->refresh();
+    drawn();
     EXPECT_EQ(pixel(*layer, -30, 0), 0xFFFF0000);
     EXPECT_EQ(pixel(*layer, 10, 0), 0xFF0000FF);
     layer->removeProvider(over);
     EXPECT_FALSE(over->isOpen());
     EXPECT_EQ(layer->getProviders().size(), 1u);
     layer->refresh();
+    drawn();
     EXPECT_EQ(pixel(*layer, 10, 0), 0xFFFF0000);
 }
 
@@ -170,8 +175,10 @@ TEST_F(DrawingLayerTest, ProvidersOutsideTheViewLeaveTheImageTransparent) {
     auto layer = root_->add(greenLayer());
     layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40)}));
     layer->refresh();
+    drawn();
     root_->setCenter(at(1000, 0), 16);
     layer->refresh();
+    drawn();
     const BitmapData& image = *layer->getBitdata();
     for (int y = 0; y < image.getHeight(); ++y) {
         for (int x = 0; x < image.getWidth(); ++x) ASSERT_EQ(image.getPixel32(x, y), kTransparent) << x << "," << y;
@@ -183,8 +190,8 @@ TEST_F(DrawingLayerTest, GesturesOnlyShiftAndScaleTheImage) {
     auto layer = root_->add(greenLayer());
     layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40)}));
     layer->refresh();
+    drawn();
     const auto image = layer->getBitdata();
-    const std::uint64_t version = image->getVersion();
     Bitmap& bitmap = *layer->getBitmap();
     EXPECT_EQ(bitmap.getX(), -100);
     layer->doMove(10, 5);
@@ -195,11 +202,73 @@ TEST_F(DrawingLayerTest, GesturesOnlyShiftAndScaleTheImage) {
     EXPECT_EQ(bitmap.getX(), 50 + (-90 - 50) * 2);
     EXPECT_EQ(bitmap.getY(), -190);
     EXPECT_EQ(bitmap.getScaleX(), 2);
-    EXPECT_EQ(image->getVersion(), version);  // not drawn again
+    scheduler_.advance(1000);
+    EXPECT_EQ(layer->getBitdata(), image);  // not drawn again
     layer->refresh();
+    drawn();
     EXPECT_EQ(bitmap.getX(), -100);
     EXPECT_EQ(bitmap.getScaleX(), 1);
-    EXPECT_GT(image->getVersion(), version);
+    EXPECT_NE(layer->getBitdata(), image);  // a new picture
+}
+
+// The redraw runs off the UI thread: until its image arrives the old one stays, moved with the
+// view, and the new one then fades in over it at the place the view has taken it to.
+TEST_F(DrawingLayerTest, TheOldPictureStaysMovedWithTheViewUntilTheNewOneFadesIn) {
+    auto layer = root_->add(greenLayer());
+    layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40)}));
+    layer->refresh();
+    drawn();
+    const auto old = layer->getBitdata();
+    layer->refresh();
+    EXPECT_TRUE(layer->isDrawing());
+    layer->doMove(10, 0);
+    layer->doZoom(Point{0, 0}, 2);
+    EXPECT_EQ(layer->getBitdata(), old);
+    EXPECT_EQ(layer->getBitmap()->getX(), -180);
+    scheduler_.advance(1);
+    EXPECT_FALSE(layer->isDrawing());
+    ASSERT_NE(layer->getBitdata(), old);
+    Bitmap& bitmap = *layer->getBitmap();
+    EXPECT_EQ(bitmap.getX(), -180);  // drawn for the view of the request, shown where the view went
+    EXPECT_EQ(bitmap.getScaleX(), 2);
+    EXPECT_EQ(bitmap.getAlpha(), 0);
+    EXPECT_EQ(stage_->renderToBitmap()->getPixel32(100 + 90, 100), kGreen);  // the old picture, under it
+    scheduler_.advance(2 * DrawingLayer::FADE_STEP_MS);
+    EXPECT_DOUBLE_EQ(bitmap.getAlpha(), 0.5);
+    EXPECT_FALSE(layer->isSettled());
+    scheduler_.advance(DrawingLayer::FADE_STEPS * DrawingLayer::FADE_STEP_MS);
+    EXPECT_EQ(bitmap.getAlpha(), 1);
+    EXPECT_TRUE(layer->isSettled());
+    EXPECT_EQ(old.use_count(), 1);  // the old picture let go once the fade ended
+}
+
+// A newer redraw cancels the older one, which never shows; a redraw draws what was there when it
+// was asked, even when a provider closes before the image arrives.
+TEST_F(DrawingLayerTest, ANewerRedrawCancelsTheOlderAndEachDrawsItsSnapshot) {
+    OptionRecord options{{"renderer", Renderer::classOf<ByProvider>()}};
+    auto layer = root_->add(std::make_shared<DrawingLayer>("drawing", &options));
+    drawn();
+    auto under = std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40)});
+    auto over = std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(10, 0, 20)});
+    std::vector<std::string> log;
+    const ListenerKey key = DevLog::onLine().add([&log](const std::string& line) { log.push_back(line); });
+    layer->addProvider(under);
+    layer->refresh();  // cancelled by the next
+    layer->addProvider(over);
+    layer->refresh();
+    layer->removeProvider(over);  // closed: its buffer lives on in the redraw's snapshot
+    drawn();
+    DevLog::onLine().remove(key);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(pixel(*layer, 10, 0), 0xFF0000FF);
+    layer->refresh();
+    drawn();
+    EXPECT_EQ(pixel(*layer, 10, 0), 0xFFFF0000);
+    layer->refresh();
+    layer->destroy();  // cancels the redraw: nothing arrives
+    drawn();
+    EXPECT_EQ(layer->getBitmap(), nullptr);
+    EXPECT_EQ(layer->getBitdata(), nullptr);
 }
 
 TEST_F(DrawingLayerTest, PointQueriesUseOnePixelOfTolerance) {
@@ -230,11 +299,13 @@ TEST_F(DrawingLayerTest, ImageHasTheDevicePixelsOfTheStagesRatioAndIsMadeAnewWhe
     auto layer = root_->add(greenLayer());
     layer->addProvider(std::make_shared<ListProvider>(VQBType::POLYGON, Rings{square(0, 0, 40.5)}));
     layer->refresh();
+    drawn();
     ASSERT_EQ(layer->getBitdata()->getWidth(), 200);
     stage_->setDevicePixelRatio(2);
     ASSERT_EQ(layer->getBitdata()->getWidth(), 400);
     EXPECT_EQ(layer->getBitdata()->getHeight(), 400);
     EXPECT_EQ(layer->getBitmap()->getScaleX(), 0.5);
+    drawn();
     const auto shot = stage_->renderToBitmap(2);
     // The edges at view pixels +-40.5 (device 200 +- 81), the one-pixel outline reaching one
     // device pixel beyond them.
@@ -256,11 +327,12 @@ TEST_F(DrawingLayerTest, ProvidersOpenInTheMapSystemAndRedrawsAreTimed) {
     std::vector<std::string> log;
     const ListenerKey key = DevLog::onLine().add([&log](const std::string& line) { log.push_back(line); });
     root_->add(layer);
+    drawn();
     DevLog::onLine().remove(key);
     EXPECT_TRUE(early->isOpen());
     EXPECT_EQ(early->getDstProj(), "EPSG:900913");
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "drawCanvas: 0");  // the virtual clock stood still
+    EXPECT_EQ(log[0], "drawCanvas: 0.001");  // asked, then delivered at the next turn of the virtual clock
     layer->destroy();
     EXPECT_EQ(layer->getBitmap(), nullptr);
     EXPECT_EQ(layer->getBitdata(), nullptr);
@@ -287,6 +359,7 @@ TEST_F(DrawingLayerTest, LinesDrawAsTheyDrawOneByOne) {
     auto provider = std::make_shared<ListProvider>(VQBType::POLYLINE, lines);
     layer->addProvider(provider);
     layer->refresh();
+    drawn();
 
     DisplayNode canvas;
     for (const std::int32_t index : provider->search(space_->getViewport())) {
@@ -323,6 +396,7 @@ TEST_F(DrawingLayerTest, ShapefileDrawnOnTheMap) {
     auto admin = std::make_shared<ShpProvider>(std::string(VQMAP_FIXTURES) + "/datas/admin.shp", "EPSG:4326");
     layer->addProvider(admin);
     layer->refresh();
+    drawn();
     for (const Coord lonLat : {Coord{121.55, 25.06}, Coord{121.46719, 25.01427}}) {  // Taipei, Banqiao
         Coord c = lonLat;
         ProjHx::transformCoord("EPSG:4326", "EPSG:900913", c);

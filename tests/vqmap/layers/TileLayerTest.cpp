@@ -289,6 +289,40 @@ TEST_F(TileLayerTest, TilesHaveCrispEdgesOnlyWhileTheLayerZooms) {
     EXPECT_EQ(crispTiles().first, 0u) << "the old grid as well: settled views are drawn as they were";
 }
 
+// Scaled copies make pans and fades over stretched grids cheap; settled views are drawn without.
+TEST_F(TileLayerTest, TilesAreCopiedWhileTheLayerPansAndOldGridsUntilTheNewGridSettles) {
+    OptionRecord options{{"basis", true}};
+    auto layer = makeView(&options, 15.6);
+    const auto copied = [&](const TileGrid& grid) {
+        std::size_t on = 0;
+        for (std::size_t i = 0; i < grid.numTiles(); ++i) on += grid.getTileAt(i)->getScaledCopies();
+        return on;
+    };
+    TileGrid& first = layer->getActive();
+    ASSERT_GT(first.numTiles(), 0u);
+    EXPECT_EQ(copied(first), 0u);
+    root_->startMove();
+    root_->doMove(-600, 0);  // new cells come in while it pans
+    EXPECT_EQ(copied(first), first.numTiles()) << "the tiles made during the pan as well";
+    root_->stopMove();
+    EXPECT_EQ(copied(first), 0u);
+
+    root_->startZoom();
+    root_->doZoom(Point{0, 0}, 2);
+    EXPECT_EQ(copied(first), 0u) << "the scale changes every frame of a zoom";
+    root_->stopZoom();
+    ASSERT_EQ(layer->getGrids().size(), 2u);
+    EXPECT_EQ(copied(first), first.numTiles()) << "the old grid, stretched under the new one";
+    EXPECT_EQ(copied(layer->getActive()), 0u);
+    EXPECT_FALSE(layer->isSettled());
+    ASSERT_TRUE(test::pumpEventsUntil([&] {  // the cells fail, which counts as done
+        scheduler_.advance(20);
+        return layer->isSettled();
+    }));
+    scheduler_.advance(20);
+    EXPECT_EQ(copied(first), 0u) << "the settled view is drawn filtered again";
+}
+
 // The app sets the screen before it adds its layer: the layer's pool is sized all the same.
 TEST_F(TileLayerTest, LayerAddedAfterTheScreenWasSetPoolsItsTiles) {
     space_ = std::make_shared<Space>(Settings::googleSettings());

@@ -103,6 +103,7 @@ protected:
         EXPECT_TRUE(layer->isLoading());
         scheduler_.advance(100);  // the throttled queue starts the load
         EXPECT_TRUE(test::pumpEventsUntil([&] { return !layer->isLoading(); }));
+        scheduler_.advance(1);  // the redraw's image delivered
         return layer;
     }
 

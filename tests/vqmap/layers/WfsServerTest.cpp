@@ -60,6 +60,7 @@ protected:
         const auto layer = root_->add(WfsLayer::create("wfs", server_->url(), type, green));
         scheduler_.advance(100);
         EXPECT_TRUE(test::pumpEventsUntil([&] { return !layer->isLoading(); }, 20000));
+        scheduler_.advance(1);  // the redraw's image delivered
         return layer;
     }
     // Sends the query and reads its reply.

@@ -2,6 +2,7 @@
 // ends the viewer with the reason before any window.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <string>
 #include <vector>
@@ -80,6 +81,31 @@ TEST(ViewData, AMissingOrBrokenFileIsNamedOnce) {
         // Qt may say something of its own first.
         EXPECT_TRUE(run.err.ends_with(row.err)) << run.err;
         EXPECT_EQ(run.err.find(row.file), run.err.rfind(row.file)) << run.err;
+    }
+}
+
+TEST(ViewData, ClusterShowsThePointsOfAFileAsOneCircleWhereTheyCrowd) {
+    const TempFolder folder;
+    // Thirty points within about 100 m of the centre: one cluster at level 10 (150 m a pixel).
+    std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>";
+    for (int i = 0; i < 30; ++i) {
+        kml += "<Placemark><Point><coordinates>" + std::to_string(121.55 + (i % 6) * 0.0002) + "," +
+               std::to_string(25.0 + (i / 6) * 0.0002) + "</coordinates></Point></Placemark>";
+    }
+    TempFolder::writeText(folder / "crowd.kml", kml + "</Document></kml>");
+    const QImage blank = shot(folder, "blank.png", {});
+    const QImage clustered = shot(folder, "clustered.png", {"--kml", folder / "crowd.kml", "--cluster", "40"});
+    ASSERT_EQ(clustered.size(), blank.size());
+    // The circle of 30 (18 pixels across its radius) in the default cluster blue, over the centre.
+    const QColor middle(clustered.pixel(103, 105));
+    EXPECT_GT(middle.blue(), middle.red() + 60) << middle.name().toStdString();
+    EXPECT_EQ(clustered.pixel(150, 150), blank.pixel(150, 150));
+
+    for (const char* bad : {"0", "501", "many"}) {
+        const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), "--cluster", bad}, "",
+                                    {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("--cluster"), std::string::npos) << run.err;
     }
 }
 

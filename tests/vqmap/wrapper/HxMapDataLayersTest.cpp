@@ -243,6 +243,7 @@ TEST_F(DataLayers, AShapefileWithoutColoursIsFilledInTheDataColourAtSixTenths) {
     const auto layer = hx_->addShpLayer("S", kFixtures + "admin.shp");
     putOnStage();
     settle();
+    frames(1);  // the redraw's image delivered
     ASSERT_NE(layer->getBitdata(), nullptr);
     // The middle of the view, inside Taipei City and away from its edges.
     const std::uint32_t argb = layer->getBitdata()->getPixel32(240, 400);
@@ -264,6 +265,7 @@ TEST_F(DataLayers, KmlPlacemarksAreDrawnInTheirOwnStyle) {
                     std::string(styled ? "<styleUrl>#red</styleUrl>" : "") + square + "</Placemark></Document></kml>");
         putOnStage();
         settle();
+        frames(1);  // the redraw's image delivered
         ASSERT_NE(layer->getBitdata(), nullptr);
         const std::uint32_t argb = layer->getBitdata()->getPixel32(240, 400);
         if (styled) {

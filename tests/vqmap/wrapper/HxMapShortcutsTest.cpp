@@ -15,6 +15,7 @@
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/display/Tooltip.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
@@ -314,6 +315,42 @@ TEST_F(FacadeControls, RemarkTipShowsThePinTitleUnderThePointer) {
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(tip->getTip()->getLabel()->getText(), "Taipei 101");
+}
+
+TEST_F(FacadeControls, ATappedPinClusterZoomsToWhereItsPinsPart) {
+    hx_->addRemarkCluster(40);
+    // Five pins 150 m apart around the centre (31 pixels at level 15, 63 at 16), one pin 2 km off.
+    const double offsets[][2] = {{0, 0}, {150, 0}, {-150, 0}, {0, 150}, {0, -150}};
+    int n = 0;
+    for (const auto& o : offsets)
+        hx_->addRemark("P" + std::to_string(n++), kTaipeiX + o[0], kTaipeiY + o[1], test::solidIcon(8, 8, 0xFFFF0000),
+                       "EPSG:900913");
+    hx_->addRemark("far", kTaipeiX + 2000, kTaipeiY, test::solidIcon(8, 8, 0xFFFF0000), "EPSG:900913");
+    putOnStage();
+    settle();
+    frames(1);  // the clusters are drawn at the next frame
+    std::vector<ClusterTap> taps;
+    hx_->addRemarkClusterListener(ListenerKey::unique(&taps, 1), [&taps](const ClusterTap& t) { taps.push_back(t); });
+    stage_->handleMouseMove(240, 400);
+    stage_->handleMouseDown(240, 400);
+    stage_->handleMouseUp(240, 400);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].count, 5u);
+    ASSERT_EQ(taps[0].splitLevel, 16);
+    settle();
+    frames(1);
+    EXPECT_NEAR(hx_->getCurrentLevel(), taps[0].splitLevel, 1e-9);
+    // There the middle pin is a pin of its own (its icon stands on the point).
+    std::vector<std::string> clicked;
+    hx_->addRemarkClickListener(ListenerKey::unique(&clicked, 1),
+                                [&clicked](const std::string& id, const std::shared_ptr<Feature>&) { clicked.push_back(id); });
+    stage_->handleMouseDown(240, 396);
+    stage_->handleMouseUp(240, 396);
+    EXPECT_EQ(clicked, std::vector<std::string>{"P0"});
+
+    hx_->removeRemarkCluster();
+    EXPECT_EQ(hx_->getRemarkLayer().getClusterRadius(), 0);
+    EXPECT_TRUE(hx_->removeRemarkClusterListener(ListenerKey::unique(&taps, 1)));
 }
 
 }  // namespace

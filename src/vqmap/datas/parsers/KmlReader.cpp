@@ -58,33 +58,50 @@ const char* readTuple(const char*& p, const char* end, double& x, double& y) {
     return nullptr;
 }
 
-// Appends the nodes of the element's "coordinates" child, if it has one.
-Failure readCoordinates(pugi::xml_node element, VQB& vqb) {
+// The fewest and most tuples an element may hold under KmlReadRules::nodeCounts.
+struct NodeRange {
+    std::size_t least = 0;
+    std::size_t most = MAX_NODES;
+};
+constexpr NodeRange ANY_NODES{};
+constexpr NodeRange POINT_NODES{1, 1};
+constexpr NodeRange LINE_NODES{2, MAX_NODES};
+constexpr NodeRange RING_NODES{3, MAX_NODES};
+
+// Appends the nodes of the element's "coordinates" child, if it has one; a count outside range
+// fails.
+Failure readCoordinates(pugi::xml_node element, VQB& vqb, NodeRange range) {
+    const std::size_t before = vqb.srcXs.vector.size();
     const pugi::xml_node coordinates = element.child("coordinates");
-    if (!coordinates) return {};
-    std::string storage;
-    const std::string_view text = XmlSearch::textView(coordinates, storage);
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while ((p = CoordinateScan::skipSpaces(p, end)) < end) {
-        const char* tuple = p;
-        double x = 0, y = 0;
-        if (const char* why = readTuple(p, end, x, y)) return badTuple(coordinates, text, tuple, why);
-        if (vqb.srcXs.vector.size() >= MAX_NODES) return failAt(coordinates, "more nodes than a buffer holds");
-        vqb.addNewNode(x, y);
+    if (coordinates) {
+        std::string storage;
+        const std::string_view text = XmlSearch::textView(coordinates, storage);
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while ((p = CoordinateScan::skipSpaces(p, end)) < end) {
+            const char* tuple = p;
+            double x = 0, y = 0;
+            if (const char* why = readTuple(p, end, x, y)) return badTuple(coordinates, text, tuple, why);
+            if (vqb.srcXs.vector.size() >= MAX_NODES) return failAt(coordinates, "more nodes than a buffer holds");
+            vqb.addNewNode(x, y);
+        }
+    }
+    const std::size_t count = vqb.srcXs.vector.size() - before;
+    if (count < range.least || count > range.most) {
+        return failAt(element, std::string(element.name()) + " of " + std::to_string(count) + " tuples");
     }
     return {};
 }
 
 // One face: the outer ring, then every ring of every inner boundary.
-Failure readPolygon(pugi::xml_node polygon, VQB& face) {
+Failure readPolygon(pugi::xml_node polygon, VQB& face, NodeRange ring) {
     const pugi::xml_node outer = polygon.child("outerBoundaryIs").child("LinearRing");
     if (!outer) return failAt(polygon, "Polygon without outerBoundaryIs/LinearRing");
-    if (Failure failure = readCoordinates(outer, face)) return failure;
+    if (Failure failure = readCoordinates(outer, face, ring)) return failure;
     face.endPolyline();
     for (pugi::xml_node inner : polygon.children("innerBoundaryIs")) {
-        for (pugi::xml_node ring : inner.children("LinearRing")) {
-            if (Failure failure = readCoordinates(ring, face)) return failure;
+        for (pugi::xml_node linearRing : inner.children("LinearRing")) {
+            if (Failure failure = readCoordinates(linearRing, face, ring)) return failure;
             face.endPolyline();
         }
     }
@@ -94,7 +111,12 @@ Failure readPolygon(pugi::xml_node polygon, VQB& face) {
 
 class PlacemarkReader {
 public:
-    explicit PlacemarkReader(KmlResult& result) : result_(result) {}
+    PlacemarkReader(KmlResult& result, const KmlReadRules& rules)
+        : result_(result),
+          everyKind_(rules.everyKindOfMultiGeometry),
+          point_(rules.nodeCounts ? POINT_NODES : ANY_NODES),
+          line_(rules.nodeCounts ? LINE_NODES : ANY_NODES),
+          ring_(rules.nodeCounts ? RING_NODES : ANY_NODES) {}
 
     void read(pugi::xml_node placemark);
 
@@ -118,6 +140,8 @@ private:
     }
 
     KmlResult& result_;
+    bool everyKind_;
+    NodeRange point_, line_, ring_;
 };
 
 void PlacemarkReader::read(pugi::xml_node placemark) {
@@ -150,38 +174,44 @@ void PlacemarkReader::read(pugi::xml_node placemark) {
 Failure PlacemarkReader::readGeometries(pugi::xml_node placemark, const std::shared_ptr<Attributes>& data,
                                         const StylePtr& style) {
     if (pugi::xml_node point = placemark.child("Point")) {
-        if (Failure failure = readCoordinates(point, *result_.vqbPoint)) return failure;
+        if (Failure failure = readCoordinates(point, *result_.vqbPoint, point_)) return failure;
         endPoint(data, style);
     }
     if (pugi::xml_node line = placemark.child("LineString")) {
-        if (Failure failure = readCoordinates(line, *result_.vqbLine)) return failure;
+        if (Failure failure = readCoordinates(line, *result_.vqbLine, line_)) return failure;
         result_.vqbLine->endPolyline();
         endLine(data, style);
     }
     if (pugi::xml_node polygon = placemark.child("Polygon")) {
-        if (Failure failure = readPolygon(polygon, *result_.vqbFace)) return failure;
+        if (Failure failure = readPolygon(polygon, *result_.vqbFace, ring_)) return failure;
         endFace(data, style);
     }
     if (pugi::xml_node multi = placemark.child("MultiGeometry")) return readMultiGeometry(multi, data, style);
     return {};
 }
 
+// Points first, then lines, then polygons; after the first kind found only when every kind is read.
 Failure PlacemarkReader::readMultiGeometry(pugi::xml_node multi, const std::shared_ptr<Attributes>& data,
                                            const StylePtr& style) {
+    bool found = false;
     if (multi.child("Point")) {
         for (pugi::xml_node point : multi.children("Point")) {
-            if (Failure failure = readCoordinates(point, *result_.vqbPoint)) return failure;
+            if (Failure failure = readCoordinates(point, *result_.vqbPoint, point_)) return failure;
         }
         endPoint(data, style);
-    } else if (multi.child("LineString")) {
+        found = true;
+    }
+    if (multi.child("LineString") && (everyKind_ || !found)) {
         for (pugi::xml_node line : multi.children("LineString")) {
-            if (Failure failure = readCoordinates(line, *result_.vqbLine)) return failure;
+            if (Failure failure = readCoordinates(line, *result_.vqbLine, line_)) return failure;
             result_.vqbLine->endPolyline();
         }
         endLine(data, style);
-    } else if (multi.child("Polygon")) {
+        found = true;
+    }
+    if (multi.child("Polygon") && (everyKind_ || !found)) {
         for (pugi::xml_node polygon : multi.children("Polygon")) {
-            if (Failure failure = readPolygon(polygon, *result_.vqbFace)) return failure;
+            if (Failure failure = readPolygon(polygon, *result_.vqbFace, ring_)) return failure;
         }
         endFace(data, style);
     }
@@ -189,9 +219,9 @@ Failure PlacemarkReader::readMultiGeometry(pugi::xml_node multi, const std::shar
 }
 
 template <typename Parse>
-KmlResult readParsed(Parse parse) {
+KmlResult readParsed(Parse parse, const KmlReadRules& rules = {}) {
     try {
-        return KmlReader::readDocument(parse());
+        return KmlReader::readDocument(parse(), rules);
     } catch (const XmlParseError& error) {
         KmlResult failed;
         failed.error = XmlIssue{error.getOffset(), std::string("KML not read: ") + error.what()};
@@ -205,8 +235,8 @@ KmlResult readParsed(Parse parse) {
 
 }  // namespace
 
-KmlResult KmlReader::read(std::string_view text) {
-    return readParsed([text] { return XmlDocument::parse(text); });
+KmlResult KmlReader::read(std::string_view text, const KmlReadRules& rules) {
+    return readParsed([text] { return XmlDocument::parse(text); }, rules);
 }
 
 KmlResult KmlReader::readFile(const std::filesystem::path& path) {
@@ -218,9 +248,9 @@ KmlResult KmlReader::readFile(const std::filesystem::path& path) {
     return readParsed([&path] { return XmlDocument::load(path); });
 }
 
-KmlResult KmlReader::readDocument(const XmlDocument& document) {
+KmlResult KmlReader::readDocument(const XmlDocument& document, const KmlReadRules& rules) {
     try {
-        return readPlacemarks(document);
+        return readPlacemarks(document, rules);
     } catch (const std::exception& error) {  // out of memory, above all
         KmlResult failed;
         failed.error = XmlIssue{-1, std::string("KML not read: ") + error.what()};
@@ -228,12 +258,12 @@ KmlResult KmlReader::readDocument(const XmlDocument& document) {
     }
 }
 
-KmlResult KmlReader::readPlacemarks(const XmlDocument& document) {
+KmlResult KmlReader::readPlacemarks(const XmlDocument& document, const KmlReadRules& rules) {
     KmlResult result;
     const pugi::xml_node top = document.document();
     KmlStyleReader::loadStyles(XmlSearch::search(top, "Style"), result);
     KmlStyleReader::loadStyleMaps(XmlSearch::search(top, "StyleMap"), result);
-    PlacemarkReader placemarks(result);
+    PlacemarkReader placemarks(result, rules);
     XmlSearch::NodeList found = XmlSearch::search(top, "Placemark");
     for (pugi::xml_node placemark : found) placemarks.read(placemark);
     return result;

@@ -12,6 +12,16 @@ namespace vqmap {
 class Feature;
 class XmlDocument;
 
+// What KmlReader reads beyond documents: geometry fragments (a Fusion table's cells) want these.
+struct KmlReadRules {
+    // A MultiGeometry gives one geometry of each kind among its children (its points, its lines,
+    // its polygons), not only the first kind found.
+    bool everyKindOfMultiGeometry = false;
+    // A Point holds exactly one tuple, a LineString two or more, a LinearRing three or more; any
+    // other count skips the placemark, as a bad number does.
+    bool nodeCounts = false;
+};
+
 // Reads a KML document: its placemarks into three geometry buffers (points, lines, polygons)
 // with their names and descriptions, and its shared styles (KmlStyleReader).
 //
@@ -34,21 +44,23 @@ class XmlDocument;
 // coordinates are not numbers, whose tuples have fewer than two or more than three values, or
 // whose polygon has no outer ring is skipped whole (none of its geometries is kept) and listed in
 // `skipped` with the offset of the bad element. Nothing here throws.
+//
+// KmlReadRules narrow or widen this; the defaults read documents as described above.
 class KmlReader {
 public:
     // UTF-8 text (a fuzz target or a reply body: any bytes).
-    static KmlResult read(std::string_view text);
+    static KmlResult read(std::string_view text, const KmlReadRules& rules = {});
     // A regular file only (XmlDocument::load); its encoding is taken from its byte-order mark or declaration.
     // Nothing at the path gives the error "no such file: PATH".
     static KmlResult readFile(const std::filesystem::path& path);
     // A document already parsed (e.g. a Placemark fragment wrapped by a caller).
-    static KmlResult readDocument(const XmlDocument& document);
+    static KmlResult readDocument(const XmlDocument& document, const KmlReadRules& rules = {});
 
     // A document of one empty "kml" element, whatever the features: writing KML is not provided.
     static XmlDocument write(const std::vector<std::shared_ptr<Feature>>& features);
 
 private:
-    static KmlResult readPlacemarks(const XmlDocument& document);
+    static KmlResult readPlacemarks(const XmlDocument& document, const KmlReadRules& rules);
 };
 
 }  // namespace vqmap

@@ -23,7 +23,9 @@ std::shared_ptr<Tile> TileGrid::createTile() {
     } else {
         ++freshTiles_;
     }
-    return addChild(pool_->getObject());
+    auto tile = addChild(pool_->getObject());
+    tile->setScaledCopies(scaledCopies_);  // a pooled tile may come from a grid that was panning
+    return tile;
 }
 
 void TileGrid::createCell(const Cell& cell, const std::string& url) {
@@ -60,6 +62,11 @@ void TileGrid::cancelAllTiles() {
 
 void TileGrid::setCrispEdges(bool crisp) {
     for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->setCrispEdges(crisp);
+}
+
+void TileGrid::setScaledCopies(bool on) {
+    scaledCopies_ = on;
+    for (std::size_t i = 0; i < numChildren(); ++i) getTileAt(i)->setScaledCopies(on);
 }
 
 void TileGrid::unload() {

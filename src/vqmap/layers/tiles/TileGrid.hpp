@@ -43,6 +43,9 @@ public:
     void cancelAllTiles();
     // Every tile drawn with crisp edges (Bitmap::setCrispEdges) or not.
     void setCrispEdges(bool crisp);
+    // Every tile, and each one created from now on, drawn through scaled copies
+    // (Bitmap::setScaledCopies) or not.
+    void setScaledCopies(bool on);
     // Cancels every tile; UNLOAD_DELAY ms later the grid detaches itself from its parent and
     // gives its tiles back to the pool.
     void unload();
@@ -61,6 +64,7 @@ private:
     std::shared_ptr<ObjectPool<Tile>> pool_;
     std::shared_ptr<Timer> unloadTimer_;
     std::uint64_t poolHits_ = 0;
+    bool scaledCopies_ = false;
     std::uint64_t freshTiles_ = 0;
 };
 

@@ -59,6 +59,7 @@ void TileLayer::reloadCells() {
     if (isBasis()) {
         active_->unload();
         active_ = newGrid();
+        copyOldGrids(true);
     } else {
         active_->removeAllTiles();
     }
@@ -101,7 +102,32 @@ void TileLayer::doZoom(Point point, double scale) {
     }
 }
 
+void TileLayer::startMove() {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(true);
+}
+
+void TileLayer::stopMove() {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) grid->setScaledCopies(false);
+}
+
+void TileLayer::copyOldGrids(bool on) {
+    for (const std::shared_ptr<TileGrid>& grid : getGrids()) {
+        if (grid != active_ || !on) grid->setScaledCopies(on);
+    }
+    if (on) {
+        addEventListener(EventType::EnterFrame, this, &TileLayer::onFrameWhileCopied);
+    } else {
+        removeEventListener(EventType::EnterFrame, this, &TileLayer::onFrameWhileCopied);
+    }
+}
+
+void TileLayer::onFrameWhileCopied(Event&) {
+    if (isSettled()) copyOldGrids(false);
+}
+
 void TileLayer::startZoom() {
+    // A zoom changes the scale every frame: copies would be made anew each time.
+    copyOldGrids(false);
     active_->cancelAllTiles();
     // While every grid is scaled, frame after frame, tiles are drawn without antialiased edges:
     // no seam shows between them, and a frame costs about half.
@@ -116,6 +142,7 @@ void TileLayer::stopZoom() {
         // Takes its tiles from the layer's pool, which the old grid refills when it leaves; the
         // pool is made again only when the new level has another count of cells in view.
         active_ = newGrid();
+        copyOldGrids(true);
         const Space* space = getSpace();
         if (space && pool_->getNodeLimit() != space->getSpanM() * space->getSpanN()) resize();
     } else {

@@ -67,6 +67,13 @@ public:
     void removeCell(const Cell& cell) override;
     void doMove(double dx, double dy) override;
     void doZoom(Point point, double scale) override;
+    // From startMove to stopMove the tiles are drawn through scaled copies (Bitmap::setScaledCopies):
+    // a pan at a fractional level costs what one at a whole level does; the settled view after it
+    // is drawn filtered, as always. So are a base map's old grids after a zoom, stretched under
+    // the new one, until the new grid is settled (its tiles in and faded, isSettled): each
+    // frame of the fade then copies them instead of filtering them again.
+    void startMove() override;
+    void stopMove() override;
     void startZoom() override;
     void stopZoom() override;
     void resize() override;
@@ -93,6 +100,10 @@ protected:
 
 private:
     std::shared_ptr<TileGrid> newGrid();
+    // Each frame while old grids are drawn through copies: once the new grid is settled, every
+    // grid is drawn filtered again and the watch ends.
+    void onFrameWhileCopied(Event& event);
+    void copyOldGrids(bool on);
     std::string resolveRatio(const std::string& url) const;
     void onPixelRatioChange(Event& event);
 

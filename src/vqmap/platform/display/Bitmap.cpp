@@ -20,6 +20,7 @@ void Bitmap::setBitmapData(std::shared_ptr<BitmapData> data) {
     invalidateArea();
     data_ = std::move(data);
     tinted_.reset();
+    scaled_.reset();
     invalidateArea();
 }
 
@@ -35,9 +36,22 @@ void Bitmap::setCrispEdges(bool crisp) {
     invalidateArea();
 }
 
+void Bitmap::setScaledCopies(bool on) {
+    if (on == scaledCopies_) return;
+    scaledCopies_ = on;
+    scaled_.reset();
+    if (!on) invalidateArea();  // drawn again where it lies, filtered
+}
+
 void Bitmap::paintContent(PaintContext& context, bool forceSmoothing) const {
-    if (data_)
-        NodePainter::drawImage(context.painter, BitmapImage::of(*data_), smoothing_ || forceSmoothing, crispEdges_);
+    if (!data_) return;
+    const QImage& image = BitmapImage::of(*data_);
+    if (!scaledCopies_) {
+        NodePainter::drawImage(context.painter, image, smoothing_ || forceSmoothing, crispEdges_);
+        return;
+    }
+    if (!scaled_) scaled_ = std::make_unique<ScaledCopy>();
+    NodePainter::drawImage(context.painter, image, smoothing_ || forceSmoothing, crispEdges_, *scaled_);
 }
 
 bool Bitmap::paintContentTransformed(PaintContext& context, const ColorTransform& colour, bool forceSmoothing) const {

@@ -24,10 +24,27 @@ struct RasterCanvas::State {
     double dx = 0;
     double dy = 0;
     bool finished = false;
+    // The pen and brush last made, kept while paths of one style follow each other: making a
+    // QPen or QBrush allocates, and setting an equal one again costs the painter nothing.
+    QPen pen{Qt::NoPen};
+    StrokeStyle penStyle;
+    bool penMade = false;
+    QBrush brush{Qt::NoBrush};
+    std::uint32_t brushArgb = 0;
+    bool brushMade = false;
 
     QPointF map(const std::vector<float>& xy, std::size_t point) const {
         return {xy[2 * point] * scale + dx, xy[2 * point + 1] * scale + dy};
     }
+    // The points of the part, mapped, in `points`.
+    void mapPart(const VectorPath& from, std::size_t part) {
+        const std::vector<float>& xy = from.getCoords();
+        const std::size_t end = from.getPartEnd(part);
+        points.clear();
+        for (std::size_t i = from.getPartStart(part); i < end; ++i) points.push_back(map(xy, i));
+    }
+    const QBrush& brushOf(std::uint32_t argb);
+    const QPen& penOf(const StrokeStyle& style);
 };
 
 namespace {
@@ -54,7 +71,33 @@ Qt::PenJoinStyle qtJoin(StrokeStyle::Join join) {
     return Qt::MiterJoin;
 }
 
+bool sameStroke(const StrokeStyle& a, const StrokeStyle& b) {
+    return a.width == b.width && a.argb == b.argb && a.cap == b.cap && a.join == b.join && a.dashes == b.dashes;
+}
+
 }  // namespace
+
+const QBrush& RasterCanvas::State::brushOf(std::uint32_t argb) {
+    if (!brushMade || brushArgb != argb) {
+        brush = QBrush(argbColour(argb));
+        brushArgb = argb;
+        brushMade = true;
+    }
+    return brush;
+}
+
+const QPen& RasterCanvas::State::penOf(const StrokeStyle& style) {
+    if (penMade && sameStroke(penStyle, style)) return pen;
+    pen = QPen(argbColour(style.argb), style.width, Qt::SolidLine, qtCap(style.cap), qtJoin(style.join));
+    if (!style.dashes.empty()) {
+        QList<qreal> pattern(style.dashes.begin(), style.dashes.end());
+        if (pattern.size() % 2 == 1) pattern.append(pattern);  // an odd list repeats to pair up
+        pen.setDashPattern(pattern);
+    }
+    penStyle = style;
+    penMade = true;
+    return pen;
+}
 
 RasterCanvas::RasterCanvas(int width, int height) : state_(std::make_unique<State>()) {
     state_->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
@@ -99,8 +142,18 @@ void RasterCanvas::clear(std::uint32_t argb) {
 void RasterCanvas::fill(const VectorPath& path, std::uint32_t argb, bool evenOdd) {
     if (state_->finished || path.isEmpty() || (argb >> 24) == 0) return;
     State& s = *state_;
+    const Qt::FillRule rule = evenOdd ? Qt::OddEvenFill : Qt::WindingFill;
+    if (path.getPartCount() == 1) {
+        // One ring, the common case: drawn as a polygon, with no path to build.
+        if (path.getPartEnd(0) - path.getPartStart(0) < 3) return;  // no area
+        s.mapPart(path, 0);
+        s.painter.setPen(Qt::NoPen);
+        s.painter.setBrush(s.brushOf(argb));
+        s.painter.drawPolygon(s.points.data(), static_cast<int>(s.points.size()), rule);
+        return;
+    }
     s.path.clear();
-    s.path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    s.path.setFillRule(rule);
     const std::vector<float>& xy = path.getCoords();
     for (std::size_t part = 0; part < path.getPartCount(); ++part) {
         const std::size_t begin = path.getPartStart(part);
@@ -110,34 +163,23 @@ void RasterCanvas::fill(const VectorPath& path, std::uint32_t argb, bool evenOdd
         for (std::size_t i = begin + 1; i < end; ++i) s.path.lineTo(s.map(xy, i));
         s.path.closeSubpath();
     }
-    s.painter.fillPath(s.path, argbColour(argb));
+    s.painter.fillPath(s.path, s.brushOf(argb));
 }
 
 void RasterCanvas::stroke(const VectorPath& path, const StrokeStyle& style) {
     if (state_->finished || path.isEmpty() || (style.argb >> 24) == 0 || !(style.width > 0)) return;
     State& s = *state_;
-    QPen pen(argbColour(style.argb), style.width, Qt::SolidLine, qtCap(style.cap), qtJoin(style.join));
-    if (!style.dashes.empty()) {
-        QList<qreal> pattern(style.dashes.begin(), style.dashes.end());
-        if (pattern.size() % 2 == 1) pattern.append(pattern);  // an odd list repeats to pair up
-        pen.setDashPattern(pattern);
-    }
-    s.painter.setPen(pen);
+    s.painter.setPen(s.penOf(style));
     s.painter.setBrush(Qt::NoBrush);
-    const std::vector<float>& xy = path.getCoords();
     for (std::size_t part = 0; part < path.getPartCount(); ++part) {
-        const std::size_t begin = path.getPartStart(part);
-        const std::size_t end = path.getPartEnd(part);
-        if (end - begin < 2) continue;
-        s.points.clear();
-        for (std::size_t i = begin; i < end; ++i) s.points.push_back(s.map(xy, i));
+        if (path.getPartEnd(part) - path.getPartStart(part) < 2) continue;
+        s.mapPart(path, part);
         if (path.isPartClosed(part)) {
             s.painter.drawPolygon(s.points.data(), static_cast<int>(s.points.size()));
         } else {
             s.painter.drawPolyline(s.points.data(), static_cast<int>(s.points.size()));
         }
     }
-    s.painter.setPen(Qt::NoPen);
 }
 
 void RasterCanvas::circle(double x, double y, double radius, std::uint32_t fillArgb, double strokeWidth,

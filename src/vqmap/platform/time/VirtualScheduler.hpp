@@ -39,7 +39,10 @@ public:
     double now() const override;
     double random() override;
     void chargeQueuedCall() override { nowOffsetSeconds_ += callCost_; }
-    bool runsJobsInline() const override { return true; }
+    // True unless turned off: then the worker pool's jobs run on its threads and deliver through
+    // the event loop, as on the real scheduler (benchmarks that time frames while jobs work).
+    bool runsJobsInline() const override { return jobsInline_; }
+    void setRunsJobsInline(bool inlineJobs) { jobsInline_ = inlineJobs; }
     double getFrameRate() const override { return frameRate_; }
 
     // Moves virtual time forward by ms (>= 0). Must not be called from inside one of its own
@@ -68,6 +71,7 @@ private:
     double frameRate_ = 60;
     std::int64_t framesDone_ = 0;
     bool advancing_ = false;
+    bool jobsInline_ = true;
     std::mt19937_64 generator_{kDefaultSeed};
     std::deque<double> sequence_;
 };

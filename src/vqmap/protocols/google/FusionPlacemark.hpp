@@ -8,18 +8,17 @@ namespace vqmap {
 class Geometry;
 
 // The geometry of one location cell of a Fusion table: KML geometry elements as the service
-// writes them, read as the content of a KML Placemark.
+// writes them, read by the engine's KML reader as the content of one Placemark.
 //
-// Among the placemark's direct children a Point, a LineString and a Polygon each give one
-// geometry of their kind, and a MultiGeometry gives one per kind of its direct children of
-// those kinds (a MultiPoint, MultiLineString or MultiPolygon when there are several). The first
-// polygon-kind geometry wins, then the first line, then the first point. A polygon is the
-// LinearRing of its outerBoundaryIs and one hole per LinearRing of its innerBoundaryIs.
+// The placemark's first Point, LineString, Polygon and MultiGeometry child count; a
+// MultiGeometry gives one geometry per kind of its children (a MultiPoint, MultiLineString or
+// MultiPolygon when there are several of a kind). A polygon-kind geometry wins over a line, a
+// line over a point; a multi-geometry of one member is that member.
 //
 // Coordinates are "longitude,latitude[,altitude]" tuples apart by white space (white space
-// around the commas allowed), WGS 84 degrees; the altitude is dropped. A point needs one tuple,
-// a line two, a ring three; an element that falls short or holds anything but numbers is not
-// read. Nothing here throws.
+// around the commas allowed), WGS 84 degrees; the altitude is dropped. A point needs exactly one
+// tuple, a line two, a ring three: a cell with any element that falls short, or that holds
+// anything but numbers, gives none. Nothing here throws.
 class FusionPlacemark {
 public:
     FusionPlacemark() = delete;

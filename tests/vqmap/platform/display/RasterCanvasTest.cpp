@@ -65,4 +65,42 @@ TEST(RasterCanvas, StrokesKeepTheirPixelWidthWhateverTheScaleAndHonourTheClip) {
     EXPECT_EQ(image->getPixel32(10, 10), 0xFF00FF00u) << "the circle's centre, through the transform";
 }
 
+// The canvas keeps the last pen and brush it made: paths of changing styles, one ring or several,
+// each come out in their own.
+TEST(RasterCanvas, PathsInTurnTakeEachTheirOwnStyle) {
+    RasterCanvas canvas(60, 20);
+    VectorPath two = square(20, 2, 6);
+    const VectorPath second = square(30, 2, 6);
+    two.moveTo(second.getCoords()[0], second.getCoords()[1]);
+    for (std::size_t i = 1; i < second.getPointCount(); ++i)
+        two.lineTo(second.getCoords()[2 * i], second.getCoords()[2 * i + 1]);
+    two.close();
+    canvas.fill(square(2, 2, 6), 0xFFFF0000);
+    canvas.fill(square(12, 2, 6), 0xFF0000FF);
+    canvas.fill(two, 0xFF00FF00, true);
+    canvas.fill(square(42, 2, 6), 0xFFFF0000);
+    StrokeStyle wide;
+    wide.width = 4;
+    StrokeStyle thin;
+    thin.argb = 0xFFFFFF00;
+    VectorPath line;
+    line.moveTo(0, 15);
+    line.lineTo(30, 15);
+    canvas.stroke(line, wide);
+    line.clear();
+    line.moveTo(30, 15.5f);  // on pixel row 15's centre: one full pixel
+    line.lineTo(60, 15.5f);
+    canvas.stroke(line, thin);
+    canvas.fill(square(52, 2, 6), 0xFF0000FF);
+    const std::shared_ptr<BitmapData> image = canvas.finish();
+    const struct {
+        int x, y;
+        std::uint32_t argb;
+    } probes[] = {{5, 5, 0xFFFF0000}, {15, 5, 0xFF0000FF}, {23, 5, 0xFF00FF00}, {33, 5, 0xFF00FF00},
+                  {45, 5, 0xFFFF0000}, {55, 5, 0xFF0000FF}, {10, 13, 0xFF000000}, {45, 13, 0}};
+    for (const auto& p : probes) EXPECT_EQ(image->getPixel32(p.x, p.y), p.argb) << p.x << "," << p.y;
+    EXPECT_EQ(image->getPixel32(45, 15) >> 24, 0xFFu) << "the thin line, in its own colour";
+    EXPECT_EQ(image->getPixel32(45, 15) & 0xFFFFFF, 0xFFFF00u);
+}
+
 }  // namespace vqmap

@@ -103,6 +103,45 @@ TEST(StageRender, DrawsBitmapsThatOnlyMoveOnTheNearestWholePixelsUnfiltered) {
     EXPECT_EQ(out->getPixel32(4, 0), 0xFFFFFFFFu);
 }
 
+// A bitmap scaled by 1.52 at a fractional place, drawn through scaled copies: moved by whole pixels
+// it shows the direct picture moved exactly; moved by a fraction, the copy on the nearest pixels;
+// its pixels changed, a new copy; copies off, the direct picture again.
+TEST(StageRender, ScaledCopiesShowTheFilteredPictureOnWholePixels) {
+    auto data = std::make_shared<BitmapData>(8, 8, false);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) data->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 32 << 16 | y * 32));
+    Stage stage(40, 40);
+    auto bitmap = stage.addChild(std::make_shared<Bitmap>(data, true));
+    bitmap->setScale(1.52, 1.52);
+    const auto at = [&](double x, double y) {
+        bitmap->setPosition(x, y);
+        return stage.renderToBitmap();
+    };
+    const auto direct = at(3.3, 4.6);
+    const auto directMoved = at(10.3, 2.6);
+    bitmap->setScaledCopies(true);
+    const auto differing = [](const BitmapData& a, const BitmapData& b, int dx, int dy) {
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int sx = x - dx, sy = y - dy;
+                const uint32_t want = sx >= 0 && sy >= 0 && sx < 40 && sy < 40 ? a.getPixel32(sx, sy) : 0xFFFFFFFFu;
+                count += !near(b.getPixel32(x, y), want, 1);
+            }
+        return count;
+    };
+    // The copy's edges were blended over transparent first: a unit of a channel apart at most.
+    EXPECT_EQ(differing(*direct, *at(3.3, 4.6), 0, 0), 0);
+    EXPECT_EQ(differing(*direct, *at(10.3, 2.6), 7, -2), 0);
+    EXPECT_EQ(differing(*directMoved, *at(10.3, 2.6), 0, 0), 0);
+    EXPECT_EQ(differing(*direct, *at(10.6, 2.8), 7, -2), 0) << "a fraction more: the same pixels, the nearest place";
+    data->fillRect(Rect{0, 0, 8, 8}, 0xFF00FF00);
+    EXPECT_TRUE(near(at(10.3, 2.6)->getPixel32(16, 8), 0xFF00FF00, 0)) << "the pixels changed: copied anew";
+    bitmap->setBitmapData(std::make_shared<BitmapData>(8, 8, false, 0xFF0000FF));
+    bitmap->setScaledCopies(false);
+    EXPECT_TRUE(near(at(10.3, 2.6)->getPixel32(16, 8), 0xFF0000FF, 0));
+}
+
 TEST(StageRender, AppliesColourTransformsToBitmapsAndGroups) {
     auto data = std::make_shared<BitmapData>(4, 4, true, 0xFF3366CC);
     Stage stage(20, 10);

@@ -42,8 +42,13 @@ TEST(FusionPlacemarkTest, EachKindReadsAndPolygonsComeBeforeLinesBeforePoints) {
          "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))"},
         {"multi-geometry of two polygons", std::string("<MultiGeometry>") + kSquare + kSquare + "</MultiGeometry>",
          "MULTIPOLYGON (((121 25, 122 25, 122 26, 121 25)), ((121 25, 122 25, 122 26, 121 25)))"},
-        {"an unreadable element leaves the others",
-         "<Polygon/><LineString><coordinates>0,0 1,1</coordinates></LineString>", "LINESTRING (0 0, 1 1)"},
+        {"multi-geometry of one polygon is that polygon", std::string("<MultiGeometry>") + kSquare + "</MultiGeometry>",
+         "POLYGON ((121 25, 122 25, 122 26, 121 25))"},
+        {"multi-geometry: its polygon before its lines before its point",
+         std::string("<MultiGeometry><Point><coordinates>1,2</coordinates></Point><LineString><coordinates>0,0 1,1"
+                     "</coordinates></LineString>") +
+             kSquare + "</MultiGeometry>",
+         "POLYGON ((121 25, 122 25, 122 26, 121 25))"},
     };
     for (const Row& row : rows) {
         const std::shared_ptr<Geometry> geometry = FusionPlacemark::read(row.cell, "EPSG:4326");
@@ -93,6 +98,14 @@ TEST(FusionPlacemarkTest, CellsWithoutAReadableGeometryGiveNone) {
          "</outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>x</coordinates></LinearRing>"
          "</innerBoundaryIs></Polygon>"},
         {"a prefixed name is another element", "<kml:Point><coordinates>1,2</coordinates></kml:Point>"},
+        {"an unreadable element refuses the cell",
+         "<Polygon/><LineString><coordinates>0,0 1,1</coordinates></LineString>"},
+        {"a short element inside a multi-geometry",
+         "<MultiGeometry><LineString><coordinates>0,0 1,1</coordinates></LineString><LineString><coordinates>2,2"
+         "</coordinates></LineString></MultiGeometry>"},
+        {"a multi-point member of two tuples",
+         "<MultiGeometry><Point><coordinates>1,2</coordinates></Point><Point><coordinates>1,2 3,4</coordinates>"
+         "</Point></MultiGeometry>"},
     };
     for (const Row& row : rows) EXPECT_FALSE(FusionPlacemark::read(row.cell, "EPSG:4326")) << row.name;
 }

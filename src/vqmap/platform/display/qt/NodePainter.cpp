@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -98,14 +99,73 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
         painter.setWorldTransform(world);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    if (crisp && device.type() == QTransform::TxScale && painter.testRenderHint(QPainter::Antialiasing)) {
+    // Crisp and only scaled (a zooming tile): unfiltered as well, a plain scaled copy of the pixels
+    // without Qt's filtered path (its thread pool and allocations); the zoom lasts a few frames.
+    const bool crispScale = crisp && device.type() == QTransform::TxScale;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !crispScale);
+    if (crispScale && painter.testRenderHint(QPainter::Antialiasing)) {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.drawImage(QPointF(0, 0), image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         return;
     }
     painter.drawImage(QPointF(0, 0), image);
+}
+
+namespace {
+
+constexpr int kLargestCopy = 4096;  // device pixels each way
+// Milliseconds one paint pass may spend making copies: the first frame of a pan would otherwise
+// make one for every tile at once, and be late; the others are drawn directly until a later frame.
+constexpr double kCopyBudgetMs = 3;
+
+double& copyMsThisPass() {
+    thread_local double spent = 0;
+    return spent;
+}
+
+}  // namespace
+
+void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp, ScaledCopy& copy) {
+    const QTransform device = painter.deviceTransform();
+    if (device.type() != QTransform::TxScale || !(device.m11() > 0 && device.m22() > 0)) {
+        drawImage(painter, image, smooth, crisp);
+        return;
+    }
+    if (copy.image.isNull() || copy.scaleX != device.m11() || copy.scaleY != device.m22() ||
+        copy.sourceKey != image.cacheKey() || copy.smooth != smooth || copy.crisp != crisp) {
+        const double phaseX = device.dx() - std::floor(device.dx()), phaseY = device.dy() - std::floor(device.dy());
+        const double width = std::ceil(phaseX + device.m11() * image.width());
+        const double height = std::ceil(phaseY + device.m22() * image.height());
+        if (!(width <= kLargestCopy && height <= kLargestCopy) || copyMsThisPass() >= kCopyBudgetMs) {
+            copy.image = QImage();
+            drawImage(painter, image, smooth, crisp);
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        copy.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
+        copy.image.fill(Qt::transparent);
+        QPainter scaled(&copy.image);
+        scaled.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::Antialiasing));
+        scaled.setTransform(QTransform(device.m11(), 0, 0, device.m22(), phaseX, phaseY));
+        drawImage(scaled, image, smooth, crisp);
+        copy.scaleX = device.m11();
+        copy.scaleY = device.m22();
+        copy.phaseX = phaseX;
+        copy.phaseY = phaseY;
+        copy.sourceKey = image.cacheKey();
+        copy.smooth = smooth;
+        copy.crisp = crisp;
+        copyMsThisPass() += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The copy's corner on the whole device pixel nearest where it belongs now.
+    const QTransform world = painter.worldTransform();
+    const QTransform placed = QTransform::fromTranslate(std::floor(device.dx() - copy.phaseX + 0.5),
+                                                        std::floor(device.dy() - copy.phaseY + 0.5));
+    painter.setWorldTransform(world == device ? placed : placed * device.inverted() * world);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPointF(0, 0), copy.image);
+    painter.setWorldTransform(world);
 }
 
 void NodePainter::paintNode(QPainter& painter, const DisplayNode& node, const QTransform& parentToWorld,
@@ -240,6 +300,7 @@ void NodePainter::renderStage(QPainter& painter, const Stage& stage, uint32_t ba
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     prepare(painter);
+    copyMsThisPass() = 0;
     NodePainter nodePainter(culler, false, painter, toDevice, QRectF(deviceArea));
     nodePainter.paintNode(painter, stage, stageToWorld, 1.0);
     // Back as the caller left it (no painter state was saved: that costs an allocation a frame).

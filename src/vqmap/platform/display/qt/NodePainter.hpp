@@ -1,6 +1,7 @@
 #pragma once
 
 // Platform-internal: paints display trees with QPainter.
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -9,10 +10,21 @@
 #include <cstdint>
 #include <optional>
 
-class QImage;
 class QPainter;
 
 namespace vqmap {
+
+// A bitmap's pixels drawn once at their device scale (filtered as the bitmap asks), then copied
+// frame after frame onto the whole device pixels nearest their place, with no filtering and no
+// allocation, while the scale stays: a pan at a fractional level. Kept by the bitmap node.
+struct ScaledCopy {
+    QImage image;  // null while none is kept
+    double scaleX = 0, scaleY = 0;
+    double phaseX = 0, phaseY = 0;  // where the copy's (0, 0) lay within its device pixel
+    qint64 sourceKey = 0;           // the QImage drawn (QImage::cacheKey changes with its pixels)
+    bool smooth = false;
+    bool crisp = false;
+};
 
 class BitmapData;
 class ColorTransform;
@@ -54,6 +66,9 @@ public:
     // under a pure translation; else transformed, filtered when smooth, and when crisp and only
     // scaled, without antialiased edges (Qt then fills crispPixels).
     static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp = false);
+    // Through the copy when the device transform only scales (ScaledCopy; made anew when the scale,
+    // the image or the flags changed), else drawImage as above.
+    static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp, ScaledCopy& copy);
     // The device pixels an image of that size drawn crisp at (0, 0) under a scaling `device`
     // fills: its corners rounded to the nearest pixel edge, as Qt rounds them.
     static QRect crispPixels(const QTransform& device, const QSizeF& size);

@@ -1,0 +1,372 @@
+#include "vqmap/layers/FeaturePoints.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vqmap/datas/Feature.hpp"
+#include "vqmap/datas/Style.hpp"
+#include "vqmap/datas/Symbol.hpp"
+#include "vqmap/geometries/Geometry.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/SpriteBatch.hpp"
+#include "vqmap/space/Space.hpp"
+
+namespace vqmap {
+
+namespace {
+
+// A fill draws the view grown by this share of its size on each side, so a pan can go that far
+// before the next fill.
+constexpr double kMargin = 0.5;
+// Images the batch keeps from fill to fill before it starts afresh.
+constexpr std::size_t kMaxImages = 1024;
+
+const Symbol* symbolOf(const Feature& feature) {
+    const auto& style = feature.getStyle();
+    return style ? style->symbol.get() : nullptr;
+}
+
+}  // namespace
+
+FeaturePoints::FeaturePoints() : batch_(std::make_shared<SpriteBatch>()) {}
+
+FeaturePoints::~FeaturePoints() = default;
+
+bool FeaturePoints::accepts(const Feature& feature) {
+    const auto& geometry = feature.getGeometry();
+    if (!geometry || geometry->getType() != GeometryType::GEOPOINT) return false;
+    if (feature.getOffsetX() != 0 || feature.getOffsetY() != 0 || feature.getDegrees() != 0) return false;
+    const Symbol* symbol = symbolOf(feature);
+    if (symbol == nullptr || !symbol->getBmd() || symbol->getType()) return false;
+    const Coord base = geometry->getBase();
+    return std::isfinite(base.x) && std::isfinite(base.y);
+}
+
+bool FeaturePoints::add(const std::shared_ptr<Feature>& feature) {
+    if (!feature || byId_.count(feature->getName()) != 0 || byNode_.count(feature.get()) != 0) return false;
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.feature = feature;
+    s.id = feature->getName();
+    s.order = nextOrder_++;
+    s.indexed = false;
+    byId_.emplace(s.id, slot);
+    byNode_.emplace(feature.get(), slot);
+    order_.emplace(s.order, slot);
+    return true;
+}
+
+bool FeaturePoints::remove(const Feature& feature) {
+    const auto found = byNode_.find(&feature);
+    if (found == byNode_.end()) return false;
+    const std::uint32_t slot = found->second;
+    unindex(slot);
+    Slot& s = slots_[slot];
+    byId_.erase(s.id);
+    byNode_.erase(found);
+    order_.erase(s.order);
+    s = Slot{};
+    freeSlots_.push_back(slot);
+    return true;
+}
+
+bool FeaturePoints::settle(const Feature& feature) {
+    const auto found = byNode_.find(&feature);
+    if (found == byNode_.end()) return false;
+    const std::uint32_t slot = found->second;
+    Slot& s = slots_[slot];
+    // A new id takes the table entry when it is free; a clash keeps the old key.
+    if (s.id != feature.getName() && byId_.count(feature.getName()) == 0) {
+        byId_.erase(s.id);
+        s.id = feature.getName();
+        byId_.emplace(s.id, slot);
+    }
+    unindex(slot);
+    if (accepts(feature)) index(slot);
+    return s.indexed;
+}
+
+bool FeaturePoints::contains(const Feature& feature) const { return byNode_.count(&feature) != 0; }
+
+bool FeaturePoints::isBatched(const Feature& feature) const {
+    const auto found = byNode_.find(&feature);
+    return found != byNode_.end() && slots_[found->second].indexed;
+}
+
+std::shared_ptr<Feature> FeaturePoints::find(std::string_view id) const {
+    const auto found = byId_.find(std::string(id));
+    return found == byId_.end() ? nullptr : slots_[found->second].feature;
+}
+
+std::vector<std::shared_ptr<Feature>> FeaturePoints::features() const {
+    std::vector<std::shared_ptr<Feature>> out;
+    out.reserve(order_.size());
+    for (const auto& [order, slot] : order_) out.push_back(slots_[slot].feature);
+    return out;
+}
+
+void FeaturePoints::index(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    const Coord base = s.feature->getGeometry()->getBase();
+    s.x = base.x;
+    s.y = base.y;
+    s.indexed = tree_.insert(slot, s.x, s.y);
+    if (!s.indexed) return;
+    const Symbol& symbol = *symbolOf(*s.feature);
+    const BitmapData& image = *symbol.getBmd();
+    const double reach =
+        std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
+                  std::abs(symbol.getOffsetX() + image.getWidth()), std::abs(symbol.getOffsetY() + image.getHeight())});
+    maxIconReach_ = std::max(maxIconReach_, reach);
+    clustersStale_ = true;
+}
+
+void FeaturePoints::unindex(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.indexed) return;
+    tree_.remove(slot, s.x, s.y);
+    s.indexed = false;
+    clustersStale_ = true;
+}
+
+void FeaturePoints::setClusterRadius(double pixels) {
+    clusterRadius_ = pixels > 0 && std::isfinite(pixels) ? pixels : 0;
+    clustersStale_ = true;
+    slackX_ = slackY_ = -1;
+}
+
+void FeaturePoints::setClusterStyle(ClusterStyle style) {
+    clusterStyle_ = std::move(style);
+    batch_->clear();
+    symbolImages_.clear();
+    clusterImages_.clear();
+    slackX_ = slackY_ = -1;
+}
+
+const PointClusters& FeaturePoints::clusters(const Space& space) {
+    if (!clustersStale_) return clusters_;
+    std::vector<PointClusters::Point> points;
+    clusterSlots_.clear();
+    points.reserve(tree_.size());
+    clusterSlots_.reserve(tree_.size());
+    for (const auto& [order, slot] : order_) {
+        if (!slots_[slot].indexed) continue;
+        points.push_back(PointClusters::Point{slots_[slot].x, slots_[slot].y});
+        clusterSlots_.push_back(slot);
+    }
+    const std::vector<double> resolutions = space.getResolutionForLevels();
+    clusters_.build(points, resolutions, clusterRadius_);
+    clustersStale_ = false;
+    return clusters_;
+}
+
+int FeaturePoints::clusterLevel(const Space& space, const PointClusters& clusters) {
+    const int top = std::max(0, clusters.levelCount() - 1);
+    return std::clamp(static_cast<int>(std::lround(space.getCurrentLevel())), 0, top);
+}
+
+bool FeaturePoints::outrun(double canvasX, double canvasY) const {
+    return !(std::abs(canvasX - filledX_) <= slackX_ && std::abs(canvasY - filledY_) <= slackY_);
+}
+
+void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
+    // Images are kept from fill to fill (cluster marks cost a text layout each), up to a bound.
+    if (batch_->imageCount() > kMaxImages) {
+        batch_->clear();
+        symbolImages_.clear();
+        clusterImages_.clear();
+    }
+    batch_->clearCopies();
+    drawn_.clear();
+    filledX_ = canvasX;
+    filledY_ = canvasY;
+    slackX_ = space.getSpanX() * kMargin;
+    slackY_ = space.getSpanY() * kMargin;
+    const double scale = space.getCurrentPixelScale();
+    if (!(scale > 0)) {
+        slackX_ = slackY_ = -1;  // nothing to place by: the next change fills again
+        return;
+    }
+    // The view and margin, grown by the reach of the largest mark so marks cut by the edge show.
+    const Extent view = space.getViewport();
+    const double growX = (slackX_ + maxIconReach_ + 2 * clusterReach()) / scale;
+    const double growY = (slackY_ + maxIconReach_ + 2 * clusterReach()) / scale;
+    const Extent box{view.minX - growX, view.minY - growY, view.maxX + growX, view.maxY + growY};
+    filledBox_ = box;
+    filledReach_ = maxIconReach_;
+    if (tree_.size() == 0) return;
+    if (clusterRadius_ > 0) {
+        fillClusters(space, canvasX, canvasY, box);
+    } else {
+        fillPoints(space, canvasX, canvasY, box);
+    }
+}
+
+bool FeaturePoints::append(const Space& space, double canvasX, double canvasY, const Feature& feature) {
+    const auto found = byNode_.find(&feature);
+    if (clusterRadius_ > 0 || slackX_ < 0 || found == byNode_.end() || !slots_[found->second].indexed) return false;
+    // A mark larger than the fill counted on may show from beyond its box: fill again.
+    if (maxIconReach_ > filledReach_) return false;
+    const Slot& s = slots_[found->second];
+    // Outside the box the last fill drew: the next fill about a new view finds it.
+    if (!filledBox_.pointInside(s.x, s.y)) return true;
+    drawPoint(space, canvasX, canvasY, found->second);
+    return true;
+}
+
+FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX, double canvasY, double x, double y) {
+    const double scale = space.getCurrentPixelScale();
+    return Position{static_cast<float>((x - space.getCenterX()) * scale - canvasX),
+                    static_cast<float>((space.getCenterY() - y) * scale - canvasY)};
+}
+
+void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box) {
+    std::vector<std::uint32_t> found;
+    tree_.search(box, found);
+    // Later features on top.
+    std::sort(found.begin(), found.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return slots_[a].order < slots_[b].order; });
+    for (const std::uint32_t slot : found) drawPoint(space, canvasX, canvasY, slot);
+}
+
+void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {
+    const Slot& s = slots_[slot];
+    const Position at = place(space, canvasX, canvasY, s.x, s.y);
+    const std::uint32_t image = imageOfSymbol(*symbolOf(*s.feature));
+    batch_->add(at.x, at.y, image);
+    drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
+}
+
+void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box) {
+    const PointClusters& pc = clusters(space);
+    drawnLevel_ = clusterLevel(space, pc);
+    const auto level = pc.level(drawnLevel_);
+    for (std::uint32_t i = 0; i < level.size(); ++i) {
+        const PointClusters::Cluster& c = level[i];
+        if (!box.pointInside(c.x, c.y)) continue;
+        if (c.count == 1) {
+            drawPoint(space, canvasX, canvasY, clusterSlots_[leafOf(pc, drawnLevel_, i)]);
+            continue;
+        }
+        const Position at = place(space, canvasX, canvasY, c.x, c.y);
+        const std::uint32_t image = imageOfCluster(c.count);
+        batch_->add(at.x, at.y, image);
+        drawn_.push_back(Drawn{at.x, at.y, image, i, static_cast<float>(clusterStyle_.radiusFor(c.count))});
+    }
+}
+
+std::uint32_t FeaturePoints::leafOf(const PointClusters& pc, int level, std::uint32_t index) {
+    for (; level < pc.levelCount(); ++level) index = pc.children(level, index)[0];
+    return index;
+}
+
+double FeaturePoints::clusterReach() const {
+    if (clusterRadius_ <= 0) return 0;
+    double reach = 0;
+    for (const auto& step : clusterStyle_.radii) reach = std::max(reach, step.second);
+    return reach + clusterStyle_.lineWidth;
+}
+
+std::uint32_t FeaturePoints::imageOfSymbol(const Symbol& symbol) {
+    const auto found = symbolImages_.find(symbol.getBmd().get());
+    if (found != symbolImages_.end()) return found->second;
+    const auto image = static_cast<std::uint32_t>(
+        batch_->addImage(SpriteBatch::Image{symbol.getBmd(), -symbol.getOffsetX(), -symbol.getOffsetY()}));
+    symbolImages_.emplace(symbol.getBmd().get(), image);
+    return image;
+}
+
+std::uint32_t FeaturePoints::imageOfCluster(std::uint32_t count) {
+    const auto key = std::make_pair(clusterStyle_.radiusFor(count), clusterStyle_.labelFor(count));
+    const auto found = clusterImages_.find(key);
+    if (found != clusterImages_.end()) return found->second;
+    auto bitmap = clusterStyle_.drawMark(count);
+    const double middle = bitmap->getWidth() * 0.5;
+    const auto image = static_cast<std::uint32_t>(batch_->addImage(SpriteBatch::Image{bitmap, middle, middle}));
+    clusterImages_.emplace(key, image);
+    return image;
+}
+
+void FeaturePoints::zoomCopies(double px, double py, double factor) {
+    batch_->clearCopies();
+    for (Drawn& d : drawn_) {
+        d.x = static_cast<float>(px + (d.x - px) * factor);
+        d.y = static_cast<float>(py + (d.y - py) * factor);
+        batch_->add(d.x, d.y, d.image);
+    }
+}
+
+std::shared_ptr<Feature> FeaturePoints::pickFeature(const Space& space, double canvasX, double canvasY, double x,
+                                                    double y) const {
+    const double scale = space.getCurrentPixelScale();
+    if (!(scale > 0)) return nullptr;
+    if (clusterRadius_ > 0) {
+        // Clustered points are hidden: only the marks drawn count.
+        for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
+            const auto& feature = slots_[d->ref].feature;
+            if (d->radius == 0 && feature && hits(*feature, d->x, d->y, x, y)) return feature;
+        }
+        return nullptr;
+    }
+    const double mx = space.getCenterX() + (x + canvasX) / scale;
+    const double my = space.getCenterY() - (y + canvasY) / scale;
+    const double reach = maxIconReach_ / scale;
+    std::vector<std::uint32_t> found;
+    tree_.search(Extent{mx - reach, my - reach, mx + reach, my + reach}, found);
+    const Slot* top = nullptr;
+    for (const std::uint32_t slot : found) {
+        const Slot& s = slots_[slot];
+        if (top != nullptr && s.order < top->order) continue;
+        const Position at = place(space, canvasX, canvasY, s.x, s.y);
+        if (hits(*s.feature, at.x, at.y, x, y)) top = &s;
+    }
+    return top ? top->feature : nullptr;
+}
+
+bool FeaturePoints::hits(const Feature& feature, double atX, double atY, double x, double y) {
+    const Symbol& symbol = *symbolOf(feature);
+    const BitmapData& image = *symbol.getBmd();
+    // Whole pixels, as the batch draws the copy.
+    const double left = std::round(atX + symbol.getOffsetX()), top = std::round(atY + symbol.getOffsetY());
+    if (!(x >= left && y >= top && x < left + image.getWidth() && y < top + image.getHeight())) return false;
+    return (image.getPixel32(static_cast<int>(x - left), static_cast<int>(y - top)) >> 24) != 0;
+}
+
+std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
+    if (clusterRadius_ <= 0) return std::nullopt;
+    for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
+        if (d->radius == 0) {
+            const auto& feature = slots_[d->ref].feature;
+            if (feature && hits(*feature, d->x, d->y, x, y)) return std::nullopt;  // a point on top
+            continue;
+        }
+        if (std::hypot(x - d->x, y - d->y) > d->radius) continue;
+        const auto level = clusters_.level(drawnLevel_);
+        if (d->ref >= level.size()) return std::nullopt;  // built again since the fill: none to name
+        const PointClusters::Cluster& c = level[d->ref];
+        ClusterTap tap;
+        tap.center = Coord{c.x, c.y};
+        tap.count = c.count;
+        tap.level = drawnLevel_;
+        tap.splitLevel = clusters_.splitLevel(drawnLevel_, d->ref);
+        if (tap.splitLevel < 0) {
+            std::vector<std::uint32_t> points;
+            clusters_.members(drawnLevel_, d->ref, points);
+            std::sort(points.begin(), points.end());  // leaves are in adding order
+            // A member removed since the clusters were built is left out.
+            for (const std::uint32_t p : points)
+                if (const auto& member = slots_[clusterSlots_[p]].feature) tap.members.push_back(member);
+        }
+        return tap;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vqmap

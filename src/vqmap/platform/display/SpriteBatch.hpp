@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vqmap/platform/display/DisplayNode.hpp"
+
+namespace vqmap {
+
+class BitmapData;
+
+// Many copies of a few bitmaps at positions, painted by one node in one pass: the drawing of
+// thousands of pins or cluster marks without a display node each. Each copy names one of the
+// batch's images by index and puts that image's anchor (pixels from its top-left corner) on its
+// position; copies paint in the order they were added (later ones on top), whole-pixel aligned.
+//
+// The copies are composed into one picture, kept in square pieces: a pan (or any paint until the
+// next change of images or copies) draws those pieces, not one image per copy. Empty pieces are
+// dropped and pieces the copies cover wholly are kept opaque (copied, not blended); a picture
+// covered wholly is opaque content, and the painter then skips what lies under it.
+//
+// The batch is not a pointer target itself (as a Bitmap): a hit on a copy counts as its parent's
+// content. The owner may answer hits with its own test (an index), else copies' boxes are scanned.
+class SpriteBatch : public DisplayNode {
+public:
+    struct Image {
+        std::shared_ptr<BitmapData> data;
+        double anchorX = 0;  // pixels from the image's left edge to the point it marks
+        double anchorY = 0;
+    };
+    using HitTest = std::function<bool(double x, double y)>;
+
+    SpriteBatch();
+    ~SpriteBatch() override;
+
+    // Returns the index copies use; images are kept until clear().
+    std::size_t addImage(Image image);
+    std::size_t imageCount() const { return images_.size(); }
+    // A copy of image `image` (an index addImage returned; others are skipped) with its anchor
+    // at (x, y) in this node's coordinates.
+    void add(float x, float y, std::uint32_t image = 0);
+    // Every copy off; images stay.
+    void clearCopies();
+    // Copies and images off.
+    void clear();
+    std::size_t size() const { return copies_.size(); }
+    void setHitTest(HitTest test) { hitTest_ = std::move(test); }
+
+    void paintContent(PaintContext& context, bool forceSmoothing) const override;
+    bool hitContent(double x, double y) const override;
+    Rect contentBounds() const override;
+    // When the kept picture has no transparent pixel left.
+    bool isContentOpaque() const override;
+    bool isInteractive() const override { return false; }
+
+private:
+    struct Copy {
+        float x, y;
+        std::uint32_t image;
+    };
+    class Composer;
+
+    // The copy's image box, or false for a copy of no image.
+    bool boxOf(const Copy& copy, double& left, double& top, double& right, double& bottom) const;
+    void changed();
+
+    std::vector<Image> images_;
+    std::vector<Copy> copies_;
+    HitTest hitTest_;
+    // A piece of the composed picture, at (x, y) of this node.
+    struct Piece {
+        double x, y;
+        std::shared_ptr<BitmapData> image;
+    };
+    // Draws the copies into one picture of the bounds and keeps its pieces that are not empty.
+    void compose(const Rect& bounds) const;
+
+    // The composed picture, rebuilt at the first paint after a change.
+    mutable std::vector<Piece> pieces_;
+    mutable bool opaque_ = false;  // every piece there and wholly covered
+    mutable bool stale_ = true;
+    // The stage was told of a change since the last paint.
+    mutable bool announced_ = false;
+    mutable bool boundsStale_ = true;
+    mutable Rect bounds_;
+};
+
+}  // namespace vqmap
