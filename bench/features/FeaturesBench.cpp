@@ -3,7 +3,8 @@
 // - a pan of 600 frames over 100 000 pins (a 20 x 30 icon, one shared symbol) spread at random over
 //   the view at level 16, against the same pan with no pins: per frame the move through the layer
 //   root and the paint of the whole stage; p50 / p95 / max in ms (and 10 000 pins, which leave
-//   gaps: 100 000 cover the view, so their picture hides the base map);
+//   gaps: 100 000 cover the view, so their picture hides the base map); the pins' picture is
+//   composed on the worker pool, so a frame includes the event loop's turn that receives it;
 // - a tap's hit-test over those pins (the stage's hit test, which asks the layer's index);
 // - clustering 1 000 000 points spread over a 40 km square for levels 0 to 16 (one core);
 // - a pan over 100 000 clustered pins spread over that square, at level 10, against no layer.
@@ -122,6 +123,8 @@ struct Scene {
             tiles.move(8 * std::cos(a), 8 * std::sin(a));
             root->doMove(8 * std::cos(a), 8 * std::sin(a));
             stage->render(*target);
+            // Between frames, as the app's event loop does: composed pictures arrive from the pool.
+            QCoreApplication::processEvents();
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         return times;

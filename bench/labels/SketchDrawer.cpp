@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vqmap/labels/TileFeatureView.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 #include "vqmap/vectorstyle/StyleDocument.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/vectortiles/VectorTile.hpp"
 
 namespace vqmap::bench {
 
 namespace {
-
-std::uint32_t argbOf(const StyleColor& c, double opacity) {
-    auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return channel(c.a * opacity) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
 
 void addParts(const VectorTileGeometry& geometry, bool rings, VectorPath& path) {
     for (std::size_t part = 0; part < geometry.partCount(); ++part) {
@@ -37,7 +32,7 @@ void SketchDrawer::draw(const VectorTile& tile, double zoom, RasterCanvas& canva
     for (const StyleLayer& layer : style_->layers) {
         if (!layer.visibleAt(zoom)) continue;
         if (layer.type == StyleLayerType::Background) {
-            canvas.clear(argbOf(layer.color(StylePropertyId::BackgroundColor, {zoom, nullptr}), 1));
+            canvas.clear(layer.color(StylePropertyId::BackgroundColor, {zoom, nullptr}).toArgb());
             continue;
         }
         if (layer.type != StyleLayerType::Fill && layer.type != StyleLayerType::Line) continue;
@@ -47,19 +42,19 @@ void SketchDrawer::draw(const VectorTile& tile, double zoom, RasterCanvas& canva
         for (std::size_t i = 0; i < source->featureCount(); ++i) {
             const VectorTileFeature feature = source->feature(i);
             if (fill != (feature.type() == VectorTileGeometryType::Polygon)) continue;
-            const TileFeatureView view(feature);
+            const TileStyleFeature view(feature);
             const EvaluationContext ctx{zoom, &view};
             if (!layer.filter.matches(ctx)) continue;
             path.clear();
             addParts(feature.geometry(), fill, path);
             if (fill) {
-                canvas.fill(path, argbOf(layer.color(StylePropertyId::FillColor, ctx),
-                                         layer.number(StylePropertyId::FillOpacity, ctx)));
+                canvas.fill(path, layer.color(StylePropertyId::FillColor, ctx)
+                                      .toArgb(layer.number(StylePropertyId::FillOpacity, ctx)));
             } else {
                 StrokeStyle stroke;
                 stroke.width = layer.number(StylePropertyId::LineWidth, ctx);
-                stroke.argb = argbOf(layer.color(StylePropertyId::LineColor, ctx),
-                                     layer.number(StylePropertyId::LineOpacity, ctx));
+                stroke.argb = layer.color(StylePropertyId::LineColor, ctx)
+                                  .toArgb(layer.number(StylePropertyId::LineOpacity, ctx));
                 stroke.cap = StrokeStyle::Cap::Round, stroke.join = StrokeStyle::Join::Round;
                 canvas.stroke(path, stroke);
             }

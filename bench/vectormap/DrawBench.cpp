@@ -19,7 +19,7 @@
 #include <new>
 #include <vector>
 
-#include "vqmap/layers/vector/TileStyleFeature.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"

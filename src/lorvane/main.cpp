@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "lorvane/Lorvane.hpp"
 #include "lorvane/customs/SplashScreen.hpp"
 #include "lorvane/customs/SplashScreenImage.hpp"
@@ -20,14 +22,13 @@
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/views/AppWindow.hpp"
 #include "lorvane/views/MapView.hpp"
-#include "common/ToolPrologue.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/platform/device/LocationSource.hpp"
-#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/QtStartup.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {
@@ -47,6 +48,10 @@ int checkPaths(const lorvane::CommandLine& commandLine, const std::filesystem::p
     std::error_code ignored;
     if (!std::filesystem::is_directory(tiles, ignored) && !std::filesystem::is_regular_file(tiles, ignored))
         return refuse("no tile folder or .mbtiles file at " + quoted(tiles.string()));
+    if (commandLine.vectorTilesPath && !std::filesystem::exists(*commandLine.vectorTilesPath, ignored))
+        return refuse("no vector pack at " + quoted(*commandLine.vectorTilesPath));
+    if (commandLine.stylePath && !std::filesystem::is_regular_file(*commandLine.stylePath, ignored))
+        return refuse("no style file at " + quoted(*commandLine.stylePath));
     if (commandLine.nmeaPath && !std::filesystem::is_regular_file(*commandLine.nmeaPath, ignored))
         return refuse("no NMEA log file at " + quoted(*commandLine.nmeaPath));
     if (commandLine.documentsPath && !std::filesystem::is_directory(*commandLine.documentsPath, ignored))
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
     const lorvane::CommandLine commandLine =
         lorvane::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto stop = vqmap::ToolPrologue::answer("lorvane", commandLine.error.empty(), commandLine.helpAsked,
-                                                       commandLine.error, lorvane::CommandLine::usage())) {
+                                                      commandLine.error, lorvane::CommandLine::usage())) {
         return *stop;
     }
     // Installed, the data lies beside the binary; in the build tree, where the build put it.
@@ -94,14 +99,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path tiles =
         commandLine.tilesPath ? std::filesystem::path(*commandLine.tilesPath) : layout.tilesDir;
     if (const int status = checkPaths(commandLine, tiles)) return status;
-    if (std::filesystem::is_directory(tiles) && !lorvane::holdsTiles(tiles)) {
+    if (!commandLine.vectorTilesPath && std::filesystem::is_directory(tiles) && !lorvane::holdsTiles(tiles)) {
         std::fprintf(stderr, "lorvane: no tiles in %s: the map stays blank\n", quoted(tiles.string()).c_str());
     }
 
     // A picture needs no screen: without a display the offscreen platform draws it.
     if (commandLine.screenshotPath) vqmap::QtStartup::preferOffscreenWithoutDisplay();
     vqmap::QtStartup::quietNotes();
-    QApplication qtApp(argc, argv);
+    // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
+    std::vector<char*> qtArgs = vqmap::withoutStyleOption(argc, argv);
+    int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+    QApplication qtApp(qtArgc, qtArgs.data());
     QApplication::setApplicationName("Lorvane");
     lorvane::AppUtils::setInstallPath(layout.dataDir);
     if (commandLine.documentsPath) lorvane::AppUtils::setDocumentsRoot(*commandLine.documentsPath);
@@ -122,6 +130,8 @@ int main(int argc, char** argv) {
     vqmap::AdExtension ads;  // the desktop has no advertising extension: it says so
     lorvane::MapView::Devices devices;
     devices.tiles = tiles;
+    if (commandLine.vectorTilesPath) devices.vectorTiles = *commandLine.vectorTilesPath;
+    if (commandLine.stylePath) devices.style = *commandLine.stylePath;
     devices.geo = makeLocationSource(commandLine);
     devices.ads = &ads;
     devices.adstring = LORVANE_AD_UNIT;

@@ -36,8 +36,9 @@ std::string reply(const std::string& status, const std::string& lng, const std::
 }
 
 // The map screen with the geocoder of a loopback server; the server answers with `answer`.
-class GeocoderSearchTest : public ScreenFixture {
+class GeocoderSearchTest : public ScreenFixture, public ::testing::WithParamInterface<BaseMap> {
 protected:
+    BaseMap baseMap() const override { return GetParam(); }
     using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     void SetUp() override {
@@ -93,7 +94,7 @@ protected:
     std::vector<std::string> messages_;
 };
 
-TEST_F(GeocoderSearchTest, AResultInsideTheCityCentresThereWithThePin) {
+TEST_P(GeocoderSearchTest, AResultInsideTheCityCentresThereWithThePin) {
     openWithGeocoder();
     answerXml(reply("OK", "121.5644722", "25.0339639"));
     search("信義路五段7號 & sensor=false");
@@ -112,7 +113,7 @@ TEST_F(GeocoderSearchTest, AResultInsideTheCityCentresThereWithThePin) {
     EXPECT_EQ(request.get_param_value("key"), kKey);
 }
 
-TEST_F(GeocoderSearchTest, AResultOutsideTheCityOpensThePopUpAndStays) {
+TEST_P(GeocoderSearchTest, AResultOutsideTheCityOpensThePopUpAndStays) {
     openWithGeocoder();
     const vqmap::Coord before = centre();
     answerXml(reply("OK", "121.74094", "25.13089"));
@@ -122,7 +123,7 @@ TEST_F(GeocoderSearchTest, AResultOutsideTheCityOpensThePopUpAndStays) {
     EXPECT_EQ(remark("Locate"), nullptr);
 }
 
-TEST_F(GeocoderSearchTest, TheAnswerReplacesTheSuggestionsAndNamesARefusedPlace) {
+TEST_P(GeocoderSearchTest, TheAnswerReplacesTheSuggestionsAndNamesARefusedPlace) {
     openWithGeocoder();
     type(view_->searchBar, "Ban");
     ASSERT_EQ(view_->suggestionList->rows(), std::vector<std::string>{"板橋區 Banqiao"});
@@ -137,7 +138,7 @@ TEST_F(GeocoderSearchTest, TheAnswerReplacesTheSuggestionsAndNamesARefusedPlace)
     EXPECT_EQ(popUp->msg_txt->text().toStdString(), std::string(MapView::kOutOfArea) + "\nFound Place");
 }
 
-TEST_F(GeocoderSearchTest, AResultOnTheEdgeDoesNothing) {
+TEST_P(GeocoderSearchTest, AResultOnTheEdgeDoesNothing) {
     openWithGeocoder();
     const vqmap::Coord before = centre();
     answerXml(reply("OK", "121.436", "25.05"));
@@ -147,7 +148,7 @@ TEST_F(GeocoderSearchTest, AResultOnTheEdgeDoesNothing) {
     EXPECT_EQ(remark("Locate"), nullptr);
 }
 
-TEST_F(GeocoderSearchTest, ZeroResultsChangeNothing) {
+TEST_P(GeocoderSearchTest, ZeroResultsChangeNothing) {
     openWithGeocoder();
     const vqmap::Coord before = centre();
     answerXml(reply("ZERO_RESULTS", "", ""));
@@ -159,7 +160,7 @@ TEST_F(GeocoderSearchTest, ZeroResultsChangeNothing) {
 }
 
 // Whatever keeps the service from answering, the place names answer, and the screen says so.
-TEST_F(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
+TEST_P(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
     struct Row {
         const char* name;
         Answer answer;
@@ -197,7 +198,7 @@ TEST_F(GeocoderSearchTest, WithoutAnAnswerThePlaceNamesAnswer) {
     }
 }
 
-TEST_F(GeocoderSearchTest, AnUnreachableServiceLeavesThePlaceNames) {
+TEST_P(GeocoderSearchTest, AnUnreachableServiceLeavesThePlaceNames) {
     std::string gone;
     {
         const vqmap::test::LoopbackServer closed;
@@ -209,7 +210,7 @@ TEST_F(GeocoderSearchTest, AnUnreachableServiceLeavesThePlaceNames) {
     EXPECT_NE(label().find("(geocoder unreachable)"), std::string::npos);
 }
 
-TEST_F(GeocoderSearchTest, ALateReplyToAnEarlierSearchIsDropped) {
+TEST_P(GeocoderSearchTest, ALateReplyToAnEarlierSearchIsDropped) {
     openWithGeocoder();
     answerWith([this](const httplib::Request& request, httplib::Response& r) {
         if (request.get_param_value("address") == "台北市first") {
@@ -231,7 +232,7 @@ TEST_F(GeocoderSearchTest, ALateReplyToAnEarlierSearchIsDropped) {
     EXPECT_EQ(map().getRemarkLayer().getFeatures().size(), 1u);
 }
 
-TEST_F(GeocoderSearchTest, PlainHttpBeyondLoopbackIsRefused) {
+TEST_P(GeocoderSearchTest, PlainHttpBeyondLoopbackIsRefused) {
     openWithGeocoder("http://maps.googleapis.com");
     EXPECT_FALSE(view_->placeSearch().geocoder().isConfigured());
     ASSERT_FALSE(diagnostics_.empty());
@@ -240,6 +241,9 @@ TEST_F(GeocoderSearchTest, PlainHttpBeyondLoopbackIsRefused) {
     EXPECT_TRUE(requests_.empty());
     EXPECT_EQ(label(), "離線地名 Offline place names: 台北市 Taipei");
 }
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, GeocoderSearchTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector),
+                         baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test

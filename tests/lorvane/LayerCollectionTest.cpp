@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "AppFolders.hpp"
+#include "BaseMap.hpp"
 #include "lorvane/datas/LayerCollection.hpp"
 #include "lorvane/datas/LayerData.hpp"
 #include "lorvane/utils/AppUtils.hpp"
 #include "support/TempFolder.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
-#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/layers/common/GeoWebCacheLayer.hpp"
@@ -26,6 +26,7 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/maps/Command.hpp"
@@ -54,6 +55,7 @@ std::shared_ptr<LayerData> entry(std::string id, std::string type, bool selected
 
 class LayerCollectionTest : public vqmap::test::VirtualTimeFixture {
 protected:
+    virtual BaseMap baseMap() const { return BaseMap::Raster; }
     void SetUp() override {
         VirtualTimeFixture::SetUp();
         savedHosts_ = vqmap::TileServiceHosts::current();
@@ -78,7 +80,13 @@ protected:
         hx_->setScreen(480, 800);
         hx_->setCenter(13527000, 2883000, 15, "EPSG:900913");
         // The base map the application puts in first, under every entry.
-        hx_->addTmsLayer("OSML", kNowhere, "base", "png");
+        if (baseMap() == BaseMap::Vector) {
+            const std::string style =
+                vqmap::test::TempFolder::readBytes(std::string(LORVANE_INSTALL_DIR) + "/styles/taipei.json");
+            hx_->addVectorTileLayer("OSML", LORVANE_VECTOR_PACK, style);
+        } else {
+            hx_->addTmsLayer("OSML", kNowhere, "base", "png");
+        }
         // What the layers say about their sources; the tile and request traffic is left out.
         messageKey_ = vqmap::DebugSignal::addListener([this](const std::string& kind, const std::string& text) {
             if (kind != "TileLayer" && !kind.starts_with("Protocol")) messages_.push_back(text);
@@ -116,7 +124,16 @@ protected:
     std::vector<std::string> messages_;
 };
 
-TEST_F(LayerCollectionTest, SelectedEntriesStackAboveTheBaseMapInListOrder) {
+// The catalogue stacks its entries the same over either base map.
+class LayerCollectionOverBaseTest : public LayerCollectionTest, public ::testing::WithParamInterface<BaseMap> {
+protected:
+    BaseMap baseMap() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, LayerCollectionOverBaseTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector),
+                         baseMapName);
+
+TEST_P(LayerCollectionOverBaseTest, SelectedEntriesStackAboveTheBaseMapInListOrder) {
     const auto a = entry("A", "SHP", true);
     const auto b = entry("B", "SHP");
     const auto c = entry("C", "SHP", true);
@@ -146,7 +163,7 @@ TEST_F(LayerCollectionTest, SelectedEntriesStackAboveTheBaseMapInListOrder) {
     EXPECT_EQ(rasterIds(), (std::vector<std::string>{"OSML", "B", "A"}));
 }
 
-TEST_F(LayerCollectionTest, AnEntryWithoutALayerOnTheMapPushesNothingPastTheEnd) {
+TEST_P(LayerCollectionOverBaseTest, AnEntryWithoutALayerOnTheMapPushesNothingPastTheEnd) {
     // The unknown entry is numbered but has no layer; the others keep their relative places.
     const auto x = entry("X", "QQQ", true);
     const auto a = entry("A", "SHP", true);

@@ -12,11 +12,13 @@
 #include "lorvane/customs/Backdrop.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/vectorstyle/StyleDocument.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
 
 namespace lorvane::test {
@@ -26,9 +28,13 @@ constexpr double kCentreX = (121.436 + 121.645) / 2;
 constexpr double kCentreY = (24.973 + 25.104) / 2;
 constexpr double kNear = 1e-9;  // degrees, after the trip to map units and back
 
-using MapViewTest = ScreenFixture;
+// Pins, locating, search and the pop-up work the same over either base map.
+class MapViewTest : public ScreenFixture, public ::testing::WithParamInterface<BaseMap> {
+protected:
+    BaseMap baseMap() const override { return GetParam(); }
+};
 
-TEST_F(MapViewTest, StartsOnTheCityAtLevel16WithTheCitysLevels) {
+TEST_P(MapViewTest, StartsOnTheCityAtLevel16WithTheCitysLevels) {
     folders_.writeSettings(AppFolders::settingsWith("<minLevel>3</minLevel><maxLevel>19</maxLevel>"));
     open();
     EXPECT_TRUE(app_->firstLoad);
@@ -40,12 +46,22 @@ TEST_F(MapViewTest, StartsOnTheCityAtLevel16WithTheCitysLevels) {
     EXPECT_NEAR(centre().y, kCentreY, kNear);
     EXPECT_EQ(vqmap::GlobalParams::zoomOffset, 0.2);
     EXPECT_TRUE(vqmap::GlobalParams::tileSmoothing);
-    // The base layer over the tile folder, with "osm"-style addressing of its parent.
-    const auto layer = std::dynamic_pointer_cast<vqmap::OpenStreetLocalLayer>(map().getLayerById("OSML"));
-    ASSERT_NE(layer, nullptr);
-    vqmap::Cell cell;
-    cell.setValue(nullptr, 54876, 28048, 16, 0, 0);
-    EXPECT_EQ(layer->getTileUrl(cell), (tiles_.path() / "16" / "54876" / "28048.png").string());
+    if (GetParam() == BaseMap::Raster) {
+        // The base layer over the tile folder, with "osm"-style addressing of its parent.
+        const auto layer = std::dynamic_pointer_cast<vqmap::OpenStreetLocalLayer>(map().getLayerById("OSML"));
+        ASSERT_NE(layer, nullptr);
+        vqmap::Cell cell;
+        cell.setValue(nullptr, 54876, 28048, 16, 0, 0);
+        EXPECT_EQ(layer->getTileUrl(cell), (tiles_.path() / "16" / "54876" / "28048.png").string());
+        EXPECT_EQ(view_->notice(), "No tiles in " + tiles_.str());
+    } else {
+        // The base layer over the pack, drawn with the installed style: the pack has tiles.
+        const auto layer = std::dynamic_pointer_cast<vqmap::VectorMapLayer>(map().getLayerById("OSML"));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getSource().getProblem(), "");
+        EXPECT_FALSE(layer->getStyle().layers.empty());
+        EXPECT_EQ(view_->notice(), "");
+    }
     EXPECT_EQ(MapEvents::_hxmap.lock(), view_->hxmap());
     EXPECT_EQ(geo_->interval, 500);
     EXPECT_TRUE(geo_->started);
@@ -53,11 +69,10 @@ TEST_F(MapViewTest, StartsOnTheCityAtLevel16WithTheCitysLevels) {
     // The map fills the window below the action bar, but for the bottom margin.
     EXPECT_EQ(view_->mapArea(), QRect(0, AppWindow::actionBarHeight(160), 480, 800 - 48 - 50));
     EXPECT_EQ(map().getSpanX(), 480);
-    EXPECT_EQ(view_->notice(), "No tiles in " + tiles_.str());
     EXPECT_EQ(view_->currentState(), "portrait");
 }
 
-TEST_F(MapViewTest, PositionsOutsideTheCityBecomeItsCentre) {
+TEST_P(MapViewTest, PositionsOutsideTheCityBecomeItsCentre) {
     open();
     struct Row {
         double lon, lat, x, y;
@@ -78,7 +93,7 @@ TEST_F(MapViewTest, PositionsOutsideTheCityBecomeItsCentre) {
     }
 }
 
-TEST_F(MapViewTest, LocatingAtOneAndTwoSecondsThenThePinEveryThree) {
+TEST_P(MapViewTest, LocatingAtOneAndTwoSecondsThenThePinEveryThree) {
     open();
     geo_->report(121.52, 25.05);
     scheduler_.advance(979);  // open() took 20 ms
@@ -100,7 +115,7 @@ TEST_F(MapViewTest, LocatingAtOneAndTwoSecondsThenThePinEveryThree) {
     EXPECT_EQ(map().getRemarkLayer().getFeatures().size(), 1u);
 }
 
-TEST_F(MapViewTest, APositionOfZeroIsNoPosition) {
+TEST_P(MapViewTest, APositionOfZeroIsNoPosition) {
     open();
     view_->GPS_X = 0;
     view_->GPS_Y = 0;
@@ -109,7 +124,7 @@ TEST_F(MapViewTest, APositionOfZeroIsNoPosition) {
     EXPECT_NEAR(centre().x, kCentreX, kNear);
 }
 
-TEST_F(MapViewTest, ARefusedServiceShowsTheSecondPin) {
+TEST_P(MapViewTest, ARefusedServiceShowsTheSecondPin) {
     open({.density = 240});
     geo_->report(121.52, 25.05);
     scheduler_.advance(980);
@@ -121,7 +136,7 @@ TEST_F(MapViewTest, ARefusedServiceShowsTheSecondPin) {
     EXPECT_EQ(map().getRemarkLayer().getFeatures().size(), 1u);
 }
 
-TEST_F(MapViewTest, WithoutALocationServiceThePositionIsTheCityCentre) {
+TEST_P(MapViewTest, WithoutALocationServiceThePositionIsTheCityCentre) {
     open({.location = false});
     EXPECT_EQ(view_->GPS_X, kCentreX);
     EXPECT_EQ(view_->GPS_Y, kCentreY);
@@ -130,7 +145,7 @@ TEST_F(MapViewTest, WithoutALocationServiceThePositionIsTheCityCentre) {
     EXPECT_NEAR(remarkAt("MyLocate").y, kCentreY, kNear);
 }
 
-TEST_F(MapViewTest, TheGpsButtonBeforeAnyFixCentresOnTheCityWithoutAPin) {
+TEST_P(MapViewTest, TheGpsButtonBeforeAnyFixCentresOnTheCityWithoutAPin) {
     open();
     map().setCenter(121.60, 25.08, 13);
     view_->background_g->show();
@@ -150,7 +165,7 @@ TEST_F(MapViewTest, TheGpsButtonBeforeAnyFixCentresOnTheCityWithoutAPin) {
     EXPECT_NEAR(remarkAt("MyLocate").x, 121.5, kNear);
 }
 
-TEST_F(MapViewTest, TheBackdropTapClosesTheSidePanel) {
+TEST_P(MapViewTest, TheBackdropTapClosesTheSidePanel) {
     open();
     view_->background_g->show();
     app_->rightMenuOpen = true;
@@ -159,7 +174,7 @@ TEST_F(MapViewTest, TheBackdropTapClosesTheSidePanel) {
     EXPECT_FALSE(app_->rightMenuOpen);
 }
 
-TEST_F(MapViewTest, OutOfAreaOpensOnePopUpPerEventAndMovesNothing) {
+TEST_P(MapViewTest, OutOfAreaOpensOnePopUpPerEventAndMovesNothing) {
     open();
     const vqmap::Coord before = centre();
     EXPECT_FALSE(view_->checkMapArea(121.74094, 25.13089, true));  // Keelung
@@ -171,7 +186,7 @@ TEST_F(MapViewTest, OutOfAreaOpensOnePopUpPerEventAndMovesNothing) {
     EXPECT_NEAR(centre().x, before.x, kNear);
 }
 
-TEST_F(MapViewTest, OfflineSearchCentresOnThePlaceAndSaysSo) {
+TEST_P(MapViewTest, OfflineSearchCentresOnThePlaceAndSaysSo) {
     open();
     view_->searchBar->setText("台北市");
     pressEnter(view_->searchBar);
@@ -190,7 +205,7 @@ TEST_F(MapViewTest, OfflineSearchCentresOnThePlaceAndSaysSo) {
     EXPECT_NEAR(remarkAt("Locate").x, 121.58809, kNear);
 }
 
-TEST_F(MapViewTest, OfflineSearchOutsideTheCityShowsThePopUp) {
+TEST_P(MapViewTest, OfflineSearchOutsideTheCityShowsThePopUp) {
     open();
     const vqmap::Coord before = centre();
     view_->searchBar->setText("Keelung");
@@ -206,7 +221,7 @@ TEST_F(MapViewTest, OfflineSearchOutsideTheCityShowsThePopUp) {
     EXPECT_TRUE(view_->searchBar->text().isEmpty());
 }
 
-TEST_F(MapViewTest, TheSavedViewFollowsTheMapOnEveryMessage) {
+TEST_P(MapViewTest, TheSavedViewFollowsTheMapOnEveryMessage) {
     open();
     // The tiles the new view asks for announce themselves: the view is saved as they do.
     map().setCenter(121.55, 25.04, 15);
@@ -220,7 +235,7 @@ TEST_F(MapViewTest, TheSavedViewFollowsTheMapOnEveryMessage) {
     EXPECT_EQ(app_->hxmapSrsCode, "EPSG:900913");
 }
 
-TEST_F(MapViewTest, DensitySizesOfTheControls) {
+TEST_P(MapViewTest, DensitySizesOfTheControls) {
     struct Row {
         int density, mapBottom, gpsBottom, gpsHeight;
     };
@@ -235,7 +250,7 @@ TEST_F(MapViewTest, DensitySizesOfTheControls) {
     }
 }
 
-TEST_F(MapViewTest, OrientationFollowsTheViewsShape) {
+TEST_P(MapViewTest, OrientationFollowsTheViewsShape) {
     open();
     window_->resize(900, 500);
     EXPECT_EQ(view_->currentState(), "landscape");
@@ -268,7 +283,7 @@ public:
     std::vector<std::string> log;
 };
 
-TEST_F(MapViewTest, TheBannerOnlyWhereTheExtensionIsSupported) {
+TEST_P(MapViewTest, TheBannerOnlyWhereTheExtensionIsSupported) {
     FakeAds ads;
     open({.ads = &ads});
     EXPECT_EQ(ads.log, (std::vector<std::string>{"banner abcdefghij12345", "at 0,1130", "load false"}));
@@ -283,12 +298,14 @@ TEST_F(MapViewTest, TheBannerOnlyWhereTheExtensionIsSupported) {
     EXPECT_EQ(desktop.createBanner("x"), nullptr);
 }
 
-TEST_F(MapViewTest, SettingsProblemsAreReported) {
+TEST_P(MapViewTest, SettingsProblemsAreReported) {
     folders_.writeSettings(AppFolders::settingsWith("<factor>1</factor>"));
     open();
     ASSERT_EQ(diagnostics_.size(), 1u);
     EXPECT_NE(diagnostics_[0].find("factor 1 is not a number from 1.1 to 16"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, MapViewTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector), baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test

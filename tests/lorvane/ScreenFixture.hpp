@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppFolders.hpp"
+#include "BaseMap.hpp"
 #include "lorvane/Lorvane.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/views/AppWindow.hpp"
@@ -18,8 +19,8 @@
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
 #include "vqmap/geometries/Geometry.hpp"
-#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/device/LocationSource.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane::test {
@@ -58,6 +59,9 @@ inline bool sameImage(const std::shared_ptr<vqmap::BitmapData>& shown, const vqm
 
 class ScreenFixture : public vqmap::test::VirtualTimeFixture {
 protected:
+    // The base map open() puts under the screen; a fixture over both returns its parameter.
+    virtual BaseMap baseMap() const { return BaseMap::Raster; }
+
     void SetUp() override {
         VirtualTimeFixture::SetUp();
         scheduler_.setFrameRate(50);
@@ -79,6 +83,11 @@ protected:
         app_ = std::make_unique<Lorvane>(options.density);
         MapView::Devices devices;
         devices.tiles = options.tiles.empty() ? tiles_.path() : options.tiles;
+        if (baseMap() == BaseMap::Vector) {
+            devices.vectorTiles = LORVANE_VECTOR_PACK;
+            EXPECT_TRUE(std::filesystem::is_regular_file(devices.vectorTiles))
+                << "no vector pack at '" << LORVANE_VECTOR_PACK << "' (it needs GDAL's ogr2ogr at configure time)";
+        }
         if (options.geo) {
             devices.geo = std::move(options.geo);
         } else if (options.location) {

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "AppFolders.hpp"
 #include "lorvane/datas/LayerData.hpp"
 #include "lorvane/utils/AppUtils.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
+#include "lorvane/utils/VectorBaseMap.hpp"
 #include "support/TempFolder.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
 
@@ -41,6 +44,8 @@ TEST(SettingsUtils, FirstRunMakesTheFoldersAndCopiesTheShippedFile) {
     EXPECT_EQ(settings.drawFillAlpha, 0.6);
     EXPECT_EQ(settings.geocoder, "maps.googleapis.com");
     EXPECT_EQ(settings.geocoderKey, "");  // no key shipped: search starts offline
+    EXPECT_EQ(settings.vectorTiles, "");  // no vector pack named: the raster tiles
+    EXPECT_EQ(settings.vectorStyle, "");
 }
 
 TEST(SettingsUtils, TheUsersFileIsReadAndNeverOverwritten) {
@@ -66,6 +71,52 @@ TEST(SettingsUtils, ValuesAreReadByTheirKind) {
     EXPECT_TRUE(std::isnan(settings.drawLineWidth));
     EXPECT_EQ(settings.srsCode, " EPSG:3826");  // text stays as written
     EXPECT_EQ(settings.drawLineColor, 0x6A94D4u);
+}
+
+TEST(SettingsUtils, TheVectorPackAndItsStyleAreReadTrimmed) {
+    const AppFolders folders;
+    folders.writeSettings(AppFolders::settingsWith(
+        "<vectortiles> tiles/taipei-vector.mbtiles\n</vectortiles><vectorstyle>/opt/s.json</vectorstyle>"));
+    const SettingsUtils settings;
+    EXPECT_EQ(settings.vectorTiles, "tiles/taipei-vector.mbtiles");
+    EXPECT_EQ(settings.vectorStyle, "/opt/s.json");
+    EXPECT_TRUE(settings.problems().empty());
+}
+
+TEST(VectorBaseMap, TheCommandLineThenTheSettingsNameThePackAndItsStyle) {
+    const AppFolders folders;
+    folders.writeSettings(AppFolders::settingsWith("<vectortiles>v.mbtiles</vectortiles>"));
+    const SettingsUtils withPack;
+    folders.writeSettings(
+        AppFolders::settingsWith("<vectortiles>v.mbtiles</vectortiles><vectorstyle>s/x.json</vectorstyle>"));
+    const SettingsUtils withStyle;
+    folders.writeSettings(AppFolders::settingsWith("<tilesize>256</tilesize>"));
+    const SettingsUtils raster;
+    const std::filesystem::path install = "/inst";
+    struct Row {
+        const char* name;
+        std::filesystem::path tiles, style;
+        const SettingsUtils& config;
+        std::optional<std::pair<std::filesystem::path, std::filesystem::path>> chosen;
+    };
+    const Row rows[] = {
+        {"nothing named: the raster tiles", "", "", raster, std::nullopt},
+        {"the command line's pack, the installed style", "/a/p.mbtiles", "", raster,
+         std::pair{"/a/p.mbtiles", install / "styles/taipei.json"}},
+        {"the command line's pack and style", "p", "/a/s.json", withStyle, std::pair{"p", "/a/s.json"}},
+        {"the command line's pack, the settings' style", "p", "", withStyle, std::pair{"p", install / "s/x.json"}},
+        {"the settings' pack from the install folder", "", "", withPack,
+         std::pair{install / "v.mbtiles", install / "styles/taipei.json"}},
+        {"the settings' pack and style", "", "", withStyle, std::pair{install / "v.mbtiles", install / "s/x.json"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto base = VectorBaseMap::choose(row.tiles, row.style, row.config, install);
+        ASSERT_EQ(base.has_value(), row.chosen.has_value());
+        if (!base) continue;
+        EXPECT_EQ(base->tiles, row.chosen->first);
+        EXPECT_EQ(base->style, row.chosen->second);
+    }
 }
 
 TEST(SettingsUtils, ExtentDefaultsToTheBoundsRead) {

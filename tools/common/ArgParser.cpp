@@ -214,4 +214,18 @@ std::string ArgParser::usage() const {
     return text;
 }
 
+std::vector<char*> withoutStyleOption(int argc, char** argv) {
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--style" || arg == "-style") {
+            ++i;  // and its value
+        } else if (!arg.starts_with("--style=") && !arg.starts_with("-style=")) {
+            kept.push_back(argv[i]);
+        }
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
 }  // namespace vqmap

@@ -103,4 +103,8 @@ private:
     bool helpAsked_ = false;
 };
 
+// The program's arguments without "--style FILE" (nor "--style=FILE", "-style ..."), null-terminated,
+// for Qt, which reads --style as its own widget style.
+std::vector<char*> withoutStyleOption(int argc, char** argv);
+
 }  // namespace vqmap

@@ -36,24 +36,9 @@ std::shared_ptr<vqmap::VectorMapLayer> addVectorTiles(vqmap::HxMap& hx, const st
     return layer;
 }
 
-std::vector<char*> withoutStyleOption(int argc, char** argv) {
-    std::vector<char*> kept;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--style" || arg == "-style") {
-            ++i;  // and its value
-        } else if (!arg.starts_with("--style=") && !arg.starts_with("-style=")) {
-            kept.push_back(argv[i]);
-        }
-    }
-    kept.push_back(nullptr);
-    return kept;
-}
-
 std::string vectorCredit(const vqmap::Layer* layer) {
     const auto* vector = dynamic_cast<const vqmap::VectorMapLayer*>(layer);
-    if (vector == nullptr || vector->getStyle().sources.empty()) return {};
-    return vector->getStyle().sources.front().attribution;
+    return vector ? vector->getAttribution() : std::string();
 }
 
 }  // namespace vqmap_view

@@ -19,10 +19,6 @@ namespace vqmap_view {
 std::shared_ptr<vqmap::VectorMapLayer> addVectorTiles(vqmap::HxMap& hx, const std::string& source,
                                                       const std::string& styleFile, std::string& error);
 
-// The program's arguments without "--style FILE" (nor "--style=FILE"), null-terminated, for Qt,
-// which reads --style as its own widget style.
-std::vector<char*> withoutStyleOption(int argc, char** argv);
-
 // The credit line of a vector tile layer's style (its first source's attribution); empty for
 // anything else.
 std::string vectorCredit(const vqmap::Layer* layer);

@@ -21,27 +21,28 @@
 #include <vector>
 
 #include "DataLayers.hpp"
-#include "VectorTiles.hpp"
 #include "SketchMeasure.hpp"
+#include "VectorTiles.hpp"
 #include "ViewerControls.hpp"
 #include "WmsFailures.hpp"
+#include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/layers/tiles/Tile.hpp"
-#include "vqmap/layers/vector/VectorMapLayer.hpp"
-#include "vqmap/layers/tiles/TileRetry.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/tiles/TileRetry.hpp"
+#include "vqmap/layers/vector/VectorLabels.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/Stage.hpp"
-#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/QtStartup.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/platform/net/TileDiskCache.hpp"
 #include "vqmap/space/Settings.hpp"
-#include "common/ArgParser.hpp"
-#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
@@ -103,7 +104,8 @@ vqmap::ArgParser makeParser() {
     parser.addOption("measure-line", "POINTS", "print the length of the line through the points in metres, and exit");
     parser.addOption("measure-area", "POINTS",
                      "print the area of the ring through the points in square metres, and exit");
-    parser.addFlag("exact", "with --measure-area: the area on the WGS 84 ellipsoid with geodesic edges, not on a sphere");
+    parser.addFlag("exact",
+                   "with --measure-area: the area on the WGS 84 ellipsoid with geodesic edges, not on a sphere");
     return parser;
 }
 
@@ -286,14 +288,17 @@ private:
 
 // Whether every layer shows what it will: no tile of the shown level of a tile layer (the base
 // map, a WMS layer) is still queued, loading or fading in (a tile whose image failed counts as
-// done: it stays blank), no WFS layer is still waiting for its features and no drawing layer
-// (Shapefile, KML, WFS) is still drawing or fading in its picture.
+// done: it stays blank), no vector tile layer's labels are still due or fading, no WFS layer is
+// still waiting for its features and no drawing layer (Shapefile, KML, WFS) is still drawing or
+// fading in its picture.
 bool layersSettled(const vqmap::HxMap& hx) {
     const auto settled = [](const std::shared_ptr<vqmap::Layer>& layer) {
         const auto* tiles = dynamic_cast<const vqmap::TileLayer*>(layer.get());
         const auto* wfs = dynamic_cast<const vqmap::WfsLayer*>(layer.get());
         const auto* drawing = dynamic_cast<const vqmap::DrawingLayer*>(layer.get());
-        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled());
+        const auto* vector = dynamic_cast<const vqmap::VectorMapLayer*>(layer.get());
+        return !(tiles && !tiles->isSettled()) && !(wfs && wfs->isLoading()) && !(drawing && !drawing->isSettled()) &&
+               !(vector && !vector->getLabels().isSettled());
     };
     const auto raster = hx.getRasterLayers().getLayers();
     const auto vector = hx.getVectorLayers().getLayers();
@@ -328,14 +333,15 @@ int main(int argc, char** argv) {
         vqmap::QtStartup::useOffscreen();
         vqmap::QtStartup::quietNotes();
         QApplication app(argc, argv);
-        const double value = vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea, options->exact);
+        const double value =
+            vqmap_view::measureSketch(viewerSettings(), options->measured, options->measureArea, options->exact);
         std::cout << vqmap::formatNumber(value) << '\n';
         return std::isfinite(value) ? 0 : 1;
     }
     if (options->screenshot) vqmap::QtStartup::preferOffscreenWithoutDisplay();
     vqmap::QtStartup::quietNotes();
     // Qt would take --style FILE for a widget style of its own: it sees the arguments without it.
-    std::vector<char*> qtArgs = vqmap_view::withoutStyleOption(argc, argv);
+    std::vector<char*> qtArgs = vqmap::withoutStyleOption(argc, argv);
     int qtArgc = static_cast<int>(qtArgs.size()) - 1;
     QApplication app(qtArgc, qtArgs.data());
     // WMS tiles are kept on disk (under the user's cache location, opened off the UI thread) and

@@ -119,6 +119,8 @@ void SettingsUtils::parseConfig(pugi::xml_node settings) {
     drawFillAlpha = getNumber(settings, "drawFillAlpha", 0.8);
     geocoder = std::string(vqmap::trimBlanks(getString(settings, "geocoder", "")));
     geocoderKey = std::string(vqmap::trimBlanks(getString(settings, "geocoderKey", "")));
+    vectorTiles = std::string(vqmap::trimBlanks(getString(settings, "vectortiles", "")));
+    vectorStyle = std::string(vqmap::trimBlanks(getString(settings, "vectorstyle", "")));
 }
 
 void SettingsUtils::checkMapValues(pugi::xml_node settings) {

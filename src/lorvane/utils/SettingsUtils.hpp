@@ -52,6 +52,11 @@ public:
     // Searching online needs both; without them (the default) search uses the place names.
     std::string geocoder;
     std::string geocoderKey;
+    // The base map as a vector pack (<vectortiles>: an .mbtiles file or a {z}/{x}/{y} folder) drawn
+    // with a style (<vectorstyle>: a style JSON file); relative paths from the install folder.
+    // Without <vectortiles> (the default) the base map is the raster tile folder.
+    std::string vectorTiles;
+    std::string vectorStyle;
     std::vector<std::shared_ptr<LayerData>> layers;
 
     const std::vector<std::string>& problems() const { return problems_; }

@@ -17,24 +17,28 @@
 #include "lorvane/customs/SuggestionList.hpp"
 #include "lorvane/datas/LayerCollection.hpp"
 #include "lorvane/datas/PlaceSuggestions.hpp"
+#include "lorvane/utils/AppUtils.hpp"
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/Geocoder.hpp"
 #include "lorvane/utils/PlaceSearch.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/TileFolder.hpp"
 #include "lorvane/utils/ValueText.hpp"
+#include "lorvane/utils/VectorBaseMap.hpp"
 #include "vqmap/controls/ControlTheme.hpp"
 #include "vqmap/controls/ScaleBar.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/layers/common/TileCenter.hpp"
+#include "vqmap/layers/vector/VectorLabels.hpp"
+#include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/device/AdExtension.hpp"
 #include "vqmap/platform/device/LocationSource.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/wrapper/FxMap.hpp"
@@ -174,6 +178,15 @@ void MapView::creationComplete() {
 }
 
 void MapView::showTileNotes() {
+    if (!vectorTiles_.empty()) {
+        const auto* vector = dynamic_cast<const vqmap::VectorMapLayer*>(tiles_.get());
+        const std::string credit = vector ? vector->getAttribution() : std::string();
+        if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage_);
+        if (vectorProblem_.empty()) return;
+        if (diagnostics_) diagnostics_(vectorProblem_);
+        showNotice("No tiles in " + vectorTiles_.string());
+        return;
+    }
     const auto* file = dynamic_cast<const vqmap::MbTilesLayer*>(tiles_.get());
     const std::string credit = file ? file->getAttribution() : vqmap::AttributionLabel::readFromFolder(devices_.tiles);
     if (!credit.empty()) std::make_shared<vqmap::AttributionLabel>(credit)->attach(*stage_);
@@ -181,7 +194,11 @@ void MapView::showTileNotes() {
         for (const std::string& note : file->getNotes()) diagnostics_(devices_.tiles.string() + ": " + note);
     }
     if (file ? file->getProblem().empty() : holdsTiles(devices_.tiles)) return;
-    notice_ = "No tiles in " + devices_.tiles.string();
+    showNotice("No tiles in " + devices_.tiles.string());
+}
+
+void MapView::showNotice(std::string notice) {
+    notice_ = std::move(notice);
     noticeLabel_ = new QLabel(utf8(notice_), map_sc);
     noticeLabel_->setStyleSheet("background: white; color: #333333; padding: 4px;");
 }
@@ -251,7 +268,11 @@ void MapView::onMapReady() {
     map.addMapOperation();
     map.addMapNavigation();
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(devices_.tiles, ignored)) {
+    if (const auto vector =
+            VectorBaseMap::choose(devices_.vectorTiles, devices_.style, *app_.config, AppUtils::installPath())) {
+        tiles_ = vector->addTo(map, vectorProblem_);
+        vectorTiles_ = vector->tiles;
+    } else if (std::filesystem::is_regular_file(devices_.tiles, ignored)) {
         // An .mbtiles file of the city in place of the tile folder.
         tiles_ = map.addLayer(vqmap::MbTilesLayer::overPath("OSML", devices_.tiles));
     } else {
@@ -444,9 +465,14 @@ void MapView::searchWhenStarted(std::string text) {
     }
 }
 
+bool MapView::labelsSettled() const {
+    const auto* vector = dynamic_cast<const vqmap::VectorMapLayer*>(tiles_.get());
+    return vector == nullptr || vector->getLabels().isSettled();
+}
+
 bool MapView::isSettled() const {
     return mapReady_ && startLocatingDone_ && pendingSearch_.empty() && !search_->isSearching() && tiles_ &&
-           !fxmap_->isExtentDirty() && hxmap()->getMap().isAtRest() && tiles_->isSettled();
+           !fxmap_->isExtentDirty() && hxmap()->getMap().isAtRest() && tiles_->isSettled() && labelsSettled();
 }
 
 }  // namespace lorvane

@@ -60,7 +60,10 @@ public:
 
     // What the screen is given from outside.
     struct Devices {
-        std::filesystem::path tiles;                 // {level}/{m}/{n}.png; read only
+        std::filesystem::path tiles;  // {level}/{m}/{n}.png; read only
+        // A vector pack as the base map, over the settings file's; empty: the settings decide.
+        std::filesystem::path vectorTiles;
+        std::filesystem::path style;                 // its style; empty: the settings' or the installed one
         std::unique_ptr<vqmap::LocationSource> geo;  // null: the platform has no location service
         vqmap::AdExtension* ads = nullptr;           // null: no advertising extension
         std::string adstring;                        // the ad unit of the build
@@ -83,7 +86,7 @@ public:
     QToolButton* cancelBtn = nullptr;
     QPushButton* gpsBtn = nullptr;
     Backdrop* background_g = nullptr;
-    QLabel* sourceLabel = nullptr;  // which source answered the last search, and what it found
+    QLabel* sourceLabel = nullptr;             // which source answered the last search, and what it found
     SuggestionList* suggestionList = nullptr;  // places for the text being typed, under the field
 
     const std::shared_ptr<vqmap::HxMap>& hxmap() const;
@@ -144,6 +147,9 @@ private:
     void addMapControls();
     void showBanner();
     void showTileNotes();
+    void showNotice(std::string notice);
+    // No labels of a vector base map still due or fading.
+    bool labelsSettled() const;
     void startLocationService(bool firstScreen);
     void setPosition(double longitude, double latitude);
     void centreOnPosition();
@@ -164,7 +170,9 @@ private:
     std::shared_ptr<vqmap::Stage> stage_;
     vqmap::StageWidget* stageWidget_ = nullptr;
     std::shared_ptr<vqmap::FxMap> fxmap_;
-    std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder or an .mbtiles file
+    std::shared_ptr<vqmap::TileLayer> tiles_;  // over the tile folder, an .mbtiles file or a vector pack
+    std::filesystem::path vectorTiles_;        // the vector pack under the map; empty: raster tiles
+    std::string vectorProblem_;                // why the vector pack draws nothing
     PlaceNames places_;                        // the offline names, for the suggestions
     std::unique_ptr<PlaceSuggestions> suggestions_;
     std::unique_ptr<PlaceSearch> search_;

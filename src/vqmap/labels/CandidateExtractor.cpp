@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "vqmap/labels/TileFeatureView.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
 #include "vqmap/vectorstyle/StyleDocument.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/vectortiles/VectorTile.hpp"
 
 namespace vqmap {
@@ -21,11 +21,6 @@ constexpr double kMaxTextSize = 256;  // pixels (text sizes and icon radii)
 constexpr double kMaxHaloWidth = 32;  // pixels
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
-
-std::uint32_t argbOf(const StyleColor& c) {
-    auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
 
 constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAnchors{{{"center", TextAnchor::Center},
                                                                            {"left", TextAnchor::Left},
@@ -102,15 +97,15 @@ void evaluateLook(const StyleLayer& layer, const StyleLayer* icon, const Evaluat
     c.spacing = std::max(1.0, finiteOr(layer.number(StylePropertyId::SymbolSpacing, ctx), 250));
     c.allowOverlap = layer.evaluate(StylePropertyId::TextAllowOverlap, ctx).asBoolean();
     c.optional = layer.evaluate(StylePropertyId::TextOptional, ctx).asBoolean();
-    c.argb = argbOf(layer.color(StylePropertyId::TextColor, ctx));
-    c.haloArgb = argbOf(layer.color(StylePropertyId::TextHaloColor, ctx));
+    c.argb = layer.color(StylePropertyId::TextColor, ctx).toArgb();
+    c.haloArgb = layer.color(StylePropertyId::TextHaloColor, ctx).toArgb();
     c.haloWidth = std::clamp(finiteOr(layer.number(StylePropertyId::TextHaloWidth, ctx), 0), 0.0, kMaxHaloWidth);
     if (icon && icon->visibleAt(ctx.zoom) && icon->filter.matches(ctx)) {
         c.iconRadius = std::clamp(finiteOr(icon->number(StylePropertyId::CircleRadius, ctx), 0), 0.0, kMaxTextSize);
-        c.iconArgb = argbOf(icon->color(StylePropertyId::CircleColor, ctx));
+        c.iconArgb = icon->color(StylePropertyId::CircleColor, ctx).toArgb();
         c.iconStrokeWidth =
             std::clamp(finiteOr(icon->number(StylePropertyId::CircleStrokeWidth, ctx), 0), 0.0, kMaxHaloWidth);
-        c.iconStrokeArgb = argbOf(icon->color(StylePropertyId::CircleStrokeColor, ctx));
+        c.iconStrokeArgb = icon->color(StylePropertyId::CircleStrokeColor, ctx).toArgb();
     }
 }
 
@@ -171,7 +166,7 @@ TileLabels CandidateExtractor::extract(const VectorTile& tile, double zoom) cons
         const bool along = layer.evaluate(StylePropertyId::SymbolPlacement, {zoom, nullptr}).asString() == "line";
         for (std::size_t fi = 0; fi < source->featureCount(); ++fi) {
             const VectorTileFeature feature = source->feature(fi);
-            const TileFeatureView view(feature);
+            const TileStyleFeature view(feature);
             const EvaluationContext ctx{zoom, &view};
             if (!layer.filter.matches(ctx)) continue;
             LabelCandidate c;

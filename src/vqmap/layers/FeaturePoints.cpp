@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/Style.hpp"
@@ -24,6 +25,25 @@ constexpr std::size_t kMaxImages = 1024;
 const Symbol* symbolOf(const Feature& feature) {
     const auto& style = feature.getStyle();
     return style ? style->symbol.get() : nullptr;
+}
+
+// Sorts (key, value) pairs by key, least significant 11 bits first: a fill orders 100 000 points
+// in a fraction of what a comparison sort takes. Equal keys keep their order.
+void radixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::uint64_t largest = 0;
+    for (const auto& item : items) largest = std::max(largest, item.first);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> spare(items.size());
+    std::vector<std::size_t> starts(kBuckets);
+    for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const auto& item : items) ++starts[(item.first >> shift) & (kBuckets - 1)];
+        std::size_t at = 0;
+        for (std::size_t& start : starts) at += std::exchange(start, at);
+        for (const auto& item : items) spare[starts[(item.first >> shift) & (kBuckets - 1)]++] = item;
+        items.swap(spare);
+    }
 }
 
 }  // namespace
@@ -146,6 +166,7 @@ void FeaturePoints::setClusterStyle(ClusterStyle style) {
     clusterStyle_ = std::move(style);
     batch_->clear();
     symbolImages_.clear();
+    lastImage_ = {nullptr, 0};
     clusterImages_.clear();
     slackX_ = slackY_ = -1;
 }
@@ -181,6 +202,7 @@ void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
     if (batch_->imageCount() > kMaxImages) {
         batch_->clear();
         symbolImages_.clear();
+        lastImage_ = {nullptr, 0};
         clusterImages_.clear();
     }
     batch_->clearCopies();
@@ -231,9 +253,11 @@ void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvas
     std::vector<std::uint32_t> found;
     tree_.search(box, found);
     // Later features on top.
-    std::sort(found.begin(), found.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return slots_[a].order < slots_[b].order; });
-    for (const std::uint32_t slot : found) drawPoint(space, canvasX, canvasY, slot);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered;
+    ordered.reserve(found.size());
+    for (const std::uint32_t slot : found) ordered.emplace_back(slots_[slot].order, slot);
+    radixSort(ordered);
+    for (const auto& [order, slot] : ordered) drawPoint(space, canvasX, canvasY, slot);
 }
 
 void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {
@@ -275,11 +299,17 @@ double FeaturePoints::clusterReach() const {
 }
 
 std::uint32_t FeaturePoints::imageOfSymbol(const Symbol& symbol) {
+    // Points in a row mostly share their symbol's image.
+    if (symbol.getBmd().get() == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
     const auto found = symbolImages_.find(symbol.getBmd().get());
-    if (found != symbolImages_.end()) return found->second;
+    if (found != symbolImages_.end()) {
+        lastImage_ = *found;
+        return found->second;
+    }
     const auto image = static_cast<std::uint32_t>(
         batch_->addImage(SpriteBatch::Image{symbol.getBmd(), -symbol.getOffsetX(), -symbol.getOffsetY()}));
     symbolImages_.emplace(symbol.getBmd().get(), image);
+    lastImage_ = {symbol.getBmd().get(), image};
     return image;
 }
 

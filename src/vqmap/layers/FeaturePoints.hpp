@@ -148,6 +148,7 @@ private:
 
     std::shared_ptr<SpriteBatch> batch_;
     std::unordered_map<const BitmapData*, std::uint32_t> symbolImages_;
+    std::pair<const BitmapData*, std::uint32_t> lastImage_{nullptr, 0};  // the last found in symbolImages_
     std::map<std::pair<double, std::string>, std::uint32_t> clusterImages_;
     std::vector<Drawn> drawn_;
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.

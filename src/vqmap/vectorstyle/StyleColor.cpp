@@ -287,6 +287,13 @@ std::optional<StyleColor> StyleColor::parse(std::string_view text) {
     return parseFunction(name, text.substr(open + 1, text.size() - open - 2));
 }
 
+std::uint32_t StyleColor::toArgb(double opacity) const {
+    const auto channel = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    return channel(a * std::clamp(opacity, 0.0, 1.0)) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
 std::string StyleColor::toString() const {
     const auto channel = [](double v) { return formatNumber(std::round(clamp01(v) * 255)); };
     return "rgba(" + channel(r) + "," + channel(g) + "," + channel(b) + "," + formatNumber(a) + ")";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct StyleColor {
     static std::optional<StyleColor> parse(std::string_view text);
     // "rgba(r,g,b,a)" with 0-255 channels, the text form a style's to-string gives.
     std::string toString() const;
+    // 0xAARRGGBB, not premultiplied, with opacity (clamped into [0, 1]) multiplied into alpha.
+    std::uint32_t toArgb(double opacity = 1) const;
 
     friend bool operator==(const StyleColor&, const StyleColor&) = default;
 };

@@ -163,17 +163,13 @@ Extent HxMap::fromTWD67Extent(double minX, double minY, double maxX, double maxY
     return convert(ProjHx::TWD67_121, getSrsCode(), Extent{minX, minY, maxX, maxY});
 }
 
-std::shared_ptr<Style> HxMap::iconStyle(const SymbolIcon& icon) {
-    return std::make_shared<Style>(std::make_shared<Symbol>(icon));
-}
-
 void HxMap::addRemark(const std::string& id, double x, double y, const SymbolIcon& icon, std::string_view srsCode) {
     // Checked first so that a refused pin starts no icon load.
     if (mRemarkLayer->getFeatureById(id)) return;
     const Coord point = Wgs84Route::transformCoord(srsCode, getSrsCode(), Coord{x, y});
     auto remark = std::make_shared<Feature>(std::make_shared<GeoPoint>(point), std::make_shared<Attributes>());
     remark->setId(id);
-    remark->setStyle(iconStyle(icon));
+    remark->setStyle(mRemarkStyles.styleFor(icon));
     mRemarkLayer->addFeature(remark);
 }
 
@@ -181,7 +177,7 @@ void HxMap::updateRemart(const std::string& id, double x, double y, const Symbol
     const std::shared_ptr<Feature> remark = mRemarkLayer->getFeatureById(id);
     if (!remark) return;
     const Coord point = Wgs84Route::transformCoord(srsCode, getSrsCode(), Coord{x, y});
-    remark->setStyle(iconStyle(icon));
+    remark->setStyle(mRemarkStyles.styleFor(icon));
     mRemarkLayer->updateFeature(*remark, std::make_shared<GeoPoint>(point), std::make_shared<Attributes>());
 }
 

@@ -19,6 +19,7 @@
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/utils/Signal.hpp"
+#include "vqmap/wrapper/RemarkStyles.hpp"
 
 namespace vqmap {
 
@@ -450,7 +451,6 @@ private:
     bool placeRaster(const std::shared_ptr<Layer>& layer);
     template <typename L>
     std::shared_ptr<L> addRaster(std::string id, OptionRecord options);
-    static std::shared_ptr<Style> iconStyle(const SymbolIcon& icon);
     // Zooms to where a tapped pin cluster parts.
     void onRemarkClusterClick(const ClusterTap& tap);
     // A group of these steps in order, with repeat, executed.
@@ -463,6 +463,7 @@ private:
     std::shared_ptr<GroupLayer> mRasterLayers;
     std::shared_ptr<GroupLayer> mVectorLayers;
     std::shared_ptr<FeatureLayer> mRemarkLayer;
+    RemarkStyles mRemarkStyles;  // pins with the same icon share one style and image
     std::shared_ptr<FeatureLayer> mSelectLayer;
     std::shared_ptr<FeatureLayer> mScrawlLayer;
     // Keys of the message listeners added through this facade, taken off the channel at the end.

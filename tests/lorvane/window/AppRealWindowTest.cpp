@@ -18,12 +18,14 @@
 namespace lorvane::test {
 namespace {
 
-constexpr QRgb kRiver = 0x8CC4DA;  // the baker's river colour
+constexpr QRgb kRiver = 0x8CC4DA;  // the baker's river colour, and the vector style's
 
-// The map screen in a real window of an X server, over the embedded tiles, on virtual time: each
-// step is a frame of the engine, then Qt's events (tile files read, the window painted).
-class AppRealWindowTest : public ScreenFixture {
+// The map screen in a real window of an X server, over the embedded tiles (the raster pyramid or
+// the vector pack), on virtual time: each step is a frame of the engine, then Qt's events (tile
+// files read, the window painted).
+class AppRealWindowTest : public ScreenFixture, public ::testing::WithParamInterface<BaseMap> {
 protected:
+    BaseMap baseMap() const override { return GetParam(); }
     void openOnTheCity() {
         Options options;
         options.tiles = VQMAP_DEFAULT_TILES;
@@ -51,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(AppRealWindowTest, TheFirstViewShowsTheCityAndItsControlsWork) {
+TEST_P(AppRealWindowTest, TheFirstViewShowsTheCityAndItsControlsWork) {
     openOnTheCity();
     EXPECT_EQ(map().getCurrentLevel(), 12) << "the embedded tiles read best at level 12";
     const QImage start = onScreen();
@@ -89,6 +91,8 @@ TEST_F(AppRealWindowTest, TheFirstViewShowsTheCityAndItsControlsWork) {
                count(typed, [](QColor c) { return c.red() > 0xF0 && c.green() > 0xF0 && c.blue() > 0xF0; }) > 20;
     })) << "the suggestion on screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, AppRealWindowTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector), baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test

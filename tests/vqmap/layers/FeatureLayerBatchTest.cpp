@@ -220,6 +220,29 @@ TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndRemovalsSh
     EXPECT_EQ(drawn(), inBox(110, 0));
 }
 
+// A fill draws later pins on top by adding order, not by the slots that removals free for reuse;
+// past 2048 pins the order takes more than one pass of the sort.
+TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
+    std::vector<std::shared_ptr<Feature>> early;
+    for (int i = 0; i < 3000; ++i) early.push_back(pin(-90 + (i % 60) * 0.25, 90));
+    layer_->removeFeature(early[5]);
+    layer_->removeFeature(early[7]);  // freed slots are taken last freed first: the later pin gets the lower slot
+    auto styled = [&](std::uint32_t argb) {
+        auto feature = std::make_shared<Feature>(std::make_shared<GeoPoint>(at(30, 30)));
+        feature->setStyle(
+            std::make_shared<Style>(std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true)));
+        return layer_->addFeature(feature);
+    };
+    styled(0xFFFF0000);
+    const auto top = styled(0xFF0000FF);
+    root_->doMove(400, 0);  // away and back: two fills
+    root_->doMove(-400, 0);
+    stage_->renderToBitmap();
+    scheduler_.advance(1);
+    EXPECT_EQ(stage_->renderToBitmap()->getPixel32(130, 130), 0xFF0000FFu);
+    EXPECT_EQ(layer_->getFeatures().back(), top);
+}
+
 TEST_F(FeatureLayerBatchTest, ATappedClusterShowsItSplitAtItsSplitLevel) {
     root_->setCenter(Coord{0, 0}, 10);
     layer_ = makeLayer(40);

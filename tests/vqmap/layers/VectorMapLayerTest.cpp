@@ -94,6 +94,24 @@ TEST_F(VectorMapLayerTest, CellsAreDrawnByJobsAndFadeInLikeRasterTiles) {
     EXPECT_EQ(stage_.renderToBitmap()->getPixel32(100, 400), test::kLandArgb);
 }
 
+// Writers of vector packs leave out tiles with no features: such a cell is drawn empty, not left
+// as a hole in the map; bytes that are no tile still fail.
+TEST_F(VectorMapLayerTest, ATileTheSourceLacksIsDrawnEmptyAndADamagedOneFails) {
+    const std::string folder = folderOfLevel2();
+    std::filesystem::remove(temp_.path() / "2" / "1" / "1.pbf");
+    test::TempFolder::writeText(temp_ / "2/2/1.pbf", "no tile");
+    auto layer = show(folder, 2);
+    settle(*layer);
+    const TileGrid& grid = layer->getActive();
+    for (const auto& [name, drawn] : {std::pair{"the missing tile", true}, std::pair{"the damaged tile", false}}) {
+        SCOPED_TRACE(name);
+        const Tile* tile = grid.getTile(std::to_string(Cell::makeId(2, drawn ? 1 : 2, 1)));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->isVisible(), drawn);
+        EXPECT_EQ(tile->getBitmapData() != nullptr, drawn);
+    }
+}
+
 TEST_F(VectorMapLayerTest, CellsThatLeaveTheViewBeforeTheirDrawGetNoPicture) {
     auto layer = show(folderOfLevel2(), 2);
     std::vector<std::shared_ptr<Tile>> tiles;

@@ -74,6 +74,34 @@ TEST(VectorTileRendererTest, FillsLinesAndFiltersLandWhereTheTileSaysAtTheCellsS
     EXPECT_EQ(roadRows(*bitmap, 200), 4);
 }
 
+// A circle layer just below a symbol layer of its source layer is the label's icon, drawn by the
+// labels beside the text; any other circle layer is the renderer's.
+TEST(VectorTileRendererTest, CirclesServingAsLabelIconsAreLeftToTheLabels) {
+    VectorTile tile;
+    VectorTileLayer places("places", 2, 4096, {"name"}, {VectorTileValue::ofString("Here")});
+    places.beginFeature(1, VectorTileGeometryType::Point);
+    places.addPoint({2048, 2048});
+    places.endPart();
+    places.addTag(0, 0);
+    places.endFeature();
+    tile.layers.push_back(std::move(places));
+    const auto drawn = [&](const char* layers) {
+        const std::string json =
+            std::string(R"({"version": 8, "sources": {"s": {"type": "vector"}}, "layers": [)") + layers + "]}";
+        StyleReadResult read = StyleReader::read(json);
+        EXPECT_TRUE(read.document) << read.error;
+        const VectorTileRenderer renderer(std::make_shared<const StyleDocument>(std::move(*read.document)));
+        return renderer.draw(tile, VectorTileView{14, 256, 1})->getPixel32(128, 128);
+    };
+    constexpr const char* kDot = R"({"id": "dot", "type": "circle", "source": "s", "source-layer": "places",
+        "paint": {"circle-radius": 6, "circle-color": "#0000ff"}})";
+    constexpr const char* kName = R"({"id": "name", "type": "symbol", "source": "s", "source-layer": "places",
+        "layout": {"text-field": "{name}"}})";
+    EXPECT_EQ(drawn(kDot), kRoad) << "a circle layer on its own";
+    EXPECT_EQ(drawn((std::string(kDot) + "," + kName).c_str()), 0u) << "the icon of the symbol above it";
+    EXPECT_EQ(drawn((std::string(kName) + "," + kDot).c_str()), kRoad) << "a circle above the symbol";
+}
+
 // A cell past the tile's level shows its square of the tile, scaled as geometry: the road stays
 // as wide in pixels, and the land's edge falls where the scaled geometry puts it.
 TEST(VectorTileRendererTest, AnOverzoomedCellShowsItsSquareOfTheTileWithLinesOfTheSameWidth) {

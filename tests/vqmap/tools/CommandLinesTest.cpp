@@ -73,6 +73,10 @@ TEST(CommandLines, HelpAndBadArgumentsNeedNoDisplay) {
         {"app log a folder", LORVANE_EXE, {"--nmea", dir}, 2, "", "no NMEA log file at"},
         {"app documents not there", LORVANE_EXE, {"--documents", dir + "/absent"}, 2, "", "no documents folder at"},
         {"app search without text", LORVANE_EXE, {"--search"}, 2, "", "--search needs a value TEXT"},
+        {"app style without a pack", LORVANE_EXE, {"--style", dir}, 2, "", "--style goes with --vector-tiles"},
+        {"app both bases", LORVANE_EXE, {"--tiles", dir, "--vector-tiles", dir}, 2, "", "exclude each other"},
+        {"app pack not there", LORVANE_EXE, {"--vector-tiles", dir + "/absent.mbtiles"}, 2, "", "no vector pack at"},
+        {"app style a folder", LORVANE_EXE, {"--vector-tiles", dir, "--style", dir}, 2, "", "no style file at"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,5 @@
 // vqmap-view over vector tiles: the fixture package's San Francisco tiles drawn with the shipped
-// streets style, at level 15 and, two levels past the tiles' last, at level 17 and ratio 2.
+// streets style with its labels, at level 15 and, two levels past the tiles' last, at level 17 and ratio 2.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -55,7 +55,9 @@ TEST(ViewVectorTiles, TheCitysBuildingsAndStreetsAreDrawnAtLevel15AndPastTheTile
         const QImage image(QString::fromStdString(shot));
         ASSERT_EQ(image.size(), QSize(row.side, row.side));
         const int pixels = row.side * row.side;
-        EXPECT_GT(pixelsOf(image, 0xdcd6cc), pixels / 20) << "buildings";
+        // The street names and their halos cover part of the buildings.
+        EXPECT_GT(pixelsOf(image, 0xdcd6cc), pixels / 25) << "buildings";
+        EXPECT_GT(pixelsOf(image, 0x3b352e) + pixelsOf(image, 0x5a534b), pixels / 500) << "street and place names";
         EXPECT_GT(pixelsOf(image, 0xffffff), pixels / 50) << "streets";
     }
 }

@@ -61,5 +61,24 @@ TEST(StyleColorToString, WritesRgbaWithWholeChannels) {
     EXPECT_EQ((StyleColor{0, 0, 1, 0.5}).toString(), "rgba(0,0,255,0.5)");
 }
 
+TEST(StyleColorToArgb, PacksChannelsWithOpacityInAlpha) {
+    struct Row {
+        const char* name;
+        StyleColor color;
+        double opacity;
+        std::uint32_t argb;
+    };
+    const Row rows[] = {
+        {"opaque orange", {1, 0.5, 0, 1}, 1, 0xFFFF8000},
+        {"half alpha times half opacity", {0, 0, 1, 0.5}, 0.5, 0x400000FF},
+        {"opacity past 1 clamped", {0, 1, 0, 1}, 3, 0xFF00FF00},
+        {"negative opacity clamped", {1, 1, 1, 1}, -1, 0x00FFFFFF},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.color.toArgb(row.opacity), row.argb);
+    }
+}
+
 }  // namespace
 }  // namespace vqmap

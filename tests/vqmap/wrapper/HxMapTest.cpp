@@ -14,9 +14,11 @@
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/LinearRing.hpp"
 #include "vqmap/geometries/Polygon.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/maps/CommandManager.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/platform/display/SpriteBatch.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
@@ -85,6 +87,31 @@ TEST_F(Facade, ARemarkIdInUseKeepsTheFirstPinUntilItIsRemoved) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_NEAR(pointOf(*second).x, kTaipeiX + 500, 1e-6);
+}
+
+// Pins given the same image share one style and one image copy, so the batch draws one image;
+// an image whose pixels changed since, or another image, gets a style of its own.
+TEST_F(Facade, RemarksWithTheSameIconShareOneStyleAndImage) {
+    auto red = solidIcon(20, 30, 0xFFFF0000);
+    const auto bmdOf = [this](const char* id) {
+        return hx_->getRemarkLayer().getFeatureById(id)->getStyle()->symbol->getBmd();
+    };
+    hx_->addRemark("A", kTaipeiX, kTaipeiY, red, "EPSG:900913");
+    hx_->addRemark("B", kTaipeiX + 100, kTaipeiY, red, "EPSG:900913");
+    hx_->addRemark("C", kTaipeiX + 200, kTaipeiY, solidIcon(20, 30, 0xFFFF0000), "EPSG:900913");
+    red->setPixel32(0, 0, 0xFF00FF00);
+    hx_->addRemark("D", kTaipeiX + 300, kTaipeiY, red, "EPSG:900913");
+    const auto& layer = hx_->getRemarkLayer();
+    EXPECT_EQ(layer.getFeatureById("A")->getStyle(), layer.getFeatureById("B")->getStyle());
+    EXPECT_NE(bmdOf("C"), bmdOf("A"));
+    EXPECT_NE(bmdOf("D"), bmdOf("A"));
+    EXPECT_EQ(bmdOf("A")->getPixel32(0, 0), 0xFFFF0000u);  // the pins keep the pixels they were given
+    EXPECT_EQ(bmdOf("D")->getPixel32(0, 0), 0xFF00FF00u);
+    hx_->updateRemart("C", kTaipeiX + 200, kTaipeiY, red, "EPSG:900913");
+    EXPECT_EQ(layer.getFeatureById("C")->getStyle(), layer.getFeatureById("D")->getStyle());
+    hx_->getRemarkLayer().redraw();
+    // A and B one image, C's first and D's one each: the batch keeps images from fill to fill.
+    EXPECT_EQ(layer.getPoints()->getBatch()->imageCount(), 3u);
 }
 
 TEST_F(Facade, ARemarkIsAPointWithEmptyAttributesAndAStyleOfOnlyTheIcon) {

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "vqmap/layers/common/AddressText.hpp"
 #include "vqmap/layers/tiles/Tile.hpp"
 #include "vqmap/layers/tiles/TileGrid.hpp"
-#include "vqmap/layers/common/AddressText.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/UriEncoding.hpp"
 
 namespace vqmap {
 
@@ -175,11 +175,17 @@ void TileLayer::removeTileGrid(TileGrid& grid) { removeChild(&grid); }
 std::vector<std::shared_ptr<TileGrid>> TileLayer::getGrids() const {
     std::vector<std::shared_ptr<TileGrid>> grids;
     grids.reserve(numChildren());
-    for (std::size_t i = 0; i < numChildren(); ++i)
-        grids.push_back(std::static_pointer_cast<TileGrid>(getChildPtrAt(i)));
+    for (std::size_t i = 0; i < numChildren(); ++i) {
+        if (auto grid = std::dynamic_pointer_cast<TileGrid>(getChildPtrAt(i))) grids.push_back(std::move(grid));
+    }
     return grids;
 }
 
-std::shared_ptr<TileGrid> TileLayer::newGrid() { return addChild(std::make_shared<TileGrid>(pool_)); }
+std::shared_ptr<TileGrid> TileLayer::newGrid() {
+    // Above the other grids, below what a subclass keeps over its tiles.
+    std::size_t top = 0;
+    while (top < numChildren() && dynamic_cast<const TileGrid*>(getChildAt(top)) != nullptr) ++top;
+    return addChildAt(std::make_shared<TileGrid>(pool_), top);
+}
 
 }  // namespace vqmap

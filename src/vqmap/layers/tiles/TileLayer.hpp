@@ -13,8 +13,9 @@ namespace vqmap {
 
 // Base of every raster tile source: takes the cells of the layer tree, asks the source for each
 // cell's image address (getTileUrl) and hands cell and address to the active grid, which loads,
-// fades and pools the tiles. All children are grids; the active one is the top one. Takes no
-// pointer input, nor do its children.
+// fades and pools the tiles. The children are grids, the active one the top one, then whatever a
+// subclass keeps above its tiles (moved and scaled with them). Takes no pointer input, nor do its
+// children.
 //
 // Placement: a tile's position in its grid is the cell's offset in unscaled tile pixels (the
 // root's window and the grid accumulate the same screen moves, so their difference is that

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "vqmap/labels/CandidateExtractor.hpp"
 #include "vqmap/layers/vector/DecodedTileCache.hpp"
+#include "vqmap/layers/vector/VectorLabels.hpp"
 #include "vqmap/layers/vector/VectorTileLoader.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
+#include "vqmap/platform/display/LabelNode.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
@@ -31,14 +34,24 @@ std::string readSource(OptionRecord* options) {
 }  // namespace
 
 VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::shared_ptr<const StyleDocument> style)
-    : TileLayer(std::move(id), options), drawing_(std::make_shared<VectorTileDrawing>()) {
+    : TileLayer(std::move(id), options),
+      drawing_(std::make_shared<VectorTileDrawing>()),
+      labels_(std::make_unique<VectorLabels>()) {
     if (!style) style = std::make_shared<const StyleDocument>();
     const std::string location = readSource(options);
     const std::int32_t maxZoom = InitObject(options).getInt("maxzoom", styleMaxZoom(*style));
+    const bool labelled = InitObject(options).getBool("labels", true);
     source_ = VectorTileSource::open(location, maxZoom);
     for (const std::string& warning : style->warnings) DebugSignal::dispatchMessage("VectorMapLayer", warning);
     if (!location.empty() && !source_.getProblem().empty())
         DebugSignal::dispatchMessage("VectorMapLayer", "no tiles from the source: " + source_.getProblem());
+    if (labelled) {
+        drawing_->extractor = std::make_shared<const CandidateExtractor>(style);
+        drawing_->onLabels = [this](const std::string& address, std::shared_ptr<const TileLabels> labels) {
+            labels_->receive(address, std::move(labels));
+        };
+        addChild(labels_->getNode());  // above every grid (TileLayer keeps new grids below it)
+    }
     drawing_->renderer = std::make_shared<const VectorTileRenderer>(std::move(style));
     drawing_->decoder = std::make_shared<const MvtDecoder>();
     drawing_->decoded = std::make_shared<DecodedTileCache>();
@@ -48,7 +61,9 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
     addEventListener(EventType::PixelRatioChange, this, &VectorMapLayer::onRatioChange);
 }
 
-VectorMapLayer::~VectorMapLayer() = default;
+VectorMapLayer::~VectorMapLayer() {
+    drawing_->onLabels = nullptr;  // loaders may outlive the layer
+}
 
 std::shared_ptr<VectorMapLayer> VectorMapLayer::over(std::string id, const std::string& source,
                                                      std::shared_ptr<const StyleDocument> style) {
@@ -67,6 +82,45 @@ void VectorMapLayer::createCell(const Cell& cell) {
     drawing_->pixelRatio = getDevicePixelRatio();
     if (const Space* space = getSpace()) drawing_->sizePx = space->getTileSize();
     TileLayer::createCell(cell);
+    if (drawing_->extractor) labels_->addCell(getTileUrl(cell), cell);
+}
+
+void VectorMapLayer::removeCell(const Cell& cell) {
+    if (drawing_->extractor) labels_->removeCell(getTileUrl(cell));
+    TileLayer::removeCell(cell);
+}
+
+void VectorMapLayer::initialize(std::shared_ptr<Space> space) {
+    labels_->setSpace(space.get());
+    TileLayer::initialize(std::move(space));
+}
+
+void VectorMapLayer::startZoom() {
+    TileLayer::startZoom();
+    labels_->setZooming(true);
+}
+
+void VectorMapLayer::stopZoom() {
+    TileLayer::stopZoom();
+    labels_->setZooming(false);
+}
+
+void VectorMapLayer::redraw() {
+    TileLayer::redraw();
+    labels_->schedule();
+}
+
+void VectorMapLayer::destroy() {
+    TileLayer::destroy();
+    labels_->clearCells();
+    labels_->getNode()->setLabels({});
+}
+
+const VectorLabels& VectorMapLayer::getLabels() const { return *labels_; }
+
+std::string VectorMapLayer::getAttribution() const {
+    const StyleDocument& style = getStyle();
+    return style.sources.empty() ? std::string() : style.sources.front().attribution;
 }
 
 std::string VectorMapLayer::getTileUrl(const Cell& cell) {

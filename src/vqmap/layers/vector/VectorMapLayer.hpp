@@ -8,6 +8,7 @@
 
 namespace vqmap {
 
+class VectorLabels;
 struct StyleDocument;
 struct VectorTileDrawing;
 
@@ -18,10 +19,15 @@ struct VectorTileDrawing;
 //
 // Options, besides the Layer and TileLayer ones: "source", the tiles' location (see
 // VectorTileSource: an .mbtiles file, a {z}/{x}/{y} folder or an address template), and
-// "maxzoom", the last level of a template source (default: the style's first source's, else 14).
+// "maxzoom", the last level of a template source (default: the style's first source's, else 14),
+// and "labels" (default true): the style's symbol layers placed over the view (see VectorLabels).
 // A cell below the source's first level or outside its bounds gets no tile; a cell past its last
 // level is drawn from its ancestor there, scaled as geometry (level 19 over level 14 tiles is as
 // sharp as level 14). The style's zoom is the cell's level.
+//
+// Labels: each cell's draw job also extracts its candidates; they are placed over all cells of the
+// view in one pass when the cells change and after a zoom, and drawn above the tiles by a node that
+// moves and scales with them (no placement and no text layout per frame).
 //
 // On construction the style's warnings (what it uses beyond the engine's subset) and a source's
 // problem go once each to the message channel, as ("VectorMapLayer", text). When the ratio of
@@ -38,15 +44,25 @@ public:
     std::string getTileUrl(const Cell& cell) override;
     // Only cells the source's levels and bounds allow get a tile (ancestors for deeper levels).
     void createCell(const Cell& cell) override;
+    void removeCell(const Cell& cell) override;
+    void initialize(std::shared_ptr<Space> space) override;
+    void startZoom() override;
+    void stopZoom() override;
+    void redraw() override;
+    void destroy() override;
 
     const VectorTileSource& getSource() const { return source_; }
     const StyleDocument& getStyle() const;
+    const VectorLabels& getLabels() const;
+    // The credit line of the style's first source, empty without one.
+    std::string getAttribution() const;
 
 private:
     void onRatioChange(Event& event);
 
     VectorTileSource source_;
     std::shared_ptr<VectorTileDrawing> drawing_;
+    std::unique_ptr<VectorLabels> labels_;
 };
 
 }  // namespace vqmap

@@ -4,10 +4,12 @@
 #include <functional>
 #include <utility>
 
+#include "vqmap/labels/CandidateExtractor.hpp"
 #include "vqmap/layers/vector/DecodedTileCache.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
+#include "vqmap/vectortiles/VectorTile.hpp"
 
 namespace vqmap {
 
@@ -68,6 +70,7 @@ void VectorTileLoader::load(const std::string& address, const Request& request) 
         view_.column = parsed->column;
         view_.row = parsed->row;
     }
+    address_ = address;
     tileAddress_ = parsed ? parsed->tile : address;
     if (auto decoded = drawing_->decoded ? drawing_->decoded->find(tileAddress_) : nullptr) {
         draw(nullptr, std::move(decoded));  // delivered later all the same: jobs never run inside submit
@@ -100,17 +103,28 @@ void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const Vecto
             tile = drawn.decoded = std::make_shared<const VectorTile>(std::move(*result.tile));
         }
         drawn.bitmap = drawing->renderer->draw(*tile, view, &token);
+        if (drawn.bitmap && drawing->extractor && !token.isCancelled())
+            drawn.labels = std::make_shared<const TileLabels>(drawing->extractor->extract(*tile, view.zoom));
         return drawn;
     };
     job_ = WorkerPool::shared().submit<Drawn>(std::move(work), [this](Drawn&& drawn) { onDrawn(std::move(drawn)); });
 }
 
-void VectorTileLoader::onFetchError(const LoadError& error) { onError.dispatch(error); }
+void VectorTileLoader::onFetchError(const LoadError& error) {
+    // Writers leave empty tiles out of a pack: such a cell shows the style's background alone.
+    static const auto empty = std::make_shared<const VectorTile>();
+    if (error.absent) {
+        draw(nullptr, empty);
+        return;
+    }
+    onError.dispatch(error);
+}
 
 void VectorTileLoader::onDrawn(Drawn&& drawn) {
     job_.reset();
     if (drawn.decoded && drawing_->decoded) drawing_->decoded->put(tileAddress_, std::move(drawn.decoded));
     if (drawn.bitmap) {
+        if (drawn.labels && drawing_->onLabels) drawing_->onLabels(address_, std::move(drawn.labels));
         const std::shared_ptr<BitmapData> bitmap = std::move(drawn.bitmap);
         onComplete.dispatch(bitmap);
     } else {

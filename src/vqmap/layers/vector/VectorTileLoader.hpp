@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace vqmap {
 
+class CandidateExtractor;
 class DecodedTileCache;
 class Job;
 class MvtDecoder;
@@ -20,6 +22,8 @@ class MvtDecoder;
 // part of it the cell shows, as level/overzoom/column/row (see VectorTileView):
 //   tiles/14/2620/6332.pbf#19/5/12/30
 // The part after '#' is never sent or looked up: the disk cache and the file see the tile's own.
+struct TileLabels;
+
 struct VectorTileAddress {
     static constexpr std::int32_t kMaxOverzoom = 24;  // levels a cell may lie past its tile's
 
@@ -37,10 +41,17 @@ struct VectorTileAddress {
 
 // What a vector tile layer shares with its loaders, on the UI thread: the renderer (with its
 // style snapshot), the decoder, the tiles decoded last and the density to draw at, read at each load.
+// With an extractor each draw job also takes the tile's label candidates at the cell's level; they
+// reach onLabels (with the cell's address) just before the bitmap reaches the tile. The layer
+// clears onLabels when it goes, as loaders may outlive it.
 struct VectorTileDrawing {
+    using LabelsArrived = std::function<void(const std::string& address, std::shared_ptr<const TileLabels> labels)>;
+
     std::shared_ptr<const VectorTileRenderer> renderer;
     std::shared_ptr<const MvtDecoder> decoder;
     std::shared_ptr<DecodedTileCache> decoded;
+    std::shared_ptr<const CandidateExtractor> extractor;  // null: no labels
+    LabelsArrived onLabels;
     double sizePx = 256;
     double pixelRatio = 1;
 };
@@ -50,7 +61,8 @@ struct VectorTileDrawing {
 // decodes and draws them on the worker pool; the bitmap comes back on the UI thread, the decoded
 // tile into the drawing's cache. A tile found there is drawn without a fetch or a decode. close()
 // abandons the fetch and cancels the job, so a cell that left the view costs nothing more. A tile
-// that does not decode fails with "not a vector tile: <reason>".
+// that does not decode fails with "not a vector tile: <reason>"; one the source does not have
+// (LoadError::absent: no file, no row) is drawn empty, the style's background alone.
 class VectorTileLoader : public TileLoader {
 public:
     explicit VectorTileLoader(std::shared_ptr<const VectorTileDrawing> drawing);
@@ -65,6 +77,7 @@ private:
     struct Drawn {
         std::shared_ptr<BitmapData> bitmap;
         std::shared_ptr<const VectorTile> decoded;  // when this job decoded it
+        std::shared_ptr<const TileLabels> labels;   // with an extractor
         std::string error;
     };
     void onBytes(const ByteLoader::Bytes& bytes);
@@ -75,6 +88,7 @@ private:
     std::shared_ptr<const VectorTileDrawing> drawing_;
     ByteLoader bytes_;
     VectorTileView view_;
+    std::string address_;      // the cell's, as given to load
     std::string tileAddress_;  // of the bytes, the cache's key
     std::shared_ptr<Job> job_;
 };

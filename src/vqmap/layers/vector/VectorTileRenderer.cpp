@@ -7,26 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "vqmap/labels/CandidateExtractor.hpp"
 #include "vqmap/layers/vector/SquareClip.hpp"
-#include "vqmap/layers/vector/TileStyleFeature.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
 #include "vqmap/vectorstyle/StyleDocument.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/vectortiles/VectorTile.hpp"
 
 namespace vqmap {
 
 namespace {
-
-// 0xAARRGGBB of a style colour with its opacity multiplied in.
-std::uint32_t argbOf(const StyleColor& c, double opacity) {
-    const auto channel = [](double v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
-    };
-    return channel(c.a * opacity) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
 
 StrokeStyle::Cap capOf(std::string_view name) {
     if (name == "round") return StrokeStyle::Cap::Round;
@@ -103,10 +96,10 @@ private:
             return;
         }
         if (style_.type == StyleLayerType::Fill) {
-            const std::uint32_t fill = argbOf(style_.color(StylePropertyId::FillColor, context),
-                                              style_.number(StylePropertyId::FillOpacity, context));
+            const std::uint32_t fill = style_.color(StylePropertyId::FillColor, context)
+                                           .toArgb(style_.number(StylePropertyId::FillOpacity, context));
             const StyleValue outline = style_.evaluate(StylePropertyId::FillOutlineColor, context);
-            const std::uint32_t outlineArgb = outline.isNull() ? 0 : argbOf(outline.asColor(), 1);
+            const std::uint32_t outlineArgb = outline.isNull() ? 0 : outline.asColor().toArgb();
             // One fill per feature: the rasteriser takes many small paths three times as fast as
             // one path of them all (bench_vectormap).
             flush();
@@ -123,8 +116,8 @@ private:
     StrokeStyle strokeOf(const EvaluationContext& context) const {
         StrokeStyle stroke;
         stroke.width = style_.number(StylePropertyId::LineWidth, context) * view_.pixelRatio;
-        stroke.argb = argbOf(style_.color(StylePropertyId::LineColor, context),
-                             style_.number(StylePropertyId::LineOpacity, context));
+        stroke.argb = style_.color(StylePropertyId::LineColor, context)
+                          .toArgb(style_.number(StylePropertyId::LineOpacity, context));
         stroke.cap = capOf(style_.evaluate(StylePropertyId::LineCap, context).asString());
         stroke.join = joinOf(style_.evaluate(StylePropertyId::LineJoin, context).asString());
         const StyleValue dashes = style_.evaluate(StylePropertyId::LineDasharray, context);
@@ -169,9 +162,9 @@ private:
 
     void drawCircles(const VectorTileGeometry& geometry, const EvaluationContext& context) {
         const double radius = style_.number(StylePropertyId::CircleRadius, context) * view_.pixelRatio;
-        const std::uint32_t fill = argbOf(style_.color(StylePropertyId::CircleColor, context), 1);
+        const std::uint32_t fill = style_.color(StylePropertyId::CircleColor, context).toArgb();
         const double strokeWidth = style_.number(StylePropertyId::CircleStrokeWidth, context) * view_.pixelRatio;
-        const std::uint32_t strokeArgb = argbOf(style_.color(StylePropertyId::CircleStrokeColor, context), 1);
+        const std::uint32_t strokeArgb = style_.color(StylePropertyId::CircleStrokeColor, context).toArgb();
         for (const TilePoint& point : geometry.points())
             canvas_.circle(point.x, point.y, radius, fill, strokeWidth, strokeArgb);
     }
@@ -206,7 +199,7 @@ private:
 
 void paintBackground(RasterCanvas& canvas, const StyleLayer& style, double zoom) {
     const EvaluationContext context{zoom, nullptr};
-    const std::uint32_t argb = argbOf(style.color(StylePropertyId::BackgroundColor, context), 1);
+    const std::uint32_t argb = style.color(StylePropertyId::BackgroundColor, context).toArgb();
     const auto side = static_cast<float>(std::max(canvas.getWidth(), canvas.getHeight()));
     VectorPath square;
     square.moveTo(0, 0);
@@ -237,14 +230,16 @@ std::shared_ptr<BitmapData> VectorTileRenderer::draw(const VectorTile& tile, con
 
 bool VectorTileRenderer::drawInto(RasterCanvas& canvas, const VectorTile& tile, const VectorTileView& view,
                                   const JobToken* token) const {
-    for (const StyleLayer& style : style_->layers) {
+    for (std::size_t index = 0; index < style_->layers.size(); ++index) {
+        const StyleLayer& style = style_->layers[index];
         if (token != nullptr && token->isCancelled()) return false;
         if (!style.visibleAt(view.zoom)) continue;
         if (style.type == StyleLayerType::Background) {
             paintBackground(canvas, style, view.zoom);
             continue;
         }
-        if (style.type == StyleLayerType::Symbol) continue;  // label placement draws these
+        // Label placement draws symbols and their icons.
+        if (style.type == StyleLayerType::Symbol || CandidateExtractor::isLabelIcon(*style_, index)) continue;
         const VectorTileLayer* layer = tile.layer(style.sourceLayer);
         if (layer == nullptr || layer->extent() == 0) continue;
         LayerPainter(canvas, view, style, *layer).paint();

@@ -31,7 +31,8 @@ struct VectorTileView {
 //
 // The style's layers are drawn in order: background, fill (polygons), line (lines and polygon
 // outlines) and circle (points) layers of the tile layer named by their source-layer; symbol
-// layers are left to label placement. Geometry is scaled from tile units to the cell (so a cell
+// layers and the circle layers serving them as icons (CandidateExtractor::isLabelIcon) are left to
+// label placement. Geometry is scaled from tile units to the cell (so a cell
 // past the last level is drawn from its ancestor's geometry, as sharp as any other); widths and
 // radii are the style's pixels times the ratio, whatever the level. Consecutive line features of
 // one layer that look the same are drawn as one path. An overzoomed cell skips the features whose

@@ -176,6 +176,9 @@ public:
     // Whether paintContent covers every pixel of contentBounds opaque (at full alpha); painters
     // then skip what lies under it.
     virtual bool isContentOpaque() const { return false; }
+    // A rectangle of contentBounds that paintContent covers opaque (empty: none); painters skip
+    // what lies under it. The whole content when it is opaque.
+    virtual Rect opaqueContentBounds() const { return isContentOpaque() ? contentBounds() : Rect{}; }
     // Non-interactive nodes (bitmaps) pass pointer hits on their content to their parent.
     virtual bool isInteractive() const { return true; }
     // Dispatches only to the listeners of this node (target phase), e.g. for enter-frame.

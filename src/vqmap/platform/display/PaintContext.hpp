@@ -11,6 +11,9 @@ public:
     explicit PaintContext(QPainter& target) : painter(target) {}
 
     QPainter& painter;  // transformed to the node's coordinates by the caller
+    // A picture taken at once (BitmapData::draw), not a frame: content a frame would get later
+    // (a sprite batch's picture from the worker pool) is made now.
+    bool immediate = false;
 };
 
 }  // namespace vqmap

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/LabelGlyphs.hpp"
@@ -202,6 +203,14 @@ void RasterCanvas::label(const LabelGlyphs& label) {
     device.x = label.x * s.scale + s.dx, device.y = label.y * s.scale + s.dy;
     device.iconX = label.iconX * s.scale + s.dx, device.iconY = label.iconY * s.scale + s.dy;
     paintLabel(state_->painter, device);
+}
+
+void RasterCanvas::bitmap(const BitmapData& source, double x, double y) {
+    if (state_->finished) return;
+    const State& s = *state_;
+    const double left = std::round(x * s.scale + s.dx), top = std::round(y * s.scale + s.dy);
+    if (!(std::abs(left) < (1 << 30) && std::abs(top) < (1 << 30))) return;  // far beyond any canvas
+    state_->painter.drawImage(QPoint(static_cast<int>(left), static_cast<int>(top)), BitmapImage::of(source));
 }
 
 std::shared_ptr<BitmapData> RasterCanvas::finish() {

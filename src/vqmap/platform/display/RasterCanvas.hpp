@@ -57,6 +57,10 @@ public:
     // text keeps its pixel size whatever the scale.
     void label(const LabelGlyphs& label);
 
+    // The bitmap's pixels blended over the canvas with their top-left corner at the point (path
+    // coordinates) rounded to whole device pixels, unscaled. The bitmap is only read.
+    void bitmap(const BitmapData& source, double x, double y);
+
     // The pixels drawn, as a bitmap for the display list; the canvas is spent after it.
     std::shared_ptr<BitmapData> finish();
 

@@ -8,8 +8,10 @@
 
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/PaintContext.hpp"
+#include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
 
 namespace vqmap {
 
@@ -21,6 +23,14 @@ constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
 constexpr int kPiece = 128;
 
 }  // namespace
+
+// What a composing job reads: its own copy of the copies and the frozen images (shared, read only).
+struct SpriteBatch::Input {
+    std::vector<Copy> copies;
+    std::vector<std::shared_ptr<const BitmapData>> images;
+    std::vector<std::pair<double, double>> anchors;
+    Rect bounds;
+};
 
 SpriteBatch::SpriteBatch() = default;
 
@@ -46,6 +56,8 @@ void SpriteBatch::clearCopies() {
 void SpriteBatch::clear() {
     copies_.clear();
     images_.clear();
+    frozen_.clear();
+    frozenVersions_.clear();
     changed();
 }
 
@@ -67,7 +79,7 @@ bool SpriteBatch::boxOf(const Copy& copy, double& left, double& top, double& rig
     return true;
 }
 
-Rect SpriteBatch::contentBounds() const {
+Rect SpriteBatch::copiesBounds() const {
     if (!boundsStale_) return bounds_;
     double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
     for (const Copy& copy : copies_) {
@@ -80,24 +92,99 @@ Rect SpriteBatch::contentBounds() const {
     return bounds_;
 }
 
+Rect SpriteBatch::contentBounds() const {
+    const Rect copies = copiesBounds();
+    if (shown_.pieces.empty()) return copies;
+    return copies.isEmpty() ? shown_.bounds : copies.united(shown_.bounds);
+}
+
 void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const {
     announced_ = false;
-    const Rect bounds = contentBounds();
-    if (bounds.isEmpty()) return;
-    QPainter& painter = context.painter;
+    const Rect bounds = copiesBounds();
+    if (stale_ && (bounds.isEmpty() || bounds.width * bounds.height > kMaxComposedPixels)) {
+        // Nothing to compose: the old picture goes at once.
+        job_.reset();
+        shown_ = Picture{};
+        stale_ = false;
+    }
+    if (context.immediate && (stale_ || job_)) composeNow(bounds);
+    if (stale_ && !job_) startComposing(bounds);
     if (bounds.width * bounds.height > kMaxComposedPixels) {
         for (const Copy& copy : copies_) {
             double l, t, r, b;
-            if (boxOf(copy, l, t, r, b)) painter.drawImage(QPointF(l, t), BitmapImage::of(*images_[copy.image].data));
+            if (boxOf(copy, l, t, r, b))
+                context.painter.drawImage(QPointF(l, t), BitmapImage::of(*images_[copy.image].data));
         }
         return;
     }
-    if (stale_) compose(bounds);
-    for (const Piece& piece : pieces_) {
-        painter.translate(piece.x, piece.y);
-        NodePainter::drawImage(painter, BitmapImage::of(*piece.image), forceSmoothing);
-        painter.translate(-piece.x, -piece.y);
+    paintPieces(context, forceSmoothing);
+}
+
+void SpriteBatch::paintPieces(PaintContext& context, bool forceSmoothing) const {
+    QPainter& painter = context.painter;
+    const auto origin = NodePainter::snappedOrigin(painter.deviceTransform());
+    if (!origin) {
+        // Scaled or turned (a pinch): each piece through the painter's transform.
+        for (const Piece& piece : shown_.pieces) {
+            painter.translate(piece.x, piece.y);
+            NodePainter::drawImage(painter, BitmapImage::of(*piece.image), forceSmoothing);
+            painter.translate(-piece.x, -piece.y);
+        }
+        return;
     }
+    // Only moved: every piece at whole device pixels under one transform, a plain copy or blend each.
+    const QTransform world = painter.worldTransform();
+    const QTransform device = painter.deviceTransform();
+    painter.setWorldTransform(world == device ? QTransform() : device.inverted() * world);
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const Piece& piece : shown_.pieces) {
+        const QPoint at(origin->x() + static_cast<int>(piece.x), origin->y() + static_cast<int>(piece.y));
+        painter.drawImage(at, BitmapImage::of(*piece.image));
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.setWorldTransform(world);
+}
+
+std::shared_ptr<const SpriteBatch::Input> SpriteBatch::inputOf(const Rect& bounds) const {
+    auto input = std::make_shared<Input>();
+    input->copies = copies_;
+    input->bounds = bounds;
+    frozen_.resize(images_.size());
+    frozenVersions_.resize(images_.size());
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const auto& data = images_[i].data;
+        // Frozen again only when its pixels changed: the job reads its copy while this thread goes on.
+        if (data && (!frozen_[i] || frozenVersions_[i] != data->getVersion())) {
+            frozen_[i] = data->clone();
+            frozenVersions_[i] = data->getVersion();
+        }
+        input->images.push_back(data ? frozen_[i] : nullptr);
+        input->anchors.emplace_back(images_[i].anchorX, images_[i].anchorY);
+    }
+    stale_ = false;
+    return input;
+}
+
+void SpriteBatch::startComposing(const Rect& bounds) const {
+    std::shared_ptr<const Input> in = inputOf(bounds);
+    // The receiver may use `this`: a job is delivered only while job_ holds its handle.
+    job_ = WorkerPool::shared().submit<Picture>([in](const JobToken& token) { return compose(*in, token); },
+                                                [this](Picture&& picture) { show(std::move(picture)); });
+}
+
+void SpriteBatch::composeNow(const Rect& bounds) const {
+    job_.reset();
+    const JobToken never;
+    shown_ = compose(*inputOf(bounds), never);
+}
+
+void SpriteBatch::show(Picture&& picture) const {
+    job_.reset();
+    shown_ = std::move(picture);
+    // Changes since the job started go to the next one, which the repaint starts.
+    const_cast<SpriteBatch*>(this)->invalidate();
+    announced_ = true;
 }
 
 namespace {
@@ -119,41 +206,89 @@ Cover coverOf(const QImage& image, const QRect& area) {
     return all ? Cover::Full : (any ? Cover::Partial : Cover::Empty);
 }
 
-}  // namespace
-
-void SpriteBatch::compose(const Rect& bounds) const {
-    QImage picture(static_cast<int>(bounds.width), static_cast<int>(bounds.height),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter composer(&picture);
-    for (const Copy& copy : copies_) {
-        double l, t, r, b;
-        if (!boxOf(copy, l, t, r, b)) continue;
-        composer.drawImage(QPoint(static_cast<int>(l - bounds.x), static_cast<int>(t - bounds.y)),
-                           BitmapImage::of(*images_[copy.image].data));
-    }
-    composer.end();
-    // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
-    // pins crowd) are kept opaque, so a pan copies them instead of blending.
-    pieces_.clear();
-    opaque_ = true;
-    for (int y = 0; y < picture.height(); y += kPiece) {
-        for (int x = 0; x < picture.width(); x += kPiece) {
-            const QRect area(x, y, std::min(kPiece, picture.width() - x), std::min(kPiece, picture.height() - y));
-            const Cover cover = coverOf(picture, area);
-            opaque_ = opaque_ && cover == Cover::Full;
-            if (cover == Cover::Empty) continue;
-            QImage piece = picture.copy(area);
-            if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
-            pieces_.push_back(Piece{bounds.x + x, bounds.y + y, BitmapImage::adopt(std::move(piece))});
+// The largest rectangle of true cells in a grid of columns x rows (row by row), in cells.
+QRect largestFull(const std::vector<bool>& full, int columns, int rows) {
+    std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);  // full cells up to this row; a 0 sentinel
+    std::vector<int> stack;
+    QRect best;
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < columns; ++c) {
+            const bool on = full[static_cast<std::size_t>(row * columns + c)];
+            heights[static_cast<std::size_t>(c)] = on ? heights[static_cast<std::size_t>(c)] + 1 : 0;
+        }
+        stack.clear();
+        for (int c = 0; c <= columns; ++c) {
+            while (!stack.empty() &&
+                   heights[static_cast<std::size_t>(stack.back())] >= heights[static_cast<std::size_t>(c)]) {
+                const int height = heights[static_cast<std::size_t>(stack.back())];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                if (height * (c - left) > best.width() * best.height())
+                    best = QRect(left, row - height + 1, c - left, height);
+            }
+            stack.push_back(c);
         }
     }
-    stale_ = false;
+    return best;
 }
 
+}  // namespace
+
+SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& token) {
+    Picture out;
+    out.bounds = input.bounds;
+    const int width = static_cast<int>(input.bounds.width), height = static_cast<int>(input.bounds.height);
+    RasterCanvas canvas(width, height);
+    canvas.setTransform(1, -input.bounds.x, -input.bounds.y);
+    for (std::size_t i = 0; i < input.copies.size(); ++i) {
+        const Copy& copy = input.copies[i];
+        if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
+        if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
+        const auto& [anchorX, anchorY] = input.anchors[copy.image];
+        canvas.bitmap(*input.images[copy.image], std::round(copy.x - anchorX), std::round(copy.y - anchorY));
+    }
+    const auto composed = canvas.finish();
+    const QImage& picture = BitmapImage::of(*composed);
+    // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
+    // pins crowd) are kept opaque, so a pan copies them instead of blending.
+    const int columns = (width + kPiece - 1) / kPiece, rows = (height + kPiece - 1) / kPiece;
+    std::vector<Cover> covers;
+    covers.reserve(static_cast<std::size_t>(columns * rows));
+    for (int y = 0; y < height; y += kPiece)
+        for (int x = 0; x < width; x += kPiece)
+            covers.push_back(coverOf(picture, QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y))));
+    std::vector<bool> full(covers.size());
+    for (std::size_t i = 0; i < covers.size(); ++i) full[i] = covers[i] == Cover::Full;
+    out.opaque = std::all_of(covers.begin(), covers.end(), [](Cover c) { return c == Cover::Full; });
+    // The largest rectangle of covered pieces is kept as one opaque piece: one copy a paint.
+    const QRect cells = largestFull(full, columns, rows);
+    const QRect solid(cells.left() * kPiece, cells.top() * kPiece,
+                      std::min((cells.right() + 1) * kPiece, width) - cells.left() * kPiece,
+                      std::min((cells.bottom() + 1) * kPiece, height) - cells.top() * kPiece);
+    if (!cells.isEmpty()) {
+        out.opaqueBounds = Rect{input.bounds.x + solid.x(), input.bounds.y + solid.y(),
+                                static_cast<double>(solid.width()), static_cast<double>(solid.height())};
+        out.pieces.push_back(Piece{out.opaqueBounds.x, out.opaqueBounds.y,
+                                   BitmapImage::adopt(picture.copy(solid).convertToFormat(QImage::Format_RGB32))});
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const Cover cover = covers[static_cast<std::size_t>(row * columns + column)];
+            if (cover == Cover::Empty || cells.contains(column, row)) continue;
+            const int x = column * kPiece, y = row * kPiece;
+            QImage piece = picture.copy(QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y)));
+            if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
+            out.pieces.push_back(Piece{input.bounds.x + x, input.bounds.y + y, BitmapImage::adopt(std::move(piece))});
+        }
+    }
+    return out;
+}
+
+Rect SpriteBatch::opaqueContentBounds() const { return isComposed() ? shown_.opaqueBounds : Rect{}; }
+
 bool SpriteBatch::isContentOpaque() const {
-    // Known only once composed; the frame that composes it paints what lies under it too.
-    return !stale_ && opaque_ && !pieces_.empty();
+    // Known only once composed for the copies as they are; until then what lies under is painted too.
+    return isComposed() && shown_.opaque && !shown_.pieces.empty();
 }
 
 bool SpriteBatch::hitContent(double x, double y) const {

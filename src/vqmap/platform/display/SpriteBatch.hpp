@@ -10,6 +10,8 @@
 namespace vqmap {
 
 class BitmapData;
+class Job;
+class JobToken;
 
 // Many copies of a few bitmaps at positions, painted by one node in one pass: the drawing of
 // thousands of pins or cluster marks without a display node each. Each copy names one of the
@@ -20,6 +22,12 @@ class BitmapData;
 // next change of images or copies) draws those pieces, not one image per copy. Empty pieces are
 // dropped and pieces the copies cover wholly are kept opaque (copied, not blended); a picture
 // covered wholly is opaque content, and the painter then skips what lies under it.
+//
+// The picture is composed on the worker pool: the first paint after a change sends the copies and
+// frozen copies of the images to a job and paints the picture it has until the new one arrives
+// (then the stage is told to paint again). One job runs at a time; changes meanwhile are composed
+// by the next one. A picture taken at once (BitmapData::draw) is composed there and then. Copies
+// spread over more than 16 Mi pixels are painted one by one, every paint, instead.
 //
 // The batch is not a pointer target itself (as a Bitmap): a hit on a copy counts as its parent's
 // content. The owner may answer hits with its own test (an index), else copies' boxes are scanned.
@@ -50,36 +58,60 @@ public:
 
     void paintContent(PaintContext& context, bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
+    // The copies' boxes and the picture still shown.
     Rect contentBounds() const override;
-    // When the kept picture has no transparent pixel left.
+    // When the picture is composed for the copies as they are and has no transparent pixel left.
     bool isContentOpaque() const override;
+    // The largest rectangle of wholly covered pieces, once composed for the copies as they are.
+    Rect opaqueContentBounds() const override;
     bool isInteractive() const override { return false; }
+
+    // The picture is there for the copies as they are (no change waits to be composed).
+    bool isComposed() const { return !stale_ && !job_; }
 
 private:
     struct Copy {
         float x, y;
         std::uint32_t image;
     };
-    class Composer;
-
-    // The copy's image box, or false for a copy of no image.
-    bool boxOf(const Copy& copy, double& left, double& top, double& right, double& bottom) const;
-    void changed();
-
-    std::vector<Image> images_;
-    std::vector<Copy> copies_;
-    HitTest hitTest_;
     // A piece of the composed picture, at (x, y) of this node.
     struct Piece {
         double x, y;
         std::shared_ptr<BitmapData> image;
     };
-    // Draws the copies into one picture of the bounds and keeps its pieces that are not empty.
-    void compose(const Rect& bounds) const;
+    struct Input;
+    struct Picture {
+        std::vector<Piece> pieces;
+        Rect bounds;
+        bool opaque = false;  // every piece there and wholly covered
+        Rect opaqueBounds;    // the largest rectangle of wholly covered pieces
+    };
 
-    // The composed picture, rebuilt at the first paint after a change.
-    mutable std::vector<Piece> pieces_;
-    mutable bool opaque_ = false;  // every piece there and wholly covered
+    // The copy's image box, or false for a copy of no image.
+    bool boxOf(const Copy& copy, double& left, double& top, double& right, double& bottom) const;
+    void changed();
+    Rect copiesBounds() const;
+    // What a job composes: the copies and the images frozen as they are now.
+    std::shared_ptr<const Input> inputOf(const Rect& bounds) const;
+    // Sends the copies to a job that composes them; the picture shown stays until it returns.
+    void startComposing(const Rect& bounds) const;
+    // For a picture taken at once: composed here, and a job under way dropped.
+    void composeNow(const Rect& bounds) const;
+    void show(Picture&& picture) const;
+    // Draws the copies into one picture of the bounds and keeps its pieces that are not empty.
+    static Picture compose(const Input& input, const JobToken& token);
+    void paintPieces(PaintContext& context, bool forceSmoothing) const;
+
+    std::vector<Image> images_;
+    // Immutable copies of images_ for the jobs, with the version each was taken at.
+    mutable std::vector<std::shared_ptr<const BitmapData>> frozen_;
+    mutable std::vector<std::uint64_t> frozenVersions_;
+    std::vector<Copy> copies_;
+    HitTest hitTest_;
+
+    // The picture shown (composed from the copies as they were when its job started).
+    mutable Picture shown_;
+    mutable std::shared_ptr<Job> job_;
     mutable bool stale_ = true;
     // The stage was told of a change since the last paint.
     mutable bool announced_ = false;

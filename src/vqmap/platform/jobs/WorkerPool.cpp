@@ -19,7 +19,9 @@ unsigned defaultThreadCount() {
 
 WorkerPool::WorkerPool(unsigned threads) : wanted_(threads == 0 ? defaultThreadCount() : threads) {}
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { stopThreads(); }
+
+void WorkerPool::stopThreads() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -29,6 +31,9 @@ WorkerPool::~WorkerPool() {
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    std::lock_guard lock(mutex_);
+    threads_.clear();
+    stopping_ = false;
 }
 
 WorkerPool& WorkerPool::shared() {
@@ -61,6 +66,12 @@ void WorkerPool::enqueue(const std::shared_ptr<Job>& job, std::function<void(con
 }
 
 void WorkerPool::startThreads() {
+    // The shared pool's threads end with the application object, while Qt's per-thread state
+    // (fonts, text shaping) is still there to be released; a later job starts them again.
+    if (this == &shared() && !postRoutineAdded_ && QCoreApplication::instance() != nullptr) {
+        postRoutineAdded_ = true;
+        qAddPostRoutine([] { shared().stopThreads(); });
+    }
     threads_.reserve(wanted_);
     for (unsigned i = 0; i < wanted_; ++i) threads_.emplace_back([this] { workLoop(); });
 }

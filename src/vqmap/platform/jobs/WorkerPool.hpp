@@ -80,6 +80,10 @@ public:
         return job;
     }
 
+    // Cancels every job, queued and running, and joins the threads; the next job starts them again.
+    // Call on the UI thread.
+    void stopThreads();
+
     unsigned getThreadCount() const { return static_cast<unsigned>(threads_.size()); }
     // Jobs waiting for a thread (not the running ones).
     std::size_t getQueuedCount() const;
@@ -106,6 +110,7 @@ private:
     std::deque<Task> queue_;
     std::vector<std::shared_ptr<JobToken>> running_;
     bool stopping_ = false;
+    bool postRoutineAdded_ = false;  // the shared pool stops with the application object
 };
 
 }  // namespace vqmap

@@ -15,11 +15,16 @@ namespace vqmap {
 // `transient` marks a failure that may pass if the load is made again later: a time-out, a
 // connection that failed or was dropped, HTTP 408, 429, 500, 502, 503 or 504, an .mbtiles file
 // locked by a writer. A missing file, a 404 or bytes that are no image are not.
+//
+// `absent` marks a local source that has no such tile: no file at the path, no row (or an empty
+// one) in an .mbtiles file. Vector tile writers leave empty tiles out, so there it means "nothing
+// there" rather than a fault.
 struct LoadError {
     std::string message;
     int httpStatus = 0;
     bool refused = false;
     bool transient = false;
+    bool absent = false;
 };
 
 }  // namespace vqmap

@@ -8,6 +8,7 @@
 #include "vqmap/platform/display/Rect.hpp"
 #include "vqmap/platform/display/SpriteBatch.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {
@@ -19,17 +20,28 @@ std::shared_ptr<BitmapData> square(int side, uint32_t argb) {
     return std::make_shared<BitmapData>(side, side, true, argb);
 }
 
+// The stage once the batch's picture came back from the pool: the first paint starts the job,
+// the next turn of the clock runs and delivers it.
+std::shared_ptr<BitmapData> composedRender(Stage& stage, VirtualScheduler& clock) {
+    stage.renderToBitmap();
+    clock.advance(1);
+    return stage.renderToBitmap();
+}
+
 // A 40 x 40 stage with one batch: a red 4 x 4 image anchored at its centre and a blue 2 x 2 one
 // anchored at its top-left corner.
 class SpriteBatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Scheduler::setCurrent(&clock_);
         stage_->addChild(batch_);
         red_ = static_cast<uint32_t>(batch_->addImage({square(4, kRed), 2, 2}));
         blue_ = static_cast<uint32_t>(batch_->addImage({square(2, kBlue), 0, 0}));
     }
-    uint32_t pixel(int x, int y) { return stage_->renderToBitmap()->getPixel32(x, y); }
+    void TearDown() override { Scheduler::setCurrent(nullptr); }
+    uint32_t pixel(int x, int y) { return composedRender(*stage_, clock_)->getPixel32(x, y); }
 
+    VirtualScheduler clock_;
     std::shared_ptr<Stage> stage_ = std::make_shared<Stage>(40, 40);
     std::shared_ptr<SpriteBatch> batch_ = std::make_shared<SpriteBatch>();
     uint32_t red_ = 0, blue_ = 0;
@@ -39,7 +51,7 @@ TEST_F(SpriteBatchTest, CopiesSitOnTheirAnchorsAndLaterOnesLieOnTop) {
     batch_->add(10, 10, red_);
     batch_->add(11, 11, blue_);  // over the red square's lower right quarter
     batch_->add(30, 30, 7);      // no such image: skipped
-    const auto out = stage_->renderToBitmap();
+    const auto out = composedRender(*stage_, clock_);
     struct Row {
         const char* name;
         int x, y;
@@ -71,12 +83,14 @@ TEST_F(SpriteBatchTest, APanMovesTheKeptPictureAndAChangeComposesItAgain) {
 }
 
 TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOpaque) {
+    VirtualScheduler clock;
+    Scheduler::setCurrent(&clock);
     auto stage = std::make_shared<Stage>(400, 300);
     auto batch = stage->addChild(std::make_shared<SpriteBatch>());
     const auto red = static_cast<uint32_t>(batch->addImage({square(4, kRed), 0, 0}));
     batch->add(10, 10, red);
     batch->add(390, 290, red);  // pieces apart, with empty pieces between
-    auto out = stage->renderToBitmap();
+    auto out = composedRender(*stage, clock);
     EXPECT_EQ(out->getPixel32(11, 11), kRed);
     EXPECT_EQ(out->getPixel32(392, 292), kRed);
     EXPECT_EQ(out->getPixel32(200, 150), kNone);
@@ -87,10 +101,68 @@ TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOp
     for (int y = 0; y < 140; y += 4)
         for (int x = 0; x < 200; x += 4) batch->add(static_cast<float>(x), static_cast<float>(y), red);
     EXPECT_FALSE(batch->isContentOpaque());  // not known before it is composed
-    out = stage->renderToBitmap();
+    stage->renderToBitmap();
+    EXPECT_FALSE(batch->isContentOpaque());  // nor while its job runs
+    out = composedRender(*stage, clock);
     EXPECT_TRUE(batch->isContentOpaque());
     EXPECT_EQ(out->getPixel32(199, 139), kRed);
     EXPECT_EQ(out->getPixel32(200, 139), kNone);
+    EXPECT_EQ(batch->opaqueContentBounds().width, 200);
+    EXPECT_EQ(batch->opaqueContentBounds().height, 140);
+
+    // A far copy makes the picture partly clear; painters still skip what its covered pieces hide.
+    batch->add(390, 290, red);
+    stage->renderToBitmap();
+    EXPECT_TRUE(batch->opaqueContentBounds().isEmpty());  // not known while its job runs
+    composedRender(*stage, clock);
+    EXPECT_FALSE(batch->isContentOpaque());
+    const Rect opaque = batch->opaqueContentBounds();
+    EXPECT_EQ(std::vector<double>({opaque.x, opaque.y, opaque.width, opaque.height}),
+              std::vector<double>({0, 0, 128, 128}));
+    Scheduler::setCurrent(nullptr);
+}
+
+// The picture is composed off the UI thread from frozen copies of the images: the old one stays
+// on screen until the new one arrives, and changes made meanwhile go to the next job.
+TEST_F(SpriteBatchTest, TheOldPictureStaysUntilTheNewOneArrivesFromThePool) {
+    auto image = square(2, kBlue);
+    const auto blue = static_cast<uint32_t>(batch_->addImage({image, 0, 0}));
+    batch_->add(10, 10, red_);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_TRUE(batch_->isComposed());
+
+    batch_->add(30, 30, blue);
+    auto out = stage_->renderToBitmap();  // the job started: the old picture, and nothing yet of the new copy
+    EXPECT_FALSE(batch_->isComposed());
+    EXPECT_EQ(out->getPixel32(10, 10), kRed);
+    EXPECT_EQ(out->getPixel32(30, 30), kNone);
+    image->setPixel32(0, 0, kRed);  // the job's copy of the image is not touched
+    batch_->add(20, 20, blue);      // made while the job runs: the next job composes it
+    clock_.advance(1);
+    EXPECT_TRUE(stage_->isDirty());  // the arrival asks for a paint
+    out = stage_->renderToBitmap();
+    EXPECT_EQ(out->getPixel32(30, 30), kBlue);
+    EXPECT_EQ(out->getPixel32(20, 20), kNone);
+    out = composedRender(*stage_, clock_);
+    EXPECT_TRUE(batch_->isComposed());
+    EXPECT_EQ(out->getPixel32(20, 20), kRed);  // the changed image frozen again
+    EXPECT_EQ(out->getPixel32(21, 21), kBlue);
+    EXPECT_EQ(out->getPixel32(10, 10), kRed);
+
+    batch_->clearCopies();  // nothing to compose: the picture goes at once
+    EXPECT_EQ(stage_->renderToBitmap()->getPixel32(10, 10), kNone);
+}
+
+// BitmapData::draw takes its picture at once: the copies as they are, a job under way or not.
+TEST_F(SpriteBatchTest, APictureTakenAtOnceShowsTheCopiesAsTheyAre) {
+    batch_->add(10, 10, red_);
+    stage_->renderToBitmap();  // a job under way
+    batch_->add(30, 30, blue_);
+    BitmapData picture(40, 40, false, kNone);
+    picture.draw(*stage_);
+    EXPECT_EQ(picture.getPixel32(10, 10), kRed);
+    EXPECT_EQ(picture.getPixel32(30, 30), kBlue);
+    EXPECT_TRUE(batch_->isComposed());
 }
 
 TEST_F(SpriteBatchTest, HitsCountAsTheParentsAndTheOwnersTestDecides) {

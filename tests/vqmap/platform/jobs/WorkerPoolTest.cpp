@@ -105,3 +105,24 @@ TEST(WorkerPool, DestroyingThePoolCancelsRunningAndQueuedJobsAndJoins) {
 }
 
 }  // namespace vqmap
+
+namespace vqmap {
+
+TEST(WorkerPool, StoppedThreadsStartAgainWithTheNextJob) {
+    Scheduler::setCurrent(nullptr);
+    WorkerPool pool(2);
+    int delivered = 0;
+    const auto submit = [&] {
+        return pool.submit(std::function<int(const JobToken&)>([](const JobToken&) { return 1; }),
+                           std::function<void(int&&)>([&delivered](int&& v) { delivered += v; }));
+    };
+    auto first = submit();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return delivered == 1; }));
+    pool.stopThreads();
+    EXPECT_EQ(pool.getThreadCount(), 0u);
+    auto second = submit();
+    ASSERT_TRUE(test::pumpEventsUntil([&] { return delivered == 2; }));
+    EXPECT_EQ(pool.getThreadCount(), 2u);
+}
+
+}  // namespace vqmap

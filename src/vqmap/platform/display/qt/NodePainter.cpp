@@ -199,6 +199,7 @@ void NodePainter::paintSubtree(QPainter& painter, const DisplayNode& node, const
         painter.setTransform(toWorld);
         painter.setOpacity(alpha);
         PaintContext context(painter);
+        context.immediate = immediate_;
         node.paintContent(context, forceSmoothing_);
     }
     for (std::size_t i = 0; i < node.numChildren(); ++i) paintNode(painter, *node.getChildAt(i), toWorld, alpha);
@@ -218,6 +219,7 @@ void NodePainter::paintLayered(QPainter& painter, const DisplayNode& node, const
         painter.setTransform(toWorld);
         painter.setOpacity(alpha);
         PaintContext context(painter);
+        context.immediate = immediate_;
         if (node.paintContentTransformed(context, colour, forceSmoothing_)) return;
     }
     // Device pixels the subtree can cover, within the device.
@@ -249,6 +251,7 @@ void NodePainter::drawInto(BitmapData& target, const DisplayNode& node, const Ma
     CullerLease lease;
     const QTransform toDevice = worldToDevice(painter);
     NodePainter nodePainter(lease.get(), smoothing, painter, toDevice, QRectF(image.rect()));
+    nodePainter.immediate_ = true;
     if (!colour || colour->isAlphaOnly()) {
         const double alpha = colour ? colour->alphaMultiplier : 1.0;
         if (!(alpha > 0)) return;

@@ -93,6 +93,7 @@ private:
     const QPainter* main_;
     QTransform toDevice_;
     QRectF clipDevice_;  // device pixels the main painter may still paint (area and clips set)
+    bool immediate_ = false;  // drawInto: PaintContext::immediate
 };
 
 }  // namespace vqmap

@@ -106,7 +106,9 @@ void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevi
         node.skipContentPass_ = pass_;
         return;
     }
-    if (alpha >= 1 && node.isContentOpaque()) addCover(node, toDevice, inside.inner);
+    if (alpha >= 1)
+        if (const Rect opaque = node.opaqueContentBounds(); !opaque.isEmpty())
+            addCover(node, toDevice, inside.inner, opaque);
 }
 
 std::optional<QRect> PaintCuller::crispPixels(const DisplayNode& node, const QTransform& toDevice) {
@@ -165,8 +167,9 @@ bool PaintCuller::hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& cli
     return covered(bounds & QRectF(clip.outer), shape_);
 }
 
-void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner) {
-    const QRectF content = qt::toQt(node.contentBounds());
+void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner,
+                           const Rect& opaque) {
+    const QRectF content = qt::toQt(opaque);
     QRectF shape;
     QRect exact;
     if (const auto origin = NodePainter::snappedOrigin(toDevice)) {

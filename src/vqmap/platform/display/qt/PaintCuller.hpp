@@ -12,6 +12,7 @@
 namespace vqmap {
 
 class DisplayNode;
+struct Rect;
 
 // Walks a display tree before it is painted, from the top of the drawing order down, and marks
 // what would not change the area being painted: subtrees outside it, and subtrees or node
@@ -71,7 +72,8 @@ private:
     static bool isBitmapContent(const DisplayNode& node);
     // Whether what is drawn within `bounds` leaves no trace inside the clip.
     bool hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip);
-    void addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner);
+    // `opaque`: the node's opaqueContentBounds.
+    void addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner, const Rect& opaque);
     // Whether the rectangle lies wholly inside the union of the cover's rectangles.
     bool covered(const QRectF& rect, const std::vector<QRectF>& cover);
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "vqmap/platform/io/Files.hpp"
-#include "vqmap/platform/net/HttpFreshness.hpp"
 #include "vqmap/platform/io/MbTilesReader.hpp"
-#include "vqmap/platform/net/qt/NetworkAccess.hpp"
+#include "vqmap/platform/net/HttpFreshness.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/platform/net/qt/NetworkAccess.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {
@@ -178,7 +178,7 @@ void ByteFetch::finishFile() {
         case Files::ReadStatus::Ok:
             break;
         case Files::ReadStatus::Missing:
-            fail({"file not found", 0});
+            fail({"file not found", 0, false, false, true});
             return;
         case Files::ReadStatus::NotRegular:
             fail({"not a regular file", 0, true});
@@ -212,6 +212,9 @@ void ByteFetch::finishMbTiles() {
             return;
         case MbTilesReader::Status::Broken:
             fail({address.describe() + ": " + message, 0});  // which file, of the several a map may show
+            return;
+        case MbTilesReader::Status::NoTile:
+            fail({message, 0, false, false, true});
             return;
         default:
             fail({message, 0});

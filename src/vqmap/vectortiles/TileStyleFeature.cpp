@@ -1,4 +1,4 @@
-#include "vqmap/layers/vector/TileStyleFeature.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 
 namespace vqmap {
 

@@ -1,0 +1,132 @@
+#include "vqmap/layers/vector/VectorLabels.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "vqmap/labels/LabelCandidate.hpp"
+#include "vqmap/layers/vector/VectorTileLoader.hpp"
+#include "vqmap/platform/display/LabelNode.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/space/Cell.hpp"
+#include "vqmap/space/Space.hpp"
+
+namespace vqmap {
+
+VectorLabels::VectorLabels() : node_(std::make_shared<LabelNode>()) { node_->setName("labels"); }
+
+VectorLabels::~VectorLabels() {
+    if (due_) due_->stop();  // the scheduler holds it, and it calls back into this
+}
+
+void VectorLabels::addCell(const std::string& address, const Cell& cell) {
+    CellLabels& entry = cells_[address];
+    entry.level = cell.level, entry.m = cell.m, entry.n = cell.n;
+}
+
+void VectorLabels::removeCell(const std::string& address) {
+    if (cells_.erase(address) > 0) schedule();
+}
+
+void VectorLabels::clearCells() { cells_.clear(); }
+
+void VectorLabels::receive(const std::string& address, std::shared_ptr<const TileLabels> labels) {
+    const auto it = cells_.find(address);
+    if (it == cells_.end()) return;
+    it->second.labels = std::move(labels);
+    schedule();
+}
+
+void VectorLabels::setZooming(bool zooming) {
+    zooming_ = zooming;
+    if (zooming_ && due_) due_->stop();
+    if (!zooming_) {
+        zoomEndedAt_ = Scheduler::current().now();
+        schedule();
+    }
+}
+
+bool VectorLabels::isSettled() const { return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()); }
+
+void VectorLabels::schedule() {
+    if (zooming_ || (due_ && due_->isRunning())) return;
+    due_ = Scheduler::current().callLater(0, [this] { place(); });
+}
+
+LabelView VectorLabels::currentView() const {
+    const double t = space_->getTileSize();
+    const double scale = space_->getTileScale() > 0 ? space_->getTileScale() : 1;
+    const double width = space_->getSpanX(), height = space_->getSpanY();
+    return {space_->getCenterM() * t - width / 2 / scale,
+            space_->getCenterN() * t - height / 2 / scale,
+            scale,
+            width,
+            height,
+            static_cast<double>(space_->getTileLevel())};
+}
+
+std::vector<TileInView> VectorLabels::cellsInView(std::int32_t level) const {
+    const double t = space_->getTileSize();
+    std::vector<TileInView> tiles;
+    tiles.reserve(cells_.size());
+    for (const auto& [address, cell] : cells_) {
+        if (cell.level != level || !cell.labels || cell.labels->extent == 0) continue;
+        const std::optional<VectorTileAddress> part = VectorTileAddress::parse(address);
+        const int overzoom = part ? part->overzoom : 0;
+        const double split = static_cast<double>(std::uint64_t{1} << overzoom);
+        const double column = part ? part->column : 0, row = part ? part->row : 0;
+        const double extent = cell.labels->extent;
+        TileInView tile{cell.labels,           cell.level,        cell.m, cell.n, t * split / extent,
+                        (cell.m - column) * t, (cell.n - row) * t};
+        if (overzoom > 0) tile.ownX = column * extent / split, tile.ownY = row * extent / split;
+        if (overzoom > 0) tile.ownSize = extent / split;
+        tiles.push_back(std::move(tile));
+    }
+    return tiles;
+}
+
+bool VectorLabels::allCellsIn() const {
+    for (const auto& [address, cell] : cells_) {
+        if (!cell.labels) return false;
+    }
+    return true;
+}
+
+void VectorLabels::place() {
+    if (due_) due_->stop();
+    if (!space_ || zooming_) return;
+    // Cells of another level stay only until the first placement after a zoom.
+    std::erase_if(cells_, [level = space_->getTileLevel()](const auto& entry) { return entry.second.level != level; });
+    const LabelView view = currentView();
+    if (placed_ && !view.samePlacementAs(placement_.view) && !allCellsIn() &&
+        Scheduler::current().now() - zoomEndedAt_ < kZoomWaitMs / 1000) {
+        // After a zoom the old labels stay, stretched, until the new level's are all in: no fade out and back.
+        due_ = Scheduler::current().callLater(kFadeStepMs, [this] { place(); });
+        return;
+    }
+    const std::vector<TileInView> tiles = cellsInView(space_->getTileLevel());
+    placement_ = placer_.place(tiles, view, placed_ ? &placement_ : nullptr);
+    placed_ = true;
+    ++placements_;
+    showPlacement();
+    if (!fade_) {
+        fade_ = Scheduler::current().createTimer(kFadeStepMs);
+        fade_->onTimer.add([this] { onFadeStep(); });
+    }
+    fade_->start();
+}
+
+void VectorLabels::showPlacement() {
+    // The node at the view's top-left, unscaled: a zoom's stretch ends here.
+    node_->setScale(1, 1);
+    node_->setPosition(-placement_.view.width / 2, -placement_.view.height / 2);
+    node_->setLabels(placement_.drawList(placement_.view));
+}
+
+void VectorLabels::onFadeStep() {
+    const bool fading = placement_.advance(kFadeStepMs);
+    // Moved with the map since the placement: the list stays in the placement's own screen pixels.
+    node_->setLabels(placement_.drawList(placement_.view));
+    if (!fading) fade_->stop();
+}
+
+}  // namespace vqmap

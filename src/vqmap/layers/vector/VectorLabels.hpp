@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vqmap/labels/LabelPlacer.hpp"
+#include "vqmap/labels/Placement.hpp"
+
+namespace vqmap {
+
+class Cell;
+class LabelNode;
+class Space;
+class Timer;
+struct TileLabels;
+
+// The labels of a vector tile layer: each cell's candidates as its draw job returned them, placed
+// over every cell of the view in one pass, drawn by a LabelNode the layer keeps above its tiles.
+//
+// Map pixels are the tile level's paper coordinates times the tile size, so a placement does not
+// hang on where the grids were moved. The node sits at the view's top-left in the layer (whose
+// origin is the view's centre) and is moved and scaled with the tiles during pans and zooms: a pan
+// frame lays out nothing and places nothing. Placement runs at the scheduler's next turn after the
+// cells change (a cell's labels arrived, a cell left) and after a zoom came to rest, once however
+// many changes came in between; fades then run on a timer of kFadeStepMs until they end. After a
+// zoom the first placement waits until every cell of the new level has its candidates (at most
+// kZoomWaitMs, for cells whose tile fails), so kept labels go on from where they were.
+class VectorLabels {
+public:
+    static constexpr double kFadeStepMs = 50;
+    static constexpr double kZoomWaitMs = 1000;  // at most, for the new level's labels after a zoom
+
+    VectorLabels();
+    ~VectorLabels();
+    VectorLabels(const VectorLabels&) = delete;
+    VectorLabels& operator=(const VectorLabels&) = delete;
+
+    // The node the layer keeps above its grids.
+    const std::shared_ptr<LabelNode>& getNode() const { return node_; }
+    void setSpace(const Space* space) { space_ = space; }
+
+    // A cell of the view, by the address its tile loads (which names the part of its tile it shows).
+    void addCell(const std::string& address, const Cell& cell);
+    void removeCell(const std::string& address);
+    // Every cell forgotten (the layer asks for its cells again), the labels shown kept until the next placement.
+    void clearCells();
+    // A cell's candidates from its draw job; ignored for a cell no longer in view.
+    void receive(const std::string& address, std::shared_ptr<const TileLabels> labels);
+    // From a zoom's start to its end nothing is placed (the node is stretched with the tiles);
+    // the end asks for a placement.
+    void setZooming(bool zooming);
+    // Placement at the scheduler's next turn, unless one is already due or a zoom is under way.
+    void schedule();
+    // Places now over the cells of the space's tile level that have their candidates.
+    void place();
+
+    const Placement& getPlacement() const { return placement_; }
+    // No placement due and no fade running: what is drawn stays as it is until the cells change.
+    bool isSettled() const;
+    // Placements made so far: for tests, which check that pan frames make none.
+    std::uint64_t getPlacementCount() const { return placements_; }
+
+private:
+    struct CellLabels {
+        std::int32_t level = 0;
+        std::int32_t m = 0;
+        std::int32_t n = 0;
+        std::shared_ptr<const TileLabels> labels;  // null until the cell's job returned
+    };
+
+    LabelView currentView() const;
+    bool allCellsIn() const;
+    std::vector<TileInView> cellsInView(std::int32_t level) const;
+    void showPlacement();
+    void onFadeStep();
+
+    const Space* space_ = nullptr;
+    std::shared_ptr<LabelNode> node_;
+    std::unordered_map<std::string, CellLabels> cells_;
+    LabelPlacer placer_;
+    Placement placement_;
+    bool placed_ = false;
+    bool zooming_ = false;
+    double zoomEndedAt_ = 0;       // seconds, the scheduler's clock
+    std::shared_ptr<Timer> due_;   // the placement asked for
+    std::shared_ptr<Timer> fade_;  // running while labels fade
+    std::uint64_t placements_ = 0;
+};
+
+}  // namespace vqmap
