@@ -179,6 +179,9 @@ public:
     // A rectangle of contentBounds that paintContent covers opaque (empty: none); painters skip
     // what lies under it. The whole content when it is opaque.
     virtual Rect opaqueContentBounds() const { return isContentOpaque() ? contentBounds() : Rect{}; }
+    // What a stage paint covers opaque, which may show an older picture while a newer one is
+    // made (drawing into a bitmap makes it at once and uses opaqueContentBounds).
+    virtual Rect shownOpaqueBounds() const { return opaqueContentBounds(); }
     // Non-interactive nodes (bitmaps) pass pointer hits on their content to their parent.
     virtual bool isInteractive() const { return true; }
     // Dispatches only to the listeners of this node (target phase), e.g. for enter-frame.

@@ -101,7 +101,7 @@ Rect SpriteBatch::contentBounds() const {
 void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const {
     announced_ = false;
     const Rect bounds = copiesBounds();
-    if (stale_ && (bounds.isEmpty() || bounds.width * bounds.height > kMaxComposedPixels)) {
+    if (dropsPicture(bounds)) {
         // Nothing to compose: the old picture goes at once.
         job_.reset();
         shown_ = Picture{};
@@ -285,6 +285,15 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
 }
 
 Rect SpriteBatch::opaqueContentBounds() const { return isComposed() ? shown_.opaqueBounds : Rect{}; }
+
+Rect SpriteBatch::shownOpaqueBounds() const {
+    // Empty when the next paint drops the old picture (as paintContent decides).
+    return dropsPicture(copiesBounds()) ? Rect{} : shown_.opaqueBounds;
+}
+
+bool SpriteBatch::dropsPicture(const Rect& bounds) const {
+    return stale_ && (bounds.isEmpty() || bounds.width * bounds.height > kMaxComposedPixels);
+}
 
 bool SpriteBatch::isContentOpaque() const {
     // Known only once composed for the copies as they are; until then what lies under is painted too.

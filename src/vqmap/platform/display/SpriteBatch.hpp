@@ -64,6 +64,8 @@ public:
     bool isContentOpaque() const override;
     // The largest rectangle of wholly covered pieces, once composed for the copies as they are.
     Rect opaqueContentBounds() const override;
+    // Also while a job runs: the old picture's rectangle, painted until the new one arrives.
+    Rect shownOpaqueBounds() const override;
     bool isInteractive() const override { return false; }
 
     // The picture is there for the copies as they are (no change waits to be composed).
@@ -89,6 +91,8 @@ private:
 
     // The copy's image box, or false for a copy of no image.
     bool boxOf(const Copy& copy, double& left, double& top, double& right, double& bottom) const;
+    // Whether the next paint drops the old picture: copies changed to none or too many pixels to keep.
+    bool dropsPicture(const Rect& bounds) const;
     void changed();
     Rect copiesBounds() const;
     // What a job composes: the copies and the images frozen as they are now.

@@ -122,6 +122,43 @@ TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOp
     Scheduler::setCurrent(nullptr);
 }
 
+// While a job runs the stage still paints the old picture, so its covered rectangle holds for
+// stage paints; a change that drops the picture drops the rectangle with it.
+TEST(SpriteBatchPieces, TheOldPicturesCoverHoldsForStagePaintsUntilTheNewOneArrives) {
+    VirtualScheduler clock;
+    Scheduler::setCurrent(&clock);
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto batch = stage->addChild(std::make_shared<SpriteBatch>());
+    const auto red = static_cast<uint32_t>(batch->addImage({square(4, kRed), 0, 0}));
+    const auto tile = [&](int right) {
+        batch->clearCopies();
+        for (int y = 0; y < 140; y += 4)
+            for (int x = 0; x < right; x += 4) batch->add(static_cast<float>(x), static_cast<float>(y), red);
+    };
+    const auto cover = [&] {
+        const Rect r = batch->shownOpaqueBounds();
+        return std::vector<double>({r.x, r.y, r.width, r.height});
+    };
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 0, 0}));  // nothing shown yet
+    tile(200);
+    composedRender(*stage, clock);
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 200, 140}));
+
+    tile(120);  // the new picture covers less: the old one's cover holds until it arrives
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 200, 140}));
+    stage->renderToBitmap();
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 200, 140}));
+    EXPECT_TRUE(batch->opaqueContentBounds().isEmpty());
+    auto out = composedRender(*stage, clock);
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 120, 140}));
+    EXPECT_EQ(out->getPixel32(119, 139), kRed);
+    EXPECT_EQ(out->getPixel32(150, 100), kNone);
+
+    batch->clearCopies();  // the next paint drops the picture at once
+    EXPECT_EQ(cover(), std::vector<double>({0, 0, 0, 0}));
+    Scheduler::setCurrent(nullptr);
+}
+
 // The picture is composed off the UI thread from frozen copies of the images: the old one stays
 // on screen until the new one arrives, and changes made meanwhile go to the next job.
 TEST_F(SpriteBatchTest, TheOldPictureStaysUntilTheNewOneArrivesFromThePool) {

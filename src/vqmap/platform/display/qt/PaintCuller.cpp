@@ -54,11 +54,13 @@ void PaintCuller::start(const QRect& area) {
 void PaintCuller::run(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha,
                       const QRect& area) {
     start(area);
+    shownPictures_ = true;
     visitNode(node, parentToDevice, parentAlpha, Clip{area, area});
 }
 
 void PaintCuller::runSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const QRect& area) {
     start(area);
+    shownPictures_ = false;
     visitSubtree(node, toDevice, alpha, Clip{area, area});
 }
 
@@ -107,7 +109,8 @@ void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevi
         return;
     }
     if (alpha >= 1)
-        if (const Rect opaque = node.opaqueContentBounds(); !opaque.isEmpty())
+        if (const Rect opaque = shownPictures_ ? node.shownOpaqueBounds() : node.opaqueContentBounds();
+            !opaque.isEmpty())
             addCover(node, toDevice, inside.inner, opaque);
 }
 

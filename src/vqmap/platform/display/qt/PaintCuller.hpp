@@ -72,12 +72,14 @@ private:
     static bool isBitmapContent(const DisplayNode& node);
     // Whether what is drawn within `bounds` leaves no trace inside the clip.
     bool hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip);
-    // `opaque`: the node's opaqueContentBounds.
+    // `opaque`: the node's shownOpaqueBounds in a stage pass, else its opaqueContentBounds.
     void addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner, const Rect& opaque);
     // Whether the rectangle lies wholly inside the union of the cover's rectangles.
     bool covered(const QRectF& rect, const std::vector<QRectF>& cover);
 
     std::uint64_t pass_ = 0;
+    // A stage pass (run) paints pictures still shown while remade; a subtree pass makes them at once.
+    bool shownPictures_ = false;
     QRect area_;
     std::vector<QRectF> exact_;
     std::vector<QRectF> shape_;
