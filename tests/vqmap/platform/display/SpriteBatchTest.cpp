@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/Rect.hpp"
 #include "vqmap/platform/display/SpriteBatch.hpp"
@@ -27,6 +28,17 @@ std::shared_ptr<BitmapData> composedRender(Stage& stage, VirtualScheduler& clock
     clock.advance(1);
     return stage.renderToBitmap();
 }
+
+// A bitmap that counts the times its content is painted.
+class CountingBitmap : public Bitmap {
+public:
+    using Bitmap::Bitmap;
+    void paintContent(PaintContext& context, bool forceSmoothing) const override {
+        ++paints;
+        Bitmap::paintContent(context, forceSmoothing);
+    }
+    mutable int paints = 0;
+};
 
 // A 40 x 40 stage with one batch: a red 4 x 4 image anchored at its centre and a blue 2 x 2 one
 // anchored at its top-left corner.
@@ -128,6 +140,8 @@ TEST(SpriteBatchPieces, TheOldPicturesCoverHoldsForStagePaintsUntilTheNewOneArri
     VirtualScheduler clock;
     Scheduler::setCurrent(&clock);
     auto stage = std::make_shared<Stage>(400, 300);
+    auto under = stage->addChild(std::make_shared<CountingBitmap>(square(50, kBlue)));
+    under->setPosition(10, 10);
     auto batch = stage->addChild(std::make_shared<SpriteBatch>());
     const auto red = static_cast<uint32_t>(batch->addImage({square(4, kRed), 0, 0}));
     const auto tile = [&](int right) {
@@ -146,13 +160,16 @@ TEST(SpriteBatchPieces, TheOldPicturesCoverHoldsForStagePaintsUntilTheNewOneArri
 
     tile(120);  // the new picture covers less: the old one's cover holds until it arrives
     EXPECT_EQ(cover(), std::vector<double>({0, 0, 200, 140}));
+    under->paints = 0;
     stage->renderToBitmap();
+    EXPECT_EQ(under->paints, 0);  // hidden by the old picture, which this paint shows
     EXPECT_EQ(cover(), std::vector<double>({0, 0, 200, 140}));
     EXPECT_TRUE(batch->opaqueContentBounds().isEmpty());
     auto out = composedRender(*stage, clock);
     EXPECT_EQ(cover(), std::vector<double>({0, 0, 120, 140}));
     EXPECT_EQ(out->getPixel32(119, 139), kRed);
     EXPECT_EQ(out->getPixel32(150, 100), kNone);
+    EXPECT_EQ(under->paints, 0);
 
     batch->clearCopies();  // the next paint drops the picture at once
     EXPECT_EQ(cover(), std::vector<double>({0, 0, 0, 0}));
