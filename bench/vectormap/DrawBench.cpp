@@ -3,8 +3,6 @@
 // drawing) against raw QPainter drawing the same features, already decoded, filtered, styled and
 // turned into device-pixel paths outside the timing. Also the heap a drawn tile takes at its peak.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,39 +17,12 @@
 #include <new>
 #include <vector>
 
+#include "support/HeapPeak.hpp"
 #include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
-
-namespace {
-
-std::atomic<std::size_t> live{0};
-std::atomic<std::size_t> peak{0};
-
-void* allocate(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p) throw std::bad_alloc();
-    const std::size_t now = live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
-    std::size_t top = peak.load(std::memory_order_relaxed);
-    while (now > top && !peak.compare_exchange_weak(top, now, std::memory_order_relaxed)) {
-    }
-    return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace vqmap_bench {
 
@@ -216,13 +187,12 @@ bool printDrawTable() {
 
     // Heap of one drawn tile: the operator-new peak over decode and draw (the tile model, paths)
     // plus the bitmap's pixels (malloc'd by Qt), and what stays: the bitmap alone.
-    const std::size_t before = live.load();
-    peak.store(before);
+    const std::size_t before = vqmap::bench::heap::mark();
     std::size_t modelBytes = 0;
     {
         MvtDecodeResult decoded =
             MvtDecoder().decode({reinterpret_cast<const std::uint8_t*>(in->bytes.data()), in->bytes.size()});
-        modelBytes = live.load() - before;
+        modelBytes = vqmap::bench::heap::live.load() - before;
         auto bitmap = renderer.draw(*decoded.tile, in->view);
         benchmark::DoNotOptimize(bitmap);
     }
@@ -230,7 +200,7 @@ bool printDrawTable() {
     std::printf(
         "Memory per drawn tile: peak %.2f MiB (decoded tile %.2f MiB, bytes %.2f KiB, bitmap %.2f MiB); "
         "kept %.2f MiB (the bitmap)\n",
-        static_cast<double>(peak.load() - before + pixels) / (1 << 20), static_cast<double>(modelBytes) / (1 << 20),
+        static_cast<double>(vqmap::bench::heap::peak.load() - before + pixels) / (1 << 20), static_cast<double>(modelBytes) / (1 << 20),
         static_cast<double>(in->bytes.size()) / 1024.0, static_cast<double>(pixels) / (1 << 20),
         static_cast<double>(pixels) / (1 << 20));
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/datas/Style.hpp"
@@ -77,15 +78,17 @@ CanvasStyle Renderer::styleOnCanvas(const Style& style, double ratio) {
 
 void Renderer::fillSnapshot(const std::vector<std::shared_ptr<DataProvider>>& providers, const Extent& view,
                             DrawingSnapshot& snapshot) const {
-    // The styles behind the palette's entries, held so that no address is reused meanwhile.
+    // The palette slot of each style met, by address; the styles are held so that no address is
+    // reused meanwhile. A renderer may hand out a style per geometry, so the look-up is hashed.
     std::vector<std::shared_ptr<Style>> resolved;
+    std::unordered_map<const Style*, std::uint32_t> slots;
     const auto slotOf = [&](const std::shared_ptr<Style>& chosen) {
-        for (std::size_t slot = 0; slot < resolved.size(); ++slot) {
-            if (resolved[slot] == chosen) return static_cast<std::uint32_t>(slot);
+        const auto [it, added] = slots.try_emplace(chosen.get(), static_cast<std::uint32_t>(resolved.size()));
+        if (added) {
+            resolved.push_back(chosen);
+            snapshot.palette.push_back(styleOnCanvas(*chosen, snapshot.ratio));
         }
-        resolved.push_back(chosen);
-        snapshot.palette.push_back(styleOnCanvas(*chosen, snapshot.ratio));
-        return static_cast<std::uint32_t>(resolved.size() - 1);
+        return it->second;
     };
     for (const auto& provider : providers) {
         if (!provider->isOpen() || !provider->getBuffer()) continue;
