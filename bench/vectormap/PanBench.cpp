@@ -29,6 +29,7 @@
 #include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Settings.hpp"
+#include "vqmap/utils/InitObject.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
 #include "vqmap/workers/Throttler.hpp"
@@ -155,19 +156,32 @@ Figures pan(const std::shared_ptr<TileLayer>& layer, int frames) {
     return figures;
 }
 
+// The vector base map, with or without its labels.
+std::shared_ptr<VectorMapLayer> vectorMap(const std::shared_ptr<const StyleDocument>& style, bool labels) {
+    OptionRecord options{{"source", (fixtureTiles() / "{z}-{x}-{y}.mvt").string()}, {"basis", true},
+                         {"labels", labels ? "true" : "false"}};
+    return std::make_shared<VectorMapLayer>("V", &options, style);
+}
+
 void printPanTable(int frames) {
     const auto style = streets();
     const auto raster = bakeRaster(style);
-    const Figures vector = pan(VectorMapLayer::over("V", (fixtureTiles() / "{z}-{x}-{y}.mvt").string(), style), frames);
+    const Figures vector = pan(vectorMap(style, false), frames);
+    const Figures labelled = pan(vectorMap(style, true), frames);
     const Figures image = pan(OpenStreetLocalLayer::overFolder("R", raster), frames);
     std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms):\n", frames, kWidth, kHeight,
                 kLevel);
-    std::printf("  vector tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(vector.paintMs, 0.5),
-                percentile(vector.paintMs, 0.95), percentile(vector.frameMs, 0.95));
-    std::printf("  raster tiles  paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", percentile(image.paintMs, 0.5),
-                percentile(image.paintMs, 0.95), percentile(image.frameMs, 0.95));
-    std::printf("  paint p95 ratio %.2fx (goal <= 1.3x)\n",
+    const auto row = [](const char* name, const Figures& f) {
+        std::printf("  %-22s paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", name, percentile(f.paintMs, 0.5),
+                    percentile(f.paintMs, 0.95), percentile(f.frameMs, 0.95));
+    };
+    row("vector tiles", vector);
+    row("vector tiles, labels", labelled);
+    row("raster tiles", image);
+    std::printf("  vector / raster paint p95 ratio %.2fx (goal <= 1.3x)\n",
                 percentile(vector.paintMs, 0.95) / percentile(image.paintMs, 0.95));
+    std::printf("  labels / no labels paint p95 ratio %.2fx (goal <= 1.2x)\n",
+                percentile(labelled.paintMs, 0.95) / percentile(vector.paintMs, 0.95));
 }
 
 }  // namespace vqmap_bench
