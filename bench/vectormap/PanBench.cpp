@@ -20,6 +20,7 @@
 
 #include "vqmap/controls/MapNavigation.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/vector/VectorLabels.hpp"
 #include "vqmap/layers/vector/VectorMapLayer.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
 #include "vqmap/maps/Map.hpp"
@@ -166,22 +167,47 @@ std::shared_ptr<VectorMapLayer> vectorMap(const std::shared_ptr<const StyleDocum
 void printPanTable(int frames) {
     const auto style = streets();
     const auto raster = bakeRaster(style);
-    const Figures vector = pan(vectorMap(style, false), frames);
-    const Figures labelled = pan(vectorMap(style, true), frames);
-    const Figures image = pan(OpenStreetLocalLayer::overFolder("R", raster), frames);
-    std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms):\n", frames, kWidth, kHeight,
-                kLevel);
-    const auto row = [](const char* name, const Figures& f) {
-        std::printf("  %-22s paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", name, percentile(f.paintMs, 0.5),
-                    percentile(f.paintMs, 0.95), percentile(f.frameMs, 0.95));
+    // Rounds of the three pans in turn, so a slower stretch of the machine meets all three; each
+    // figure is the median over the rounds, each ratio the median of the rounds' ratios.
+    constexpr int kRounds = 5;
+    std::vector<Figures> vector, labelled, image;
+    std::uint64_t composed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        vector.push_back(pan(vectorMap(style, false), frames));
+        const auto withLabels = vectorMap(style, true);
+        const std::uint64_t before = withLabels->getLabels().getPictures().getComposedCount();
+        labelled.push_back(pan(withLabels, frames));
+        composed = withLabels->getLabels().getPictures().getComposedCount() - before;
+        image.push_back(pan(OpenStreetLocalLayer::overFolder("R", raster), frames));
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto figure = [&](const std::vector<Figures>& runs, double p, bool paint) {
+        std::vector<double> values;
+        for (const Figures& f : runs) values.push_back(percentile(paint ? f.paintMs : f.frameMs, p));
+        return median(values);
+    };
+    const auto ratio = [&](const std::vector<Figures>& a, const std::vector<Figures>& b) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < a.size(); ++i) values.push_back(percentile(a[i].paintMs, 0.95) / percentile(b[i].paintMs, 0.95));
+        return median(values);
+    };
+    std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms; median of %d rounds):\n", frames,
+                kWidth, kHeight, kLevel, kRounds);
+    const auto row = [&](const char* name, const std::vector<Figures>& f) {
+        std::printf("  %-22s paint p50 %6.2f p95 %6.2f | frame p95 %6.2f\n", name, figure(f, 0.5, true),
+                    figure(f, 0.95, true), figure(f, 0.95, false));
     };
     row("vector tiles", vector);
     row("vector tiles, labels", labelled);
     row("raster tiles", image);
-    std::printf("  vector / raster paint p95 ratio %.2fx (goal <= 1.3x)\n",
-                percentile(vector.paintMs, 0.95) / percentile(image.paintMs, 0.95));
-    std::printf("  labels / no labels paint p95 ratio %.2fx (goal <= 1.2x)\n",
-                percentile(labelled.paintMs, 0.95) / percentile(vector.paintMs, 0.95));
+    std::printf("  cell pictures drawn with their labels during one labelled pan: %llu (on the worker pool; inline\n"
+                "  here, so in the frame's time but not in the paint's)\n",
+                static_cast<unsigned long long>(composed));
+    std::printf("  vector / raster paint p95 ratio %.2fx (goal <= 1.3x)\n", ratio(vector, image));
+    std::printf("  labels / no labels paint p95 ratio %.2fx (goal <= 1.2x)\n", ratio(labelled, vector));
 }
 
 }  // namespace vqmap_bench

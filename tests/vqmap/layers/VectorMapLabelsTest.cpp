@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/vector/VectorLabels.hpp"
 #include "vqmap/layers/vector/VectorMapLayer.hpp"
+#include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/LabelNode.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"
@@ -123,10 +126,47 @@ TEST_F(VectorMapLabelsTest, LabelsOverTheViewNeverOverlapAndSitAboveTheTiles) {
         const auto mine = placement().screenBoxes(label);
         boxes.insert(boxes.end(), mine.begin(), mine.end());
     }
-    // Every label shown, opaque, drawn by the node on top of the layer.
-    EXPECT_EQ(node().getLabels().size(), placement().labels.size());
+    // Every cell is in, so every label is drawn into the cells' pictures and the node draws none.
+    EXPECT_TRUE(node().getLabels().empty());
+    EXPECT_GT(layer_->getLabels().getPictures().getComposedCount(), 0u);
     EXPECT_EQ(layer_->getChildAt(layer_->numChildren() - 1), &node());
 }
+
+// Channels differing by more than one unit, and the pixels that differ at all.
+std::pair<int, int> differences(const BitmapData& a, const BitmapData& b) {
+    int large = 0, any = 0;
+    for (int y = 0; y < a.getHeight(); ++y) {
+        for (int x = 0; x < a.getWidth(); ++x) {
+            const std::uint32_t p = a.getPixel32(x, y), q = b.getPixel32(x, y);
+            if (p == q) continue;
+            ++any;
+            for (int shift = 0; shift < 32; shift += 8)
+                large += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 1;
+        }
+    }
+    return {large, any};
+}
+
+// At ratio 1 and 2: the text scale of a cell's picture follows its density.
+class VectorMapLabelsRatioTest : public VectorMapLabelsTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(VectorMapLabelsRatioTest, LabelsDrawnIntoTheCellsLookAsTheNodeDrawsThemAcrossEveryCellEdge) {
+    stage_.setDevicePixelRatio(GetParam());
+    show();
+    settle();
+    const auto composed = stage_.renderToBitmap(GetParam());
+    // A zoom's start gives the cells their bare pictures back and has the node draw every label.
+    root_->startZoom();
+    ASSERT_EQ(node().getLabels().size(), placement().drawList(placement().view).size());
+    const auto byNode = stage_.renderToBitmap(GetParam());
+    const_cast<LabelNode&>(node()).setVisible(false);
+    const auto bare = stage_.renderToBitmap(GetParam());
+    const auto [large, any] = differences(*composed, *byNode);
+    EXPECT_EQ(large, 0) << any << " pixels differ";
+    EXPECT_GT(differences(*composed, *bare).second, 10000);  // the labels are there
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, VectorMapLabelsRatioTest, ::testing::Values(1.0, 2.0));
 
 TEST_F(VectorMapLabelsTest, APanAndBackLaysOutNoTextMovesTheLabelsWithTheMapAndEndsWithTheSameLabels) {
     show();
@@ -177,6 +217,7 @@ TEST_F(VectorMapLabelsTest, AZoomPlacesOnlyWhenItEndsAndOverzoomedCellsPlaceEach
     }
     EXPECT_FALSE(seen.empty());
     EXPECT_DOUBLE_EQ(node().getScaleX(), 1);  // the zoom's stretch ended with the placement
+    EXPECT_TRUE(node().getLabels().empty());     // the new level's pictures carry them
 }
 
 }  // namespace

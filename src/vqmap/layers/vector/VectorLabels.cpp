@@ -12,7 +12,11 @@
 
 namespace vqmap {
 
-VectorLabels::VectorLabels() : node_(std::make_shared<LabelNode>()) { node_->setName("labels"); }
+VectorLabels::VectorLabels(LabelledCells::Show show)
+    : node_(std::make_shared<LabelNode>()), pictures_(std::move(show)) {
+    node_->setName("labels");
+    pictures_.onComposed = [this] { onComposed(); };
+}
 
 VectorLabels::~VectorLabels() {
     if (due_) due_->stop();  // the scheduler holds it, and it calls back into this
@@ -21,31 +25,46 @@ VectorLabels::~VectorLabels() {
 void VectorLabels::addCell(const std::string& address, const Cell& cell) {
     CellLabels& entry = cells_[address];
     entry.level = cell.level, entry.m = cell.m, entry.n = cell.n;
+    pictures_.setCell(address, cell.id, cell.level, cell.m, cell.n);
 }
 
 void VectorLabels::removeCell(const std::string& address) {
+    pictures_.removeCell(address);
     if (cells_.erase(address) > 0) schedule();
 }
 
-void VectorLabels::clearCells() { cells_.clear(); }
+void VectorLabels::clearCells() {
+    cells_.clear();
+    pictures_.clear();
+}
 
-void VectorLabels::receive(const std::string& address, std::shared_ptr<const TileLabels> labels) {
+void VectorLabels::receive(const std::string& address, std::shared_ptr<const TileLabels> labels,
+                           std::shared_ptr<BitmapData> picture) {
     const auto it = cells_.find(address);
     if (it == cells_.end()) return;
     it->second.labels = std::move(labels);
+    pictures_.setBase(address, std::move(picture));
     schedule();
 }
 
 void VectorLabels::setZooming(bool zooming) {
     zooming_ = zooming;
     if (zooming_ && due_) due_->stop();
+    if (zooming_ && placed_) {
+        // Stretched with the tiles by the node alone: the cells show their bare pictures.
+        handover_ = true;
+        pictures_.showBases();
+        node_->setLabels(placement_.drawList(placement_.view));
+    }
     if (!zooming_) {
         zoomEndedAt_ = Scheduler::current().now();
         schedule();
     }
 }
 
-bool VectorLabels::isSettled() const { return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()); }
+bool VectorLabels::isSettled() const {
+    return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()) && pictures_.isSettled();
+}
 
 void VectorLabels::schedule() {
     if (zooming_ || (due_ && due_->isRunning())) return;
@@ -119,14 +138,35 @@ void VectorLabels::showPlacement() {
     // The node at the view's top-left, unscaled: a zoom's stretch ends here.
     node_->setScale(1, 1);
     node_->setPosition(-placement_.view.width / 2, -placement_.view.height / 2);
-    node_->setLabels(placement_.drawList(placement_.view));
+    present();
 }
 
 void VectorLabels::onFadeStep() {
     const bool fading = placement_.advance(kFadeStepMs);
-    // Moved with the map since the placement: the list stays in the placement's own screen pixels.
-    node_->setLabels(placement_.drawList(placement_.view));
+    present();
     if (!fading) fade_->stop();
+}
+
+void VectorLabels::present() {
+    // Moved with the map since the placement: the list stays in the placement's own screen pixels.
+    std::vector<LabelGlyphs> list = placement_.drawList(placement_.view);
+    if (zooming_) {
+        node_->setLabels(std::move(list));
+        return;
+    }
+    pending_ = pictures_.compose(list, placement_.view, space_->getTileSize());
+    if (handover_ && !pictures_.isSettled()) {
+        node_->setLabels(std::move(list));
+        return;
+    }
+    handover_ = false;
+    node_->setLabels(pending_);
+}
+
+void VectorLabels::onComposed() {
+    if (!handover_ || zooming_ || !pictures_.isSettled()) return;
+    handover_ = false;
+    node_->setLabels(pending_);
 }
 
 }  // namespace vqmap

@@ -8,9 +8,11 @@
 
 #include "vqmap/labels/LabelPlacer.hpp"
 #include "vqmap/labels/Placement.hpp"
+#include "vqmap/layers/vector/LabelledCells.hpp"
 
 namespace vqmap {
 
+class BitmapData;
 class Cell;
 class LabelNode;
 class Space;
@@ -33,7 +35,8 @@ public:
     static constexpr double kFadeStepMs = 50;
     static constexpr double kZoomWaitMs = 1000;  // at most, for the new level's labels after a zoom
 
-    VectorLabels();
+    // show puts a picture on a cell's tile (see LabelledCells::Show).
+    explicit VectorLabels(LabelledCells::Show show);
     ~VectorLabels();
     VectorLabels(const VectorLabels&) = delete;
     VectorLabels& operator=(const VectorLabels&) = delete;
@@ -47,8 +50,9 @@ public:
     void removeCell(const std::string& address);
     // Every cell forgotten (the layer asks for its cells again), the labels shown kept until the next placement.
     void clearCells();
-    // A cell's candidates from its draw job; ignored for a cell no longer in view.
-    void receive(const std::string& address, std::shared_ptr<const TileLabels> labels);
+    // A cell's candidates and picture from its draw job; ignored for a cell no longer in view.
+    void receive(const std::string& address, std::shared_ptr<const TileLabels> labels,
+                 std::shared_ptr<BitmapData> picture);
     // From a zoom's start to its end nothing is placed (the node is stretched with the tiles);
     // the end asks for a placement.
     void setZooming(bool zooming);
@@ -58,8 +62,10 @@ public:
     void place();
 
     const Placement& getPlacement() const { return placement_; }
-    // No placement due and no fade running: what is drawn stays as it is until the cells change.
+    // No placement due, no fade running and no cell picture being drawn: what is drawn stays as it
+    // is until the cells change.
     bool isSettled() const;
+    const LabelledCells& getPictures() const { return pictures_; }
     // Placements made so far: for tests, which check that pan frames make none.
     std::uint64_t getPlacementCount() const { return placements_; }
 
@@ -76,9 +82,15 @@ private:
     std::vector<TileInView> cellsInView(std::int32_t level) const;
     void showPlacement();
     void onFadeStep();
+    // The placement's labels into the cells' pictures, the rest to the node.
+    void present();
+    void onComposed();
 
     const Space* space_ = nullptr;
     std::shared_ptr<LabelNode> node_;
+    LabelledCells pictures_;
+    std::vector<LabelGlyphs> pending_;  // reaching cells whose pictures are not in
+    bool handover_ = false;             // the node draws every label until the cells' pictures are in
     std::unordered_map<std::string, CellLabels> cells_;
     LabelPlacer placer_;
     Placement placement_;

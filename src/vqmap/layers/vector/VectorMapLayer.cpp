@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "vqmap/labels/CandidateExtractor.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/layers/tiles/TileGrid.hpp"
 #include "vqmap/layers/vector/DecodedTileCache.hpp"
 #include "vqmap/layers/vector/VectorLabels.hpp"
 #include "vqmap/layers/vector/VectorTileLoader.hpp"
@@ -36,7 +38,10 @@ std::string readSource(OptionRecord* options) {
 VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::shared_ptr<const StyleDocument> style)
     : TileLayer(std::move(id), options),
       drawing_(std::make_shared<VectorTileDrawing>()),
-      labels_(std::make_unique<VectorLabels>()) {
+      labels_(std::make_unique<VectorLabels>(
+          [this](const std::string& cellId, const std::string& address, const std::shared_ptr<BitmapData>& picture) {
+              showPicture(cellId, address, picture);
+          })) {
     if (!style) style = std::make_shared<const StyleDocument>();
     const std::string location = readSource(options);
     const std::int32_t maxZoom = InitObject(options).getInt("maxzoom", styleMaxZoom(*style));
@@ -47,8 +52,9 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
         DebugSignal::dispatchMessage("VectorMapLayer", "no tiles from the source: " + source_.getProblem());
     if (labelled) {
         drawing_->extractor = std::make_shared<const CandidateExtractor>(style);
-        drawing_->onLabels = [this](const std::string& address, std::shared_ptr<const TileLabels> labels) {
-            labels_->receive(address, std::move(labels));
+        drawing_->onLabels = [this](const std::string& address, std::shared_ptr<const TileLabels> labels,
+                                    const std::shared_ptr<BitmapData>& bitmap) {
+            labels_->receive(address, std::move(labels), bitmap);
         };
         addChild(labels_->getNode());  // above every grid (TileLayer keeps new grids below it)
     }
@@ -133,5 +139,12 @@ std::string VectorMapLayer::getTileUrl(const Cell& cell) {
 }
 
 void VectorMapLayer::onRatioChange(Event&) { reloadCells(); }
+
+void VectorMapLayer::showPicture(const std::string& cellId, const std::string& address,
+                                 const std::shared_ptr<BitmapData>& picture) {
+    // Only a tile still showing the cell's own address takes it: a pooled tile may serve another.
+    Tile* tile = getActive().getTile(cellId);
+    if (tile && tile->getRequestedUrl() == address && tile->getBitmapData()) tile->setBitmapData(picture);
+}
 
 }  // namespace vqmap

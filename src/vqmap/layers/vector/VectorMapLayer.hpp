@@ -8,6 +8,7 @@
 
 namespace vqmap {
 
+class BitmapData;
 class VectorLabels;
 struct StyleDocument;
 struct VectorTileDrawing;
@@ -26,8 +27,8 @@ struct VectorTileDrawing;
 // sharp as level 14). The style's zoom is the cell's level.
 //
 // Labels: each cell's draw job also extracts its candidates; they are placed over all cells of the
-// view in one pass when the cells change and after a zoom, and drawn above the tiles by a node that
-// moves and scales with them (no placement and no text layout per frame).
+// view in one pass when the cells change and after a zoom, and drawn into the cells' pictures off the
+// UI thread (no placement, no text layout and no label drawing per frame; see VectorLabels).
 //
 // On construction the style's warnings (what it uses beyond the engine's subset) and a source's
 // problem go once each to the message channel, as ("VectorMapLayer", text). When the ratio of
@@ -59,6 +60,7 @@ public:
 
 private:
     void onRatioChange(Event& event);
+    void showPicture(const std::string& cellId, const std::string& address, const std::shared_ptr<BitmapData>& picture);
 
     VectorTileSource source_;
     std::shared_ptr<VectorTileDrawing> drawing_;

@@ -103,6 +103,7 @@ void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const Vecto
             tile = drawn.decoded = std::make_shared<const VectorTile>(std::move(*result.tile));
         }
         drawn.bitmap = drawing->renderer->draw(*tile, view, &token);
+        if (drawn.bitmap) drawn.bitmap->isOpaque();  // looked at here once, not by the first paint on the UI thread
         if (drawn.bitmap && drawing->extractor && !token.isCancelled())
             drawn.labels = std::make_shared<const TileLabels>(drawing->extractor->extract(*tile, view.zoom));
         return drawn;
@@ -124,8 +125,8 @@ void VectorTileLoader::onDrawn(Drawn&& drawn) {
     job_.reset();
     if (drawn.decoded && drawing_->decoded) drawing_->decoded->put(tileAddress_, std::move(drawn.decoded));
     if (drawn.bitmap) {
-        if (drawn.labels && drawing_->onLabels) drawing_->onLabels(address_, std::move(drawn.labels));
         const std::shared_ptr<BitmapData> bitmap = std::move(drawn.bitmap);
+        if (drawn.labels && drawing_->onLabels) drawing_->onLabels(address_, std::move(drawn.labels), bitmap);
         onComplete.dispatch(bitmap);
     } else {
         onError.dispatch(LoadError{drawn.error.empty() ? "not drawn" : drawn.error});

@@ -13,6 +13,7 @@
 
 namespace vqmap {
 
+class BitmapData;
 class CandidateExtractor;
 class DecodedTileCache;
 class Job;
@@ -42,10 +43,11 @@ struct VectorTileAddress {
 // What a vector tile layer shares with its loaders, on the UI thread: the renderer (with its
 // style snapshot), the decoder, the tiles decoded last and the density to draw at, read at each load.
 // With an extractor each draw job also takes the tile's label candidates at the cell's level; they
-// reach onLabels (with the cell's address) just before the bitmap reaches the tile. The layer
-// clears onLabels when it goes, as loaders may outlive it.
+// reach onLabels (with the cell's address and the bitmap drawn) just before the bitmap reaches the
+// tile. The layer clears onLabels when it goes, as loaders may outlive it.
 struct VectorTileDrawing {
-    using LabelsArrived = std::function<void(const std::string& address, std::shared_ptr<const TileLabels> labels)>;
+    using LabelsArrived = std::function<void(const std::string& address, std::shared_ptr<const TileLabels> labels,
+                                             const std::shared_ptr<BitmapData>& bitmap)>;
 
     std::shared_ptr<const VectorTileRenderer> renderer;
     std::shared_ptr<const MvtDecoder> decoder;

@@ -10,10 +10,8 @@
 
 namespace vqmap {
 
-namespace {
-
 // The label's reach from its centre: half the box's diagonal (any angle), with its halo, and the icon.
-Rect labelBounds(const LabelGlyphs& label) {
+Rect LabelNode::reachOf(const LabelGlyphs& label) {
     double left = label.x, top = label.y, right = label.x, bottom = label.y;
     if (label.text) {
         const double r = std::hypot(label.text->width(), label.text->height()) / 2 + label.haloWidth;
@@ -27,13 +25,11 @@ Rect labelBounds(const LabelGlyphs& label) {
     return {left, top, right - left, bottom - top};
 }
 
-}  // namespace
-
 void LabelNode::setLabels(std::vector<LabelGlyphs> labels) {
     invalidateArea();  // where the old batch was
     labels_ = std::move(labels);
     bounds_ = Rect{};
-    for (const LabelGlyphs& label : labels_) bounds_ = bounds_.united(labelBounds(label));
+    for (const LabelGlyphs& label : labels_) bounds_ = bounds_.united(reachOf(label));
     invalidateArea();
 }
 

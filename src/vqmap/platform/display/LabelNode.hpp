@@ -17,6 +17,9 @@ public:
     void setLabels(std::vector<LabelGlyphs> labels);
     const std::vector<LabelGlyphs>& getLabels() const { return labels_; }
 
+    // Where a label may draw, in its own coordinates: its box turned any way, with its halo and icon.
+    static Rect reachOf(const LabelGlyphs& label);
+
     void paintContent(PaintContext& context, bool forceSmoothing) const override;
     bool hitContent(double x, double y) const override;
     Rect contentBounds() const override;

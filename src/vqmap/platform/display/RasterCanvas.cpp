@@ -107,6 +107,16 @@ RasterCanvas::RasterCanvas(int width, int height) : state_(std::make_unique<Stat
     state_->painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+RasterCanvas::RasterCanvas(const BitmapData& background) : state_(std::make_unique<State>()) {
+    // A deep copy at once, not on the first stroke: the source may be shown on another thread.
+    const QImage& source = BitmapImage::of(background);
+    state_->image = source.format() == QImage::Format_ARGB32_Premultiplied
+                        ? source.copy()
+                        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    state_->painter.begin(&state_->image);
+    state_->painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
 RasterCanvas::~RasterCanvas() {
     if (state_->painter.isActive()) state_->painter.end();
 }
@@ -196,13 +206,17 @@ void RasterCanvas::circle(double x, double y, double radius, std::uint32_t fillA
     s.painter.setBrush(Qt::NoBrush);
 }
 
-void RasterCanvas::label(const LabelGlyphs& label) {
-    if (state_->finished) return;
-    const State& s = *state_;
-    LabelGlyphs device = label;
-    device.x = label.x * s.scale + s.dx, device.y = label.y * s.scale + s.dy;
-    device.iconX = label.iconX * s.scale + s.dx, device.iconY = label.iconY * s.scale + s.dy;
-    paintLabel(state_->painter, device);
+void RasterCanvas::label(const LabelGlyphs& label, double textScale) {
+    if (state_->finished || !(textScale > 0 && std::isfinite(textScale))) return;
+    State& s = *state_;
+    // Positions in units of textScale device pixels, drawn under that scale: sprites are made
+    // for it and still land on whole device pixels.
+    LabelGlyphs scaled = label;
+    scaled.x = (label.x * s.scale + s.dx) / textScale, scaled.y = (label.y * s.scale + s.dy) / textScale;
+    scaled.iconX = (label.iconX * s.scale + s.dx) / textScale, scaled.iconY = (label.iconY * s.scale + s.dy) / textScale;
+    if (textScale != 1) s.painter.setWorldTransform(QTransform::fromScale(textScale, textScale));
+    paintLabel(s.painter, scaled);
+    if (textScale != 1) s.painter.setWorldTransform(QTransform());
 }
 
 void RasterCanvas::bitmap(const BitmapData& source, double x, double y) {

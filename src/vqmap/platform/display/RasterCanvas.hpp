@@ -33,6 +33,8 @@ struct StrokeStyle {
 class RasterCanvas {
 public:
     RasterCanvas(int width, int height);
+    // A canvas of the background's size starting from a copy of its pixels (transparent or not).
+    explicit RasterCanvas(const BitmapData& background);
     ~RasterCanvas();
     RasterCanvas(const RasterCanvas&) = delete;
     RasterCanvas& operator=(const RasterCanvas&) = delete;
@@ -54,8 +56,9 @@ public:
                 std::uint32_t strokeArgb = 0);
 
     // A shaped label (text already laid out) with its centre and icon at path coordinates; its
-    // text keeps its pixel size whatever the scale.
-    void label(const LabelGlyphs& label);
+    // text, halo and icon are drawn textScale device pixels per pixel of their own, whatever the
+    // transform's scale (2 on a screen of ratio 2).
+    void label(const LabelGlyphs& label, double textScale = 1);
 
     // The bitmap's pixels blended over the canvas with their top-left corner at the point (path
     // coordinates) rounded to whole device pixels, unscaled. The bitmap is only read.

@@ -1,0 +1,153 @@
+#include "vqmap/layers/vector/LabelledCells.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/LabelNode.hpp"
+#include "vqmap/platform/display/RasterCanvas.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
+
+namespace vqmap {
+
+namespace {
+
+// What a label looks like inside one cell, folded into a key: the same key, the same pixels.
+// Positions are kept to 1/64 pixel, opacity to 1/1024.
+class LabelKey {
+public:
+    void add(std::uint64_t v) { hash_ = (hash_ ^ v) * 0x100000001B3ull; }
+    void add(double v, double unit) { add(static_cast<std::uint64_t>(std::llround(v * unit))); }
+    void add(const LabelGlyphs& g) {
+        add(reinterpret_cast<std::uintptr_t>(g.text.get()));
+        add(g.x, 64), add(g.y, 64), add(g.angle, 64), add(g.opacity, 1024);
+        add(g.argb), add(g.haloArgb), add(g.haloWidth, 64);
+        add(g.iconX, 64), add(g.iconY, 64), add(g.iconRadius, 64), add(g.iconArgb);
+        add(g.iconStrokeWidth, 64), add(g.iconStrokeArgb);
+    }
+    // Never 0, which stands for the base picture alone.
+    std::uint64_t value() const { return hash_ == 0 ? 1 : hash_; }
+
+private:
+    std::uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+bool reaches(const Rect& a, double left, double top, double side) {
+    return a.x < left + side && a.x + a.width > left && a.y < top + side && a.y + a.height > top;
+}
+
+}  // namespace
+
+LabelledCells::LabelledCells(Show show) : show_(std::move(show)) {}
+
+LabelledCells::~LabelledCells() = default;
+
+void LabelledCells::setCell(const std::string& address, const std::string& cellId, std::int32_t level,
+                            std::int32_t m, std::int32_t n) {
+    Entry& entry = cells_[address];
+    entry = Entry{cellId, level, m, n, nullptr, 0, nullptr};  // a new tile, whose picture is still to come
+}
+
+void LabelledCells::setBase(const std::string& address, std::shared_ptr<BitmapData> base) {
+    const auto it = cells_.find(address);
+    if (it == cells_.end()) return;
+    it->second.base = std::move(base);
+    it->second.shownKey = 0;  // the tile shows the new base
+    it->second.job.reset();
+}
+
+void LabelledCells::removeCell(const std::string& address) { cells_.erase(address); }
+
+void LabelledCells::clear() { cells_.clear(); }
+
+std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view,
+                                                double tileSize) {
+    std::vector<Rect> reach;
+    reach.reserve(list.size());
+    // Two pixels more: antialiasing and the rounding of sprites to whole pixels reach beyond the box.
+    for (const LabelGlyphs& label : list) {
+        const Rect r = LabelNode::reachOf(label);
+        reach.push_back(Rect{r.x - 2, r.y - 2, r.width + 4, r.height + 4});
+    }
+    std::vector<bool> pending(list.size(), false);
+    const double side = tileSize * view.scale;
+    for (auto& [address, entry] : cells_) {
+        if (entry.level != view.zoom || !(side > 0)) continue;
+        const double left = (entry.m * tileSize - view.left) * view.scale;
+        const double top = (entry.n * tileSize - view.top) * view.scale;
+        std::vector<LabelGlyphs> inside;
+        LabelKey key;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!reaches(reach[i], left, top, side)) continue;
+            if (!entry.base) {
+                pending[i] = true;
+                continue;
+            }
+            LabelGlyphs g = list[i];
+            g.x -= left, g.y -= top, g.iconX -= left, g.iconY -= top;
+            key.add(g);
+            inside.push_back(std::move(g));
+        }
+        if (!entry.base) continue;
+        // Device pixels of the picture per screen pixel: the ratio, over the zoom's scale.
+        const double textScale = entry.base->getWidth() / side;
+        key.add(textScale, 1 << 20);
+        const std::uint64_t wanted = inside.empty() ? 0 : key.value();
+        if (wanted == entry.shownKey) continue;
+        entry.shownKey = wanted;
+        if (wanted == 0) {
+            entry.job.reset();
+            show_(entry.cellId, address, entry.base);
+        } else {
+            draw(address, entry, std::move(inside), textScale);
+        }
+    }
+    std::vector<LabelGlyphs> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (pending[i]) out.push_back(list[i]);
+    return out;
+}
+
+void LabelledCells::draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels,
+                         double textScale) {
+    std::function<std::shared_ptr<BitmapData>(const JobToken&)> work =
+        [base = entry.base, labels = std::move(labels), textScale](const JobToken& token) -> std::shared_ptr<BitmapData> {
+        RasterCanvas canvas(*base);
+        canvas.setTransform(textScale, 0, 0);
+        for (const LabelGlyphs& label : labels) {
+            if (token.isCancelled()) return nullptr;
+            canvas.label(label, textScale);
+        }
+        std::shared_ptr<BitmapData> picture = canvas.finish();
+        picture->isOpaque();  // looked at here once, not by the first paint on the UI thread
+        return picture;
+    };
+    // Replacing the handle cancels the picture drawn for the cell's previous labels.
+    entry.job = WorkerPool::shared().submit<std::shared_ptr<BitmapData>>(
+        std::move(work), [this, address](std::shared_ptr<BitmapData>&& picture) {
+            const auto it = cells_.find(address);
+            if (it == cells_.end()) return;
+            it->second.job.reset();
+            if (picture) {
+                show_(it->second.cellId, address, picture);
+                ++composed_;
+            }
+            if (onComposed) onComposed();
+        });
+}
+
+void LabelledCells::showBases() {
+    for (auto& [address, entry] : cells_) {
+        entry.job.reset();
+        if (entry.base && entry.shownKey != 0) show_(entry.cellId, address, entry.base);
+        entry.shownKey = 0;
+    }
+}
+
+bool LabelledCells::isSettled() const {
+    for (const auto& [address, entry] : cells_)
+        if (entry.job) return false;
+    return true;
+}
+
+}  // namespace vqmap
