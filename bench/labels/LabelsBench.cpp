@@ -9,7 +9,8 @@
 // - BM_PanFrame: a pan frame's labels: the draw list at the moved view, drawn onto a 1080x1920
 //   canvas; its counter layouts_per_frame counts text laid out (the goal is zero);
 // - BM_PanStage{With,Without}Labels: whole pan frames of the stage over the cells' bitmaps, with
-//   and without the label batch (goal: at most 1.2 times).
+//   and without a LabelNode drawing every label each frame, as the layer does only while a zoom
+//   stretches them (a pan draws them into the cells' pictures: bench_vectormap pans the real layer).
 // Prints extract-and-place / draw at the end (goal: at most 0.5).
 // --picture FILE.png writes the middle third of the view drawn with its labels (the README's picture).
 #include <benchmark/benchmark.h>
@@ -261,8 +262,9 @@ int main(int argc, char** argv) {
                     v->first / v->second, v->first * 1e3, v->second * 1e3);
     }
     if (const auto v = reporter.pair("BM_PanStageWithLabels", "BM_PanStageWithoutLabels")) {
-        std::printf("pan frame with labels / without: %.2f (%.2f against %.2f ms a frame)\n", v->first / v->second,
-                    v->first * 1e3, v->second * 1e3);
+        std::printf("frame with every label drawn by a node (a zoom's stretch) / without: %.2f (%.2f against %.2f ms a "
+                    "frame; a pan's ratio through the layer: bench_vectormap)\n",
+                    v->first / v->second, v->first * 1e3, v->second * 1e3);
     }
     if (const auto v = reporter.pair("BM_Place", "BM_DrawTiles")) {
         std::printf("placement alone / tiles drawn: %.2f\n", v->first / v->second);

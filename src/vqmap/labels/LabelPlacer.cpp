@@ -120,9 +120,11 @@ private:
     std::vector<bool> matched_;  // previous labels carried over at a new zoom
 };
 
+// Within half a screen of the view: the cells round the view are placed too, so a pan that brings
+// no new cell brings no unplaced label into view either.
 bool Pass::visible(const std::vector<LabelBox>& boxes) const {
-    const LabelBox screen{0, 0, view_.width, view_.height};
-    return std::any_of(boxes.begin(), boxes.end(), [&](const LabelBox& b) { return b.overlaps(screen); });
+    const LabelBox near{-view_.width / 2, -view_.height / 2, view_.width * 1.5, view_.height * 1.5};
+    return std::any_of(boxes.begin(), boxes.end(), [&](const LabelBox& b) { return b.overlaps(near); });
 }
 
 // Labels of the previous placement within half a screen of the view stay where they are.
