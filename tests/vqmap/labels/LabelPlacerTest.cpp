@@ -136,6 +136,24 @@ TEST_F(ChicagoPlacement, APanKeepsPlacedLabelsWhereTheyAreAndFadesNewOnesIn) {
     EXPECT_EQ(wholeInView(back), wholeInView(start));
 }
 
+// The cells round a view are placed with it: panning half a cell over them brings labels placed
+// (and faded in) already, not fresh ones popping up at the edge.
+TEST_F(ChicagoPlacement, LabelsOfTheCellsRoundTheViewArePlacedWithIt) {
+    LabelView middle{CityView::kTileSize, CityView::kTileSize, 1, CityView::kTileSize, CityView::kTileSize,
+                     city_.view.zoom};
+    const Placement start = placer_.place(city_.tiles, middle);
+    LabelView panned = middle;
+    panned.left += CityView::kTileSize / 2;
+    const Placement moved = placer_.place(city_.tiles, panned, &start);
+    const auto inView = wholeInView(moved);
+    ASSERT_GT(inView.size(), 5u);
+    for (const PlacedLabel& label : moved.labels) {
+        if (!inView.count({label.text, label.layerIndex, std::lround(label.anchorX * 8), std::lround(label.anchorY * 8)}))
+            continue;
+        EXPECT_EQ(label.opacity, 1) << label.text << " was not placed before the pan";
+    }
+}
+
 TEST_F(ChicagoPlacement, AZoomPlacesAgainAndKeptLabelsFadeRatherThanPop) {
     Placement start = placer_.place(city_.tiles, city_.view);
     LabelView zoomed = city_.view;
