@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "BaseMap.hpp"
 #include "ScreenFixture.hpp"
 #include "WidgetInput.hpp"
 #include "vqmap/controls/ScaleBar.hpp"
@@ -62,7 +63,13 @@ TEST_F(MapViewStartTest, StartsLocatesAndShowsResultsAtTheTilesLevelWithTheCityC
     EXPECT_EQ(app_->hxmapCurrentLevel, 13);
 }
 
-TEST_F(MapViewStartTest, TheScreenCarriesZoomButtonsAndAScaleBarBesideTheGpsButton) {
+// The controls hang on neither base map.
+class MapViewControlsTest : public ScreenFixture, public ::testing::WithParamInterface<BaseMap> {
+protected:
+    BaseMap baseMap() const override { return GetParam(); }
+};
+
+TEST_P(MapViewControlsTest, TheScreenCarriesZoomButtonsAndAScaleBarBesideTheGpsButton) {
     open();
     vqmap::ZoomButtons* buttons = nullptr;
     vqmap::ScaleBar* bar = nullptr;
@@ -83,6 +90,9 @@ TEST_F(MapViewStartTest, TheScreenCarriesZoomButtonsAndAScaleBarBesideTheGpsButt
     EXPECT_EQ(bar->getMetres(), 200);
     EXPECT_NEAR(bar->getBarWidth(), width / 2, 1e-3) << "the same length over half the pixels";
 }
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, MapViewControlsTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector),
+                         baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseMap.hpp"
 #include "ScreenFixture.hpp"
 #include "WidgetInput.hpp"
 #include "lorvane/customs/PopUp.hpp"
@@ -18,15 +19,16 @@ constexpr double kNear = 1e-9;
 
 // The map screen offline (no geocoder in the settings): the suggestions come from the shipped
 // place names as the user types.
-class MapViewSuggestionsTest : public ScreenFixture {
+class MapViewSuggestionsTest : public ScreenFixture, public ::testing::WithParamInterface<BaseMap> {
 protected:
+    BaseMap baseMap() const override { return GetParam(); }
     std::vector<std::string> rows() const { return view_->suggestionList->rows(); }
     QPoint rowPoint(int row) const {
         return view_->suggestionList->visualItemRect(view_->suggestionList->item(row)).center();
     }
 };
 
-TEST_F(MapViewSuggestionsTest, TypingListsPlacesAndEnterGoesToTheFirst) {
+TEST_P(MapViewSuggestionsTest, TypingListsPlacesAndEnterGoesToTheFirst) {
     open();
     type(view_->searchBar, "Ban");
     ASSERT_TRUE(view_->suggestionList->isVisible());
@@ -45,7 +47,7 @@ TEST_F(MapViewSuggestionsTest, TypingListsPlacesAndEnterGoesToTheFirst) {
     EXPECT_NEAR(remarkAt("Locate").x, 121.46719, kNear);
 }
 
-TEST_F(MapViewSuggestionsTest, ATapPicksASuggestion) {
+TEST_P(MapViewSuggestionsTest, ATapPicksASuggestion) {
     open();
     type(view_->searchBar, "ne");
     ASSERT_EQ(rows(), (std::vector<std::string>{"新北市 New Taipei City", "內湖 Neihu", "內壢 Neili"}));
@@ -59,7 +61,7 @@ TEST_F(MapViewSuggestionsTest, ATapPicksASuggestion) {
     EXPECT_FALSE(view_->suggestionList->isVisible());
 }
 
-TEST_F(MapViewSuggestionsTest, APlaceOutsideTheCityIsRefusedByName) {
+TEST_P(MapViewSuggestionsTest, APlaceOutsideTheCityIsRefusedByName) {
     open();
     const vqmap::Coord before = centre();
     type(view_->searchBar, "Keel");
@@ -71,6 +73,9 @@ TEST_F(MapViewSuggestionsTest, APlaceOutsideTheCityIsRefusedByName) {
     EXPECT_NEAR(centre().x, before.x, kNear);
     EXPECT_EQ(remark("Locate"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(BaseMaps, MapViewSuggestionsTest, ::testing::Values(BaseMap::Raster, BaseMap::Vector),
+                         baseMapName);
 
 }  // namespace
 }  // namespace lorvane::test
