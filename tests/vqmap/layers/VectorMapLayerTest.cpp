@@ -173,6 +173,33 @@ TEST_F(VectorMapLayerTest, TheStylesWarningsGoOnceToTheMessageChannel) {
     EXPECT_NE(heard[0].find("fill-pattern"), std::string::npos) << heard[0];
 }
 
+// A tile the decoder had to skip parts of says so when it is decoded, naming the tile.
+TEST_F(VectorMapLayerTest, WhatADecodeSkippedGoesToTheMessageChannel) {
+    const std::string folder = folderOfLevel2();
+    std::string feature, layer, tile;
+    protozero::pbf_writer(feature).add_uint64(1, 7);  // no geometry
+    {
+        protozero::pbf_writer writer(layer);
+        writer.add_uint32(15, 2);
+        writer.add_string(1, "land");
+        writer.add_message(2, feature);
+        writer.add_uint32(5, 4096);
+    }
+    protozero::pbf_writer(tile).add_message(3, layer);
+    test::TempFolder::writeText(temp_ / "2/1/1.pbf", tile);
+    std::vector<std::string> heard;
+    const ListenerKey key(this, 1);
+    DebugSignal::getInstance().onMessage.add(key, [&](const std::string& kind, const std::string& text) {
+        if (kind == "VectorMapLayer" && text.rfind("tile ", 0) == 0) heard.push_back(text);
+    });
+    auto shown = show(folder, 2);
+    settle(*shown);
+    DebugSignal::getInstance().onMessage.remove(key);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("2/1/1.pbf"), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("no geometry"), std::string::npos) << heard[0];
+}
+
 // The same land from each kind of source: an .mbtiles file of gzip blobs (rows stored from the
 // south), a folder, and a loopback server behind an address template.
 TEST_F(VectorMapLayerTest, EachKindOfSourceDrawsItsTiles) {

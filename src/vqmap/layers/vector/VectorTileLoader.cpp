@@ -8,6 +8,8 @@
 #include "vqmap/layers/vector/DecodedTileCache.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
+#include "vqmap/utils/AddressRedaction.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
 #include "vqmap/vectortiles/VectorTile.hpp"
 
@@ -100,6 +102,7 @@ void VectorTileLoader::draw(ByteLoader::Bytes bytes, std::shared_ptr<const Vecto
                 drawn.error = "not a vector tile: " + result.error;
                 return drawn;
             }
+            drawn.warnings = std::move(result.warnings);
             tile = drawn.decoded = std::make_shared<const VectorTile>(std::move(*result.tile));
         }
         drawn.bitmap = drawing->renderer->draw(*tile, view, &token);
@@ -123,6 +126,11 @@ void VectorTileLoader::onFetchError(const LoadError& error) {
 
 void VectorTileLoader::onDrawn(Drawn&& drawn) {
     job_.reset();
+    if (!drawn.warnings.empty()) {
+        std::string text = "tile " + redactAddress(tileAddress_) + ": " + drawn.warnings.front();
+        if (drawn.warnings.size() > 1) text += " (and " + std::to_string(drawn.warnings.size() - 1) + " more)";
+        DebugSignal::dispatchMessage("VectorMapLayer", text);
+    }
     if (drawn.decoded && drawing_->decoded) drawing_->decoded->put(tileAddress_, std::move(drawn.decoded));
     if (drawn.bitmap) {
         const std::shared_ptr<BitmapData> bitmap = std::move(drawn.bitmap);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vqmap/layers/tiles/TileLoader.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
@@ -64,7 +65,9 @@ struct VectorTileDrawing {
 // tile into the drawing's cache. A tile found there is drawn without a fetch or a decode. close()
 // abandons the fetch and cancels the job, so a cell that left the view costs nothing more. A tile
 // that does not decode fails with "not a vector tile: <reason>"; one the source does not have
-// (LoadError::absent: no file, no row) is drawn empty, the style's background alone.
+// (LoadError::absent: no file, no row) is drawn empty, the style's background alone. What the decoder
+// skipped in a tile goes once, when it is decoded, to the message channel as ("VectorMapLayer",
+// "tile ADDRESS: the first warning[ (and N more)]"), the address redacted.
 class VectorTileLoader : public TileLoader {
 public:
     explicit VectorTileLoader(std::shared_ptr<const VectorTileDrawing> drawing);
@@ -80,6 +83,7 @@ private:
         std::shared_ptr<BitmapData> bitmap;
         std::shared_ptr<const VectorTile> decoded;  // when this job decoded it
         std::shared_ptr<const TileLabels> labels;   // with an extractor
+        std::vector<std::string> warnings;          // of the decode, when this job decoded it
         std::string error;
     };
     void onBytes(const ByteLoader::Bytes& bytes);
