@@ -107,6 +107,7 @@ public:
 
 private:
     bool visible(const std::vector<LabelBox>& boxes) const;
+    bool onScreen(const std::vector<LabelBox>& boxes) const;
     bool alreadyKept(const PlacedLabel& p) const;
     void take(PlacedLabel p, std::size_t textBoxes, const LabelCandidate& c);
     double carriedOpacity(const PlacedLabel& p);
@@ -125,6 +126,11 @@ private:
 bool Pass::visible(const std::vector<LabelBox>& boxes) const {
     const LabelBox near{-view_.width / 2, -view_.height / 2, view_.width * 1.5, view_.height * 1.5};
     return std::any_of(boxes.begin(), boxes.end(), [&](const LabelBox& b) { return b.overlaps(near); });
+}
+
+bool Pass::onScreen(const std::vector<LabelBox>& boxes) const {
+    const LabelBox screen{0, 0, view_.width, view_.height};
+    return std::any_of(boxes.begin(), boxes.end(), [&](const LabelBox& b) { return b.overlaps(screen); });
 }
 
 // Labels of the previous placement within half a screen of the view stay where they are.
@@ -183,7 +189,8 @@ void Pass::take(PlacedLabel p, std::size_t textBoxes, const LabelCandidate& c) {
         boxes = icon;
     }
     for (const LabelBox& b : boxes) index_.insert(b);
-    p.opacity = carriedOpacity(p);
+    // A new label out of sight shows at once: a fade nobody sees would only redraw its cells.
+    p.opacity = keeping_ && !onScreen(boxes) ? 1 : carriedOpacity(p);
     out_.labels.push_back(std::move(p));
 }
 

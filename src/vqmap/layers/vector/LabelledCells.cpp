@@ -22,6 +22,7 @@ public:
         add(reinterpret_cast<std::uintptr_t>(g.text.get()));
         add(g.x, 64), add(g.y, 64), add(g.angle, 64), add(g.opacity, 1024);
         add(g.argb), add(g.haloArgb), add(g.haloWidth, 64);
+        if (!(g.iconRadius > 0)) return;  // an icon's place counts only with an icon
         add(g.iconX, 64), add(g.iconY, 64), add(g.iconRadius, 64), add(g.iconArgb);
         add(g.iconStrokeWidth, 64), add(g.iconStrokeArgb);
     }
@@ -61,7 +62,7 @@ void LabelledCells::removeCell(const std::string& address) { cells_.erase(addres
 void LabelledCells::clear() { cells_.clear(); }
 
 std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view,
-                                                double tileSize) {
+                                                double tileSize, const Rect& shown) {
     std::vector<Rect> reach;
     reach.reserve(list.size());
     // Two pixels more: antialiasing and the rounding of sprites to whole pixels reach beyond the box.
@@ -75,20 +76,20 @@ std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& 
         if (entry.level != view.zoom || !(side > 0)) continue;
         const double left = (entry.m * tileSize - view.left) * view.scale;
         const double top = (entry.n * tileSize - view.top) * view.scale;
+        if (!entry.base) {
+            if (!reaches(shown, left, top, side)) continue;
+            for (std::size_t i = 0; i < list.size(); ++i) pending[i] = pending[i] || reaches(reach[i], left, top, side);
+            continue;
+        }
         std::vector<LabelGlyphs> inside;
         LabelKey key;
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (!reaches(reach[i], left, top, side)) continue;
-            if (!entry.base) {
-                pending[i] = true;
-                continue;
-            }
             LabelGlyphs g = list[i];
             g.x -= left, g.y -= top, g.iconX -= left, g.iconY -= top;
             key.add(g);
             inside.push_back(std::move(g));
         }
-        if (!entry.base) continue;
         // Device pixels of the picture per screen pixel: the ratio, over the zoom's scale.
         const double textScale = entry.base->getWidth() / side;
         key.add(textScale, 1 << 20);

@@ -9,6 +9,7 @@
 
 #include "vqmap/labels/Placement.hpp"
 #include "vqmap/platform/display/LabelGlyphs.hpp"
+#include "vqmap/platform/display/Rect.hpp"
 
 namespace vqmap {
 
@@ -46,8 +47,10 @@ public:
     // Draws the list (screen pixels of `view`, as Placement::drawList gives it) into the cells of the
     // view's level, a cell being tileSize map pixels wide (the space's tile size); text is drawn at
     // the density of each cell's picture. Returns the labels that reach a cell of that level whose
-    // base is not in.
-    std::vector<LabelGlyphs> compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize);
+    // base is not in and which lies in `shown` (the screen's rectangle now, in the same pixels):
+    // over a cell still loading out of sight nothing needs drawing yet.
+    std::vector<LabelGlyphs> compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize,
+                                     const Rect& shown);
     // Every cell back to its base picture, as it is before any label (a zoom stretches the tiles).
     void showBases();
     // No picture is being drawn.

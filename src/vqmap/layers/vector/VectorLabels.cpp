@@ -154,7 +154,11 @@ void VectorLabels::present() {
         node_->setLabels(std::move(list));
         return;
     }
-    pending_ = pictures_.compose(list, placement_.view, space_->getTileSize());
+    // The view now, in the placement's screen pixels: only cells loading there leave labels to the node.
+    const LabelView now = currentView();
+    const LabelView& at = placement_.view;
+    const Rect shown{(now.left - at.left) * at.scale, (now.top - at.top) * at.scale, now.width, now.height};
+    pending_ = pictures_.compose(list, at, space_->getTileSize(), shown);
     if (handover_ && !pictures_.isSettled()) {
         node_->setLabels(std::move(list));
         return;
