@@ -152,6 +152,21 @@ TEST_F(ChicagoPlacement, LabelsOfTheCellsRoundTheViewArePlacedWithIt) {
             continue;
         EXPECT_EQ(label.opacity, 1) << label.text << " was not placed before the pan";
     }
+    // New ones out of sight show at once: a fade nobody sees is work for nothing.
+    std::size_t unseen = 0;
+    for (const PlacedLabel& label : moved.labels) {
+        const auto boxes = moved.screenBoxes(label);
+        const bool offScreen = std::none_of(boxes.begin(), boxes.end(), [&](const LabelBox& b) {
+            return b.overlaps(LabelBox{0, 0, panned.width, panned.height});
+        });
+        const bool fresh = std::none_of(start.labels.begin(), start.labels.end(), [&](const PlacedLabel& s) {
+            return s.text == label.text && s.anchorX == label.anchorX && s.anchorY == label.anchorY;
+        });
+        if (!offScreen || !fresh || label.target == 0) continue;
+        ++unseen;
+        EXPECT_EQ(label.opacity, 1) << label.text;
+    }
+    EXPECT_GT(unseen, 0u);
 }
 
 TEST_F(ChicagoPlacement, AZoomPlacesAgainAndKeptLabelsFadeRatherThanPop) {
