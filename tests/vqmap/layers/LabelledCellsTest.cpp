@@ -21,10 +21,12 @@ constexpr std::uint32_t kGround = 0xFFEEEEEE;
 class LabelledCellsTest : public test::VirtualTimeFixture {
 protected:
     LabelledCellsTest()
-        : cells_([this](const std::string& id, const std::string&, const std::shared_ptr<BitmapData>& picture) {
-              shown_[id] = picture;
-              ++shows_;
-          }) {
+        : cells_([this](const std::string& id, const std::string&,
+                        const std::shared_ptr<BitmapData>& picture) {
+                     shown_[id] = picture;
+                     ++shows_;
+                 },
+                 [this](const std::string& id, const std::string&) { return tiles_[id]; }) {
         for (const char* id : {"A", "B"}) cells_.setCell(id, id, 5, id[0] == 'A' ? 10 : 11, 20);
         bases_["A"] = std::make_shared<BitmapData>(256, 256, false, kGround);
         bases_["B"] = std::make_shared<BitmapData>(256, 256, false, kGround);
@@ -53,19 +55,32 @@ protected:
     LabelledCells cells_;
     std::map<std::string, std::shared_ptr<BitmapData>> bases_;
     std::map<std::string, std::shared_ptr<BitmapData>> shown_;
+    std::map<std::string, LabelledCells::TileShows> tiles_{{"A", LabelledCells::TileShows::Whole},
+                                                           {"B", LabelledCells::TileShows::Loading}};
     int shows_ = 0;
 };
 
-TEST_F(LabelledCellsTest, ALabelOverAnEdgeIsDrawnIntoBothCellsOnceTheirPicturesAreIn) {
+TEST_F(LabelledCellsTest, ALabelOverAnEdgeIsDrawnIntoBothCellsWhichSayWhenTheyShowItWhole) {
+    using Shows = LabelledCells::TileShows;
     cells_.setBase("A", bases_["A"]);
-    // B is still loading: in sight the node must draw the label, out of sight nothing needs it.
-    EXPECT_EQ(cells_.compose({label()}, view(), kTile, everywhere()).size(), 1u);
-    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile}).empty());
+    // B is still loading: not whole in sight, whole enough out of sight once A's picture is in.
+    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere()));
+    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile})) << "A's picture is on its way";
+    scheduler_.advance(1);
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile}));
+    tiles_["B"] = Shows::Nothing;  // it failed: there is nothing to wait for
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()));
+
     cells_.setBase("B", bases_["B"]);
-    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()).empty());
+    tiles_["B"] = Shows::FadingIn;
+    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere()));
     EXPECT_FALSE(cells_.isSettled());
     scheduler_.advance(1);
     ASSERT_TRUE(cells_.isSettled());
+    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere())) << "B is fading in";
+    tiles_["B"] = Shows::Whole;
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()));
+
     ASSERT_TRUE(shown_.count("A") && shown_.count("B"));
     EXPECT_NE(shown_["A"], bases_["A"]);
     EXPECT_GT(inked("A"), 50);

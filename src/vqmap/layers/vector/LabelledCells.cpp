@@ -39,14 +39,14 @@ bool reaches(const Rect& a, double left, double top, double side) {
 
 }  // namespace
 
-LabelledCells::LabelledCells(Show show) : show_(std::move(show)) {}
+LabelledCells::LabelledCells(Show show, Look look) : show_(std::move(show)), look_(std::move(look)) {}
 
 LabelledCells::~LabelledCells() = default;
 
 void LabelledCells::setCell(const std::string& address, const std::string& cellId, std::int32_t level,
                             std::int32_t m, std::int32_t n) {
     Entry& entry = cells_[address];
-    entry = Entry{cellId, level, m, n, nullptr, 0, nullptr};  // a new tile, whose picture is still to come
+    entry = Entry{cellId, level, m, n, nullptr, 0, false, nullptr};  // a new tile, whose picture is still to come
 }
 
 void LabelledCells::setBase(const std::string& address, std::shared_ptr<BitmapData> base) {
@@ -54,6 +54,7 @@ void LabelledCells::setBase(const std::string& address, std::shared_ptr<BitmapDa
     if (it == cells_.end()) return;
     it->second.base = std::move(base);
     it->second.shownKey = 0;  // the tile shows the new base
+    it->second.labelled = false;
     it->second.job.reset();
 }
 
@@ -61,8 +62,8 @@ void LabelledCells::removeCell(const std::string& address) { cells_.erase(addres
 
 void LabelledCells::clear() { cells_.clear(); }
 
-std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view,
-                                                double tileSize, const Rect& shown) {
+bool LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize,
+                            const Rect& shown) {
     std::vector<Rect> reach;
     reach.reserve(list.size());
     // Two pixels more: antialiasing and the rounding of sprites to whole pixels reach beyond the box.
@@ -70,43 +71,49 @@ std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& 
         const Rect r = LabelNode::reachOf(label);
         reach.push_back(Rect{r.x - 2, r.y - 2, r.width + 4, r.height + 4});
     }
-    std::vector<bool> pending(list.size(), false);
+    bool whole = true;
     const double side = tileSize * view.scale;
     for (auto& [address, entry] : cells_) {
         if (entry.level != view.zoom || !(side > 0)) continue;
         const double left = (entry.m * tileSize - view.left) * view.scale;
         const double top = (entry.n * tileSize - view.top) * view.scale;
-        if (!entry.base) {
-            if (!reaches(shown, left, top, side)) continue;
-            for (std::size_t i = 0; i < list.size(); ++i) pending[i] = pending[i] || reaches(reach[i], left, top, side);
-            continue;
-        }
-        std::vector<LabelGlyphs> inside;
-        LabelKey key;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!reaches(reach[i], left, top, side)) continue;
-            LabelGlyphs g = list[i];
-            g.x -= left, g.y -= top, g.iconX -= left, g.iconY -= top;
-            key.add(g);
-            inside.push_back(std::move(g));
-        }
-        // Device pixels of the picture per screen pixel: the ratio, over the zoom's scale.
-        const double textScale = entry.base->getWidth() / side;
-        key.add(textScale, 1 << 20);
-        const std::uint64_t wanted = inside.empty() ? 0 : key.value();
-        if (wanted == entry.shownKey) continue;
-        entry.shownKey = wanted;
-        if (wanted == 0) {
-            entry.job.reset();
-            show_(entry.cellId, address, entry.base);
-        } else {
-            draw(address, entry, std::move(inside), textScale);
-        }
+        if (entry.base) update(address, entry, list, reach, left, top, side);
+        if (whole && reaches(shown, left, top, side))
+            whole = entry.base ? showsWhole(address, entry) : look_(entry.cellId, address) == TileShows::Nothing;
     }
-    std::vector<LabelGlyphs> out;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (pending[i]) out.push_back(list[i]);
-    return out;
+    return whole;
+}
+
+void LabelledCells::update(const std::string& address, Entry& entry, const std::vector<LabelGlyphs>& list,
+                           const std::vector<Rect>& reach, double left, double top, double side) {
+    std::vector<LabelGlyphs> inside;
+    LabelKey key;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!reaches(reach[i], left, top, side)) continue;
+        LabelGlyphs g = list[i];
+        g.x -= left, g.y -= top, g.iconX -= left, g.iconY -= top;
+        key.add(g);
+        inside.push_back(std::move(g));
+    }
+    // Device pixels of the picture per screen pixel: the ratio, over the zoom's scale.
+    const double textScale = entry.base->getWidth() / side;
+    key.add(textScale, 1 << 20);
+    const std::uint64_t wanted = inside.empty() ? 0 : key.value();
+    if (wanted == entry.shownKey) return;
+    entry.shownKey = wanted;
+    if (wanted == 0) {
+        entry.job.reset();
+        show_(entry.cellId, address, entry.base);
+        entry.labelled = true;
+    } else {
+        draw(address, entry, std::move(inside), textScale);
+    }
+}
+
+bool LabelledCells::showsWhole(const std::string& address, const Entry& entry) const {
+    if (!entry.labelled && entry.shownKey != 0) return false;  // its first labelled picture is on its way
+    const TileShows shows = look_(entry.cellId, address);
+    return shows == TileShows::Whole || shows == TileShows::Nothing;
 }
 
 void LabelledCells::draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels,
@@ -131,9 +138,9 @@ void LabelledCells::draw(const std::string& address, Entry& entry, std::vector<L
             it->second.job.reset();
             if (picture) {
                 show_(it->second.cellId, address, picture);
+                it->second.labelled = true;
                 ++composed_;
             }
-            if (onComposed) onComposed();
         });
 }
 
@@ -142,6 +149,7 @@ void LabelledCells::showBases() {
         entry.job.reset();
         if (entry.base && entry.shownKey != 0) show_(entry.cellId, address, entry.base);
         entry.shownKey = 0;
+        entry.labelled = false;
     }
 }
 

@@ -24,15 +24,22 @@ class Job;
 // changed (a label came, went, moved or faded a step) is drawn again on the worker pool, as its
 // base with those labels over it, and the picture reaches `show` on the UI thread; until then the
 // cell keeps what it shows. A label reaching into several cells is drawn into each, clipped at the
-// cell's edge and put on the same whole device pixels, so it shows whole. Labels reaching a cell
-// whose base is not in yet are handed back for the caller to draw above the tiles.
+// cell's edge and put on the same whole device pixels, so it shows whole.
+//
+// A cell still loading shows none of its labels, and one fading in shows them fading in with it, as
+// a raster tile would; compose() tells whether every cell in sight shows its labels whole (loaded,
+// its labelled picture in, not fading), which a caller drawing the labels itself while the tiles
+// are remade (after a zoom) waits for before it stops.
 class LabelledCells {
 public:
     // Puts a picture on the cell named by its id whose tile shows the address.
     using Show = std::function<void(const std::string& cellId, const std::string& address,
                                     const std::shared_ptr<BitmapData>& picture)>;
+    // What the tile of a cell shows now.
+    enum class TileShows { Nothing, Loading, FadingIn, Whole };
+    using Look = std::function<TileShows(const std::string& cellId, const std::string& address)>;
 
-    explicit LabelledCells(Show show);
+    LabelledCells(Show show, Look look);
     ~LabelledCells();
     LabelledCells(const LabelledCells&) = delete;
     LabelledCells& operator=(const LabelledCells&) = delete;
@@ -46,19 +53,16 @@ public:
 
     // Draws the list (screen pixels of `view`, as Placement::drawList gives it) into the cells of the
     // view's level, a cell being tileSize map pixels wide (the space's tile size); text is drawn at
-    // the density of each cell's picture. Returns the labels that reach a cell of that level whose
-    // base is not in and which lies in `shown` (the screen's rectangle now, in the same pixels):
-    // over a cell still loading out of sight nothing needs drawing yet.
-    std::vector<LabelGlyphs> compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize,
-                                     const Rect& shown);
+    // the density of each cell's picture. True when every cell of that level in `shown` (the
+    // screen's rectangle now, in the same pixels) shows its labels whole; a tile that shows
+    // nothing, having failed, counts as whole.
+    bool compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize, const Rect& shown);
     // Every cell back to its base picture, as it is before any label (a zoom stretches the tiles).
     void showBases();
     // No picture is being drawn.
     bool isSettled() const;
     // Cell pictures drawn so far: for tests and benchmarks.
     std::uint64_t getComposedCount() const { return composed_; }
-    // Called after each drawn picture was shown.
-    std::function<void()> onComposed;
 
 private:
     struct Entry {
@@ -68,12 +72,20 @@ private:
         std::int32_t n = 0;
         std::shared_ptr<BitmapData> base;
         std::uint64_t shownKey = 0;  // of the labels in the picture shown or being drawn; 0: the base alone
+        bool labelled = false;       // a picture made for labels was shown since the base
         std::shared_ptr<Job> job;    // the picture being drawn
     };
 
+    // The labels reaching the cell (its screen square at left, top) into its picture, if they changed.
+    void update(const std::string& address, Entry& entry, const std::vector<LabelGlyphs>& list,
+                const std::vector<Rect>& reach, double left, double top, double side);
     void draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels, double textScale);
 
+    // Whether the cell shows its labels whole, for a cell with a base.
+    bool showsWhole(const std::string& address, const Entry& entry) const;
+
     Show show_;
+    Look look_;
     std::unordered_map<std::string, Entry> cells_;
     std::uint64_t composed_ = 0;
 };

@@ -12,10 +12,9 @@
 
 namespace vqmap {
 
-VectorLabels::VectorLabels(LabelledCells::Show show)
-    : node_(std::make_shared<LabelNode>()), pictures_(std::move(show)) {
+VectorLabels::VectorLabels(LabelledCells::Show show, LabelledCells::Look look)
+    : node_(std::make_shared<LabelNode>()), pictures_(std::move(show), std::move(look)) {
     node_->setName("labels");
-    pictures_.onComposed = [this] { onComposed(); };
 }
 
 VectorLabels::~VectorLabels() {
@@ -54,7 +53,7 @@ void VectorLabels::setZooming(bool zooming) {
         // Stretched with the tiles by the node alone: the cells show their bare pictures.
         handover_ = true;
         pictures_.showBases();
-        node_->setLabels(placement_.drawList(placement_.view));
+        present();
     }
     if (!zooming_) {
         zoomEndedAt_ = Scheduler::current().now();
@@ -63,7 +62,7 @@ void VectorLabels::setZooming(bool zooming) {
 }
 
 bool VectorLabels::isSettled() const {
-    return !(due_ && due_->isRunning()) && !(fade_ && fade_->isRunning()) && pictures_.isSettled();
+    return !(due_ && due_->isRunning()) && !fading_ && pictures_.isSettled();
 }
 
 void VectorLabels::schedule() {
@@ -126,12 +125,8 @@ void VectorLabels::place() {
     placement_ = placer_.place(tiles, view, placed_ ? &placement_ : nullptr);
     placed_ = true;
     ++placements_;
+    fading_ = true;
     showPlacement();
-    if (!fade_) {
-        fade_ = Scheduler::current().createTimer(kFadeStepMs);
-        fade_->onTimer.add([this] { onFadeStep(); });
-    }
-    fade_->start();
 }
 
 void VectorLabels::showPlacement() {
@@ -142,9 +137,8 @@ void VectorLabels::showPlacement() {
 }
 
 void VectorLabels::onFadeStep() {
-    const bool fading = placement_.advance(kFadeStepMs);
+    if (fading_) fading_ = placement_.advance(kFadeStepMs);
     present();
-    if (!fading) fade_->stop();
 }
 
 void VectorLabels::present() {
@@ -152,25 +146,23 @@ void VectorLabels::present() {
     std::vector<LabelGlyphs> list = placement_.drawList(placement_.view);
     if (zooming_) {
         node_->setLabels(std::move(list));
-        return;
+    } else {
+        // The view now, in the placement's screen pixels: the cells in sight end a hand-over.
+        const LabelView now = currentView();
+        const LabelView& at = placement_.view;
+        const Rect shown{(now.left - at.left) * at.scale, (now.top - at.top) * at.scale, now.width, now.height};
+        const bool whole = pictures_.compose(list, at, space_->getTileSize(), shown);
+        handover_ = handover_ && !(whole && pictures_.isSettled());
+        node_->setLabels(handover_ ? std::move(list) : std::vector<LabelGlyphs>{});
     }
-    // The view now, in the placement's screen pixels: only cells loading there leave labels to the node.
-    const LabelView now = currentView();
-    const LabelView& at = placement_.view;
-    const Rect shown{(now.left - at.left) * at.scale, (now.top - at.top) * at.scale, now.width, now.height};
-    pending_ = pictures_.compose(list, at, space_->getTileSize(), shown);
-    if (handover_ && !pictures_.isSettled()) {
-        node_->setLabels(std::move(list));
-        return;
+    // The timer runs while a label fades or the node holds them for the tiles.
+    const bool looking = fading_ || handover_;
+    if (looking && !fade_) {
+        fade_ = Scheduler::current().createTimer(kFadeStepMs);
+        fade_->onTimer.add([this] { onFadeStep(); });
     }
-    handover_ = false;
-    node_->setLabels(pending_);
-}
-
-void VectorLabels::onComposed() {
-    if (!handover_ || zooming_ || !pictures_.isSettled()) return;
-    handover_ = false;
-    node_->setLabels(pending_);
+    if (looking && !fade_->isRunning()) fade_->start();
+    if (!looking && fade_) fade_->stop();
 }
 
 }  // namespace vqmap

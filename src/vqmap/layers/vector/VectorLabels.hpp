@@ -35,8 +35,8 @@ public:
     static constexpr double kFadeStepMs = 50;
     static constexpr double kZoomWaitMs = 1000;  // at most, for the new level's labels after a zoom
 
-    // show puts a picture on a cell's tile (see LabelledCells::Show).
-    explicit VectorLabels(LabelledCells::Show show);
+    // show puts a picture on a cell's tile, look tells what the tile shows (see LabelledCells).
+    VectorLabels(LabelledCells::Show show, LabelledCells::Look look);
     ~VectorLabels();
     VectorLabels(const VectorLabels&) = delete;
     VectorLabels& operator=(const VectorLabels&) = delete;
@@ -63,7 +63,7 @@ public:
 
     const Placement& getPlacement() const { return placement_; }
     // No placement due, no fade running and no cell picture being drawn: what is drawn stays as it
-    // is until the cells change.
+    // is until the cells change (or the node hands the labels over to tiles that end fading in).
     bool isSettled() const;
     const LabelledCells& getPictures() const { return pictures_; }
     // Placements made so far: for tests, which check that pan frames make none.
@@ -84,13 +84,12 @@ private:
     void onFadeStep();
     // The placement's labels into the cells' pictures, the rest to the node.
     void present();
-    void onComposed();
 
     const Space* space_ = nullptr;
     std::shared_ptr<LabelNode> node_;
     LabelledCells pictures_;
-    std::vector<LabelGlyphs> pending_;  // reaching cells whose pictures are not in
-    bool handover_ = false;             // the node draws every label until the cells' pictures are in
+    bool handover_ = false;             // the node draws every label until the cells' pictures show whole
+    bool fading_ = false;               // some label is fading
     std::unordered_map<std::string, CellLabels> cells_;
     LabelPlacer placer_;
     Placement placement_;

@@ -41,7 +41,8 @@ VectorMapLayer::VectorMapLayer(std::string id, OptionRecord* options, std::share
       labels_(std::make_unique<VectorLabels>(
           [this](const std::string& cellId, const std::string& address, const std::shared_ptr<BitmapData>& picture) {
               showPicture(cellId, address, picture);
-          })) {
+          },
+          [this](const std::string& cellId, const std::string& address) { return tileShows(cellId, address); })) {
     if (!style) style = std::make_shared<const StyleDocument>();
     const std::string location = readSource(options);
     const std::int32_t maxZoom = InitObject(options).getInt("maxzoom", styleMaxZoom(*style));
@@ -145,6 +146,18 @@ void VectorMapLayer::showPicture(const std::string& cellId, const std::string& a
     // Only a tile still showing the cell's own address takes it: a pooled tile may serve another.
     Tile* tile = getActive().getTile(cellId);
     if (tile && tile->getRequestedUrl() == address && tile->getBitmapData()) tile->setBitmapData(picture);
+}
+
+LabelledCells::TileShows VectorMapLayer::tileShows(const std::string& cellId, const std::string& address) const {
+    using Shows = LabelledCells::TileShows;
+    const Tile* tile = getActive().getTile(cellId);
+    if (!tile || tile->getRequestedUrl() != address) return Shows::Nothing;
+    switch (tile->getStatus()) {
+        case Tile::QUEUE:
+        case Tile::LOADING: return Shows::Loading;
+        case Tile::TWEENING: return Shows::FadingIn;
+        default: return tile->isVisible() && tile->getBitmapData() ? Shows::Whole : Shows::Nothing;
+    }
 }
 
 }  // namespace vqmap

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vqmap/layers/tiles/TileLayer.hpp"
+#include "vqmap/layers/vector/LabelledCells.hpp"
 #include "vqmap/layers/vector/VectorTileSource.hpp"
 
 namespace vqmap {
@@ -61,6 +62,7 @@ public:
 private:
     void onRatioChange(Event& event);
     void showPicture(const std::string& cellId, const std::string& address, const std::shared_ptr<BitmapData>& picture);
+    LabelledCells::TileShows tileShows(const std::string& cellId, const std::string& address) const;
 
     VectorTileSource source_;
     std::shared_ptr<VectorTileDrawing> drawing_;
