@@ -10,7 +10,9 @@
 //   canvas; its counter layouts_per_frame counts text laid out (the goal is zero);
 // - BM_PanStage{With,Without}Labels: whole pan frames of the stage over the cells' bitmaps, with
 //   and without a LabelNode drawing every label each frame, as the layer does only while a zoom
-//   stretches them (a pan draws them into the cells' pictures: bench_vectormap pans the real layer).
+//   stretches them (a pan draws them into the cells' pictures: bench_vectormap pans the real layer);
+// - BM_ZoomStage{With,Without}Labels: frames of a zoom's stretch, the cells and the label node
+//   scaled a little more each frame (the node draws its sprites of rest stretched).
 // Prints extract-and-place / draw at the end (goal: at most 0.5).
 // --picture FILE.png writes the middle third of the view drawn with its labels (the README's picture).
 #include <benchmark/benchmark.h>
@@ -203,6 +205,34 @@ void panStageFrames(benchmark::State& state, bool labels) {
     perView(state);
 }
 
+// Zoom frames: the cells and the label batch stretched together about the view's centre by a
+// scale that grows a little every frame, as while a zoom animates (the labels drawn by the node).
+void zoomStageFrames(benchmark::State& state, bool labels) {
+    const ViewSet& set = viewSet();
+    std::vector<std::shared_ptr<BitmapData>> bitmaps;
+    drawCells(set, SketchDrawer(set.style), &bitmaps);
+    Stage stage(kWidth, kHeight);
+    auto map = stage.addChild(std::make_shared<DisplayNode>());
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        map->addChild(std::make_shared<Bitmap>(bitmaps[i]))->setPosition(set.cells[i].column * kCell, set.cells[i].row * kCell);
+    }
+    auto batch = stage.addChild(std::make_shared<LabelNode>());
+    if (labels) batch->setLabels(LabelPlacer().place(set.labelled, set.view).drawList(set.view));
+    double scale = 1;
+    for (auto _ : state) {
+        scale = scale >= 2 ? 1 : scale * 1.013;
+        for (DisplayNode* node : {map.get(), static_cast<DisplayNode*>(batch.get())}) {
+            node->setScale(scale, scale);
+            node->setPosition(kWidth / 2.0 * (1 - scale) - set.view.left * scale, kHeight / 2.0 * (1 - scale));
+        }
+        benchmark::DoNotOptimize(stage.renderToBitmap());
+    }
+    perView(state);
+}
+
+void BM_ZoomStageWithoutLabels(benchmark::State& state) { zoomStageFrames(state, false); }
+void BM_ZoomStageWithLabels(benchmark::State& state) { zoomStageFrames(state, true); }
+
 void BM_PanStageWithoutLabels(benchmark::State& state) { panStageFrames(state, false); }
 void BM_PanStageWithLabels(benchmark::State& state) { panStageFrames(state, true); }
 
@@ -214,6 +244,8 @@ BENCHMARK(BM_ExtractColdShaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStageWithoutLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStageWithLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStageWithoutLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStageWithLabels)->Unit(benchmark::kMillisecond);
 
 // The view's cells and labels as one picture, in 256 colours to keep the file small.
 bool writePicture(const char* path) {

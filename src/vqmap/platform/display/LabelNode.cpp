@@ -37,7 +37,9 @@ void LabelNode::paintContent(PaintContext& context, bool forceSmoothing) const {
     DisplayNode::paintContent(context, forceSmoothing);
     QPainter& painter = context.painter;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const LabelGlyphs& label : labels_) paintLabel(painter, label);
+    // The node's own scale is a zoom's stretch (it rests at 1): its text keeps the sprites of rest.
+    const double stretch = getScaleX() == getScaleY() && getScaleX() > 0 ? getScaleX() : 1;
+    for (const LabelGlyphs& label : labels_) paintLabel(painter, label, stretch);
 }
 
 bool LabelNode::hitContent(double, double) const { return false; }

@@ -9,6 +9,8 @@ namespace vqmap {
 
 // A display node that draws a batch of placed labels in one paint, in list order (later on top).
 // Drawing lays out no text: each label's ShapedText was shaped before. Labels take no pointer hits.
+// The node's own scale counts as a passing stretch (a zoom): its text is drawn from the sprites of
+// scale 1, stretched, not from new ones.
 class LabelNode : public DisplayNode {
 public:
     LabelNode() = default;

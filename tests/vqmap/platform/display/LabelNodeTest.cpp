@@ -5,6 +5,7 @@
 #include "vqmap/platform/display/LabelNode.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
+#include "vqmap/platform/display/qt/ShapedGlyphs.hpp"
 
 namespace vqmap {
 
@@ -42,6 +43,25 @@ TEST(LabelNode, DrawsItsBatchAtEachCentreWithIconsAndOpacity) {
 
     node->setLabels({});
     EXPECT_EQ(inkIn(*stage.renderToBitmap(), 0, 0, 300, 100), 0) << "the old batch stayed";
+}
+
+// A zoom stretches the node a little more every frame: the text is drawn from the sprite of rest,
+// stretched, instead of a sprite made anew per frame and label.
+TEST(LabelNode, AStretchedNodeMakesNoSpriteFrameAfterFrame) {
+    Stage stage(300, 100);
+    auto node = stage.addChild(std::make_shared<LabelNode>());
+    LabelGlyphs label;
+    label.text = TextShaper::shared().shape("Stretched Street", TextLook{{"DejaVu Sans"}, 14, 0});
+    label.x = 80, label.y = 30, label.haloArgb = 0xFFFFFFFF, label.haloWidth = 1.5;
+    node->setLabels({label});
+    stage.renderToBitmap();  // the sprite of rest
+    const std::uint64_t made = spritesMade();
+    for (double scale = 1.05; scale < 1.6; scale += 0.05) {
+        node->setScale(scale, scale);
+        const auto out = stage.renderToBitmap();
+        EXPECT_GT(inkIn(*out, 0, 0, 300, 100), 50) << scale;
+    }
+    EXPECT_EQ(spritesMade(), made);
 }
 
 }  // namespace vqmap

@@ -8,7 +8,7 @@ namespace vqmap {
 
 // Only what a label changes is set back (opacity, pen, brush): a full save and restore per label
 // would cost more than drawing it.
-void paintLabel(QPainter& painter, const LabelGlyphs& label) {
+void paintLabel(QPainter& painter, const LabelGlyphs& label, double stretch) {
     if (!(label.opacity > 0)) return;
     const double opacity = painter.opacity();
     if (label.opacity < 1) painter.setOpacity(opacity * label.opacity);
@@ -24,7 +24,7 @@ void paintLabel(QPainter& painter, const LabelGlyphs& label) {
     }
     if (label.text) {
         paintShapedText(painter, *label.text, QPointF(label.x, label.y), label.angle,
-                        TextInk{label.argb, label.haloArgb, label.haloWidth});
+                        TextInk{label.argb, label.haloArgb, label.haloWidth}, stretch);
     }
     if (label.opacity < 1) painter.setOpacity(opacity);
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTransform>
+#include <atomic>
 #include <cmath>
 
 namespace vqmap {
@@ -11,6 +12,8 @@ namespace {
 
 constexpr double kAngleStep = 0.25;  // degrees: sprites of angles closer than this are one
 
+std::atomic<std::uint64_t> sprites{0};
+
 // The device scale of a painter that only moves and scales evenly; 0 for any other transform.
 double evenScale(const QTransform& t) {
     if (t.type() > QTransform::TxScale || t.m11() <= 0 || std::abs(t.m11() - t.m22()) > 1e-9) return 0;
@@ -18,6 +21,8 @@ double evenScale(const QTransform& t) {
 }
 
 }  // namespace
+
+std::uint64_t spritesMade() { return sprites.load(std::memory_order_relaxed); }
 
 std::mutex& textEngineMutex() {
     static std::mutex mutex;
@@ -58,6 +63,7 @@ QImage ShapedText::Glyphs::sprite(const TextInk& ink, double scale, double angle
     painter.rotate(angle);
     paintGlyphs(painter, *this, QPointF(-width / 2, -height / 2), ink);
     painter.end();
+    sprites.fetch_add(1, std::memory_order_relaxed);
     if (sprites_.size() >= kSprites) sprites_.erase(sprites_.begin());
     sprites_.push_back({ink, scale, angle, image});
     return image;
@@ -74,15 +80,26 @@ void paintGlyphs(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF to
     painter.setPen(Qt::NoPen);
 }
 
-void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink) {
+void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink,
+                     double stretch) {
     const QTransform world = painter.worldTransform();
     const double scale = evenScale(world);
     if (scale > 0) {
-        const QImage sprite = text.glyphs().sprite(ink, scale, std::round(angle / kAngleStep) * kAngleStep);
+        const bool stretched = stretch > 0 && std::abs(stretch - 1) > 1e-9;
+        const QImage sprite =
+            text.glyphs().sprite(ink, stretched ? scale / stretch : scale, std::round(angle / kAngleStep) * kAngleStep);
         const QPointF device = world.map(centre);
-        painter.setWorldTransform(QTransform());
-        painter.drawImage(QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2),
-                          sprite);
+        if (stretched) {
+            const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.setWorldTransform(QTransform::fromTranslate(device.x(), device.y()).scale(stretch, stretch));
+            painter.drawImage(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), sprite);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        } else {
+            painter.setWorldTransform(QTransform());
+            painter.drawImage(
+                QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2), sprite);
+        }
         painter.setWorldTransform(world);
         return;
     }

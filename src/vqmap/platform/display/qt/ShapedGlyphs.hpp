@@ -57,13 +57,19 @@ private:
 // a finished sprite needs no lock.
 std::mutex& textEngineMutex();
 
+// Sprites made so far, all threads: for tests, which check that a zoom's frames make none.
+std::uint64_t spritesMade();
+
 // Draws the halo (under the glyphs) and the glyphs with the box's top-left at topLeft, in the
 // painter's coordinates as they are.
 // The caller holds textEngineMutex().
 void paintGlyphs(QPainter& painter, const ShapedText::Glyphs& glyphs, QPointF topLeft, const TextInk& ink);
 // Draws the text with its box centre at centre (painter coordinates), turned by angle degrees
 // clockwise: from a sprite put on whole device pixels when the painter only moves and scales
-// evenly (the text stays sharp), else glyph by glyph through the painter's transform.
-void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink);
+// evenly (the text stays sharp), else glyph by glyph through the painter's transform. stretch > 1
+// or < 1: the painter's scale holds a passing stretch (a zoom under way), so the sprite of the
+// scale without it is drawn stretched and filtered, rather than a new sprite made every frame.
+void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, double angle, const TextInk& ink,
+                     double stretch = 1);
 
 }  // namespace vqmap
