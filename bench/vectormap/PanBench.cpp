@@ -3,10 +3,12 @@
 // style, against the same view over raster tiles, the very pictures the renderer makes, baked
 // into a PNG folder first. Frames on virtual time (16.7 ms, jobs inline); a frame is the pointer
 // event, the scheduler's frame and the repaint. Printed: paint time p50 / p95 (the paint event:
-// the stage rendered and copied to the window) and the whole frame's p95, for both, and the ratio.
+// the stage rendered and copied to the window) and the whole frame's p95, for both, and the ratio;
+// then wheel zooms over the vector tiles with and without labels, with the longest frame.
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -103,8 +105,12 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(std::ceil(p * double(values.size()))) - 1)];
 }
 
-// The map over one layer, centred on the nine tiles, settled; then a figure-of-eight drag.
-Figures pan(const std::shared_ptr<TileLayer>& layer, int frames) {
+enum class Gesture { Pan, Zoom };
+
+// The map over one layer, centred on the nine tiles, settled; then a figure-of-eight drag, or
+// wheel zooms in and out by one level every kZoomFrames frames.
+constexpr int kZoomFrames = 40;
+Figures pan(const std::shared_ptr<TileLayer>& layer, int frames, Gesture gesture = Gesture::Pan) {
     VirtualScheduler scheduler;
     Throttler::reset();
     Scheduler::setCurrent(&scheduler);
@@ -148,9 +154,22 @@ Figures pan(const std::shared_ptr<TileLayer>& layer, int frames) {
             return QPointF(540 + 380 * std::sin(2 * std::numbers::pi * i / 300),
                            960 + 700 * std::sin(2 * std::numbers::pi * i / 520));
         };
-        frame(true, [&] { post(QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
-        for (int i = 1; i <= frames; ++i) frame(true, [&] { post(QEvent::MouseMove, at(i), Qt::LeftButton); });
-        frame(true, [&] { post(QEvent::MouseButtonRelease, at(frames), Qt::NoButton); });
+        if (gesture == Gesture::Zoom) {
+            const QPointF middle(kWidth / 2.0, kHeight / 2.0);
+            for (int i = 0; i < frames; ++i) {
+                const int steps = i % (2 * kZoomFrames) == 0 ? 1 : i % kZoomFrames == 0 ? -1 : 0;
+                frame(true, [&] {
+                    if (steps == 0) return;
+                    QCoreApplication::postEvent(&widget, new QWheelEvent(middle, widget.mapToGlobal(middle), QPoint(),
+                                                                         QPoint(0, 120 * steps), Qt::NoButton,
+                                                                         Qt::NoModifier, Qt::NoScrollPhase, false));
+                });
+            }
+        } else {
+            frame(true, [&] { post(QEvent::MouseButtonPress, at(0), Qt::LeftButton); });
+            for (int i = 1; i <= frames; ++i) frame(true, [&] { post(QEvent::MouseMove, at(i), Qt::LeftButton); });
+            frame(true, [&] { post(QEvent::MouseButtonRelease, at(frames), Qt::NoButton); });
+        }
     }
     Throttler::reset();
     Scheduler::setCurrent(nullptr);
@@ -208,6 +227,27 @@ void printPanTable(int frames) {
                 static_cast<unsigned long long>(composed));
     std::printf("  vector / raster paint p95 ratio %.2fx (goal <= 1.3x)\n", ratio(vector, image));
     std::printf("  labels / no labels paint p95 ratio %.2fx (goal <= 1.2x)\n", ratio(labelled, vector));
+
+    // Zooms: the labels stretch with the cells' pictures; at each zoom's end the node holds them
+    // until the new level's cells show theirs.
+    std::vector<Figures> zoomed, zoomedLabelled;
+    for (int round = 0; round < kRounds; ++round) {
+        zoomed.push_back(pan(vectorMap(style, false), 10 * kZoomFrames, Gesture::Zoom));
+        zoomedLabelled.push_back(pan(vectorMap(style, true), 10 * kZoomFrames, Gesture::Zoom));
+    }
+    const auto longest = [&](const std::vector<Figures>& runs) {
+        std::vector<double> values;
+        for (const Figures& f : runs) values.push_back(percentile(f.frameMs, 1));
+        return median(values);
+    };
+    std::printf("Zooming in and out by a level 10 times, from level %d (ms; median of %d rounds):\n", kLevel, kRounds);
+    const auto zoomRow = [&](const char* name, const std::vector<Figures>& f) {
+        std::printf("  %-22s paint p50 %6.2f p95 %6.2f | frame p95 %6.2f max %6.2f\n", name, figure(f, 0.5, true),
+                    figure(f, 0.95, true), figure(f, 0.95, false), longest(f));
+    };
+    zoomRow("vector tiles", zoomed);
+    zoomRow("vector tiles, labels", zoomedLabelled);
+    std::printf("  labels / no labels paint p95 ratio %.2fx\n", ratio(zoomedLabelled, zoomed));
 }
 
 }  // namespace vqmap_bench

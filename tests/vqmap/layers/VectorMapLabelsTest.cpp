@@ -155,8 +155,9 @@ TEST_P(VectorMapLabelsRatioTest, LabelsDrawnIntoTheCellsLookAsTheNodeDrawsThemAc
     show();
     settle();
     const auto composed = stage_.renderToBitmap(GetParam());
-    // A zoom's start gives the cells their bare pictures back and has the node draw every label.
+    // A zoom's end gives the cells their bare pictures back and has the node draw every label.
     root_->startZoom();
+    root_->stopZoom();
     ASSERT_EQ(node().getLabels().size(), placement().drawList(placement().view).size());
     const auto byNode = stage_.renderToBitmap(GetParam());
     const_cast<LabelNode&>(node()).setVisible(false);
@@ -198,14 +199,17 @@ TEST_F(VectorMapLabelsTest, AZoomPlacesOnlyWhenItEndsAndOverzoomedCellsPlaceEach
     const std::uint64_t placements = layer_->getLabels().getPlacementCount();
     root_->startZoom();
     for (int frame = 0; frame < 5; ++frame) root_->doZoom({384, 384}, 0.2);
+    const std::uint64_t composed = layer_->getLabels().getPictures().getComposedCount();
     scheduler_.advance(100);
-    EXPECT_EQ(layer_->getLabels().getPlacementCount(), placements);  // stretched with the tiles
-    const std::size_t shownBefore = node().getLabels().size();
+    // Stretched with the tiles, in their pictures: nothing placed, drawn again or drawn by the node.
+    EXPECT_EQ(layer_->getLabels().getPlacementCount(), placements);
+    EXPECT_EQ(layer_->getLabels().getPictures().getComposedCount(), composed);
+    EXPECT_TRUE(node().getLabels().empty());
     root_->stopZoom();
     scheduler_.advance(10);
-    // The new level's tiles are not in yet: the old labels stay rather than fade out and back.
+    // The new level's tiles are not in yet: the node draws the old labels rather than fade them out and back.
     EXPECT_EQ(layer_->getLabels().getPlacementCount(), placements);
-    EXPECT_EQ(node().getLabels().size(), shownBefore);
+    EXPECT_EQ(node().getLabels().size(), placement().drawList(placement().view).size());
     settle();
     ASSERT_GT(layer_->getLabels().getPlacementCount(), placements);
     EXPECT_EQ(placement().view.zoom, kLevel + 1);  // drawn from level 13's tiles

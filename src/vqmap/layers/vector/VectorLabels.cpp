@@ -48,14 +48,16 @@ void VectorLabels::receive(const std::string& address, std::shared_ptr<const Til
 
 void VectorLabels::setZooming(bool zooming) {
     zooming_ = zooming;
+    // During the zoom the cells' pictures stretch with their labels. At its end the tiles are
+    // made again: the node draws every label, the cells show their bare pictures meanwhile.
     if (zooming_ && due_) due_->stop();
-    if (zooming_ && placed_) {
-        // Stretched with the tiles by the node alone: the cells show their bare pictures.
-        handover_ = true;
-        pictures_.showBases();
-        present();
-    }
     if (!zooming_) {
+        if (placed_) {
+            handover_ = true;
+            pictures_.showBases();
+            node_->setLabels(placement_.drawList(placement_.view));
+            present();
+        }
         zoomEndedAt_ = Scheduler::current().now();
         schedule();
     }
@@ -144,8 +146,9 @@ void VectorLabels::onFadeStep() {
 void VectorLabels::present() {
     // Moved with the map since the placement: the list stays in the placement's own screen pixels.
     std::vector<LabelGlyphs> list = placement_.drawList(placement_.view);
-    if (zooming_) {
-        node_->setLabels(std::move(list));
+    if (zooming_ || placement_.view.zoom != space_->getTileLevel()) {
+        // Tiles stretched by a zoom, or of a new level not yet placed: the cells wait for a placement.
+        if (handover_ && fading_) node_->setLabels(std::move(list));
     } else {
         // The view now, in the placement's screen pixels: the cells in sight end a hand-over.
         const LabelView now = currentView();

@@ -20,16 +20,21 @@ class Timer;
 struct TileLabels;
 
 // The labels of a vector tile layer: each cell's candidates as its draw job returned them, placed
-// over every cell of the view in one pass, drawn by a LabelNode the layer keeps above its tiles.
+// over every cell of the view in one pass, and drawn into the cells' pictures (see LabelledCells),
+// so a pan frame paints no label of its own; a cell loading shows its labels when it fades in, as a
+// raster tile would.
 //
 // Map pixels are the tile level's paper coordinates times the tile size, so a placement does not
-// hang on where the grids were moved. The node sits at the view's top-left in the layer (whose
-// origin is the view's centre) and is moved and scaled with the tiles during pans and zooms: a pan
-// frame lays out nothing and places nothing. Placement runs at the scheduler's next turn after the
-// cells change (a cell's labels arrived, a cell left) and after a zoom came to rest, once however
-// many changes came in between; fades then run on a timer of kFadeStepMs until they end. After a
-// zoom the first placement waits until every cell of the new level has its candidates (at most
-// kZoomWaitMs, for cells whose tile fails), so kept labels go on from where they were.
+// hang on where the grids were moved. Placement runs at the scheduler's next turn after the cells
+// change (a cell's labels arrived, a cell left) and after a zoom came to rest, once however many
+// changes came in between; fades then run on a timer of kFadeStepMs until they end: a pan frame
+// lays out nothing and places nothing. During a zoom the cells' pictures stretch with their
+// labels. From the zoom's end until the cells in sight of the new placement show theirs whole, a
+// LabelNode the layer keeps above its tiles draws them all (the node sits at the view's top-left
+// in the layer, whose origin is the view's centre, and moves and scales with the tiles), the cells
+// showing their bare pictures meanwhile; the fade timer looks again every kFadeStepMs until then.
+// After a zoom the first placement waits until every cell of the new level has its candidates (at
+// most kZoomWaitMs, for cells whose tile fails), so kept labels go on from where they were.
 class VectorLabels {
 public:
     static constexpr double kFadeStepMs = 50;
@@ -53,8 +58,8 @@ public:
     // A cell's candidates and picture from its draw job; ignored for a cell no longer in view.
     void receive(const std::string& address, std::shared_ptr<const TileLabels> labels,
                  std::shared_ptr<BitmapData> picture);
-    // From a zoom's start to its end nothing is placed (the node is stretched with the tiles);
-    // the end asks for a placement.
+    // From a zoom's start to its end nothing is placed (the labels stretch with the tiles); the end
+    // hands them to the node and asks for a placement. Call the end before the grids are made anew.
     void setZooming(bool zooming);
     // Placement at the scheduler's next turn, unless one is already due or a zoom is under way.
     void schedule();

@@ -108,8 +108,8 @@ void VectorMapLayer::startZoom() {
 }
 
 void VectorMapLayer::stopZoom() {
+    labels_->setZooming(false);  // first: the labels leave the cells of the grid that is active until now
     TileLayer::stopZoom();
-    labels_->setZooming(false);
 }
 
 void VectorMapLayer::redraw() {
