@@ -180,16 +180,27 @@ void BM_PanFrame(benchmark::State& state) {
 
 // A pan frame through the display list: the view's cell bitmaps (drawn once) moved under the
 // stage, with or without the label batch on top; the stage renders the whole frame.
+// The stage of those frames: the view's cells drawn once, under a label node.
+struct CellStage {
+    explicit CellStage(const ViewSet& set) {
+        std::vector<std::shared_ptr<BitmapData>> bitmaps;
+        drawCells(set, SketchDrawer(set.style), &bitmaps);
+        for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+            map->addChild(std::make_shared<Bitmap>(bitmaps[i]))
+                ->setPosition(set.cells[i].column * kCell, set.cells[i].row * kCell);
+        }
+    }
+    Stage stage{kWidth, kHeight};
+    std::shared_ptr<DisplayNode> map = stage.addChild(std::make_shared<DisplayNode>());
+    std::shared_ptr<LabelNode> batch = stage.addChild(std::make_shared<LabelNode>());
+};
+
 void panStageFrames(benchmark::State& state, bool labels) {
     const ViewSet& set = viewSet();
-    std::vector<std::shared_ptr<BitmapData>> bitmaps;
-    drawCells(set, SketchDrawer(set.style), &bitmaps);
-    Stage stage(kWidth, kHeight);
-    auto map = stage.addChild(std::make_shared<DisplayNode>());
-    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-        map->addChild(std::make_shared<Bitmap>(bitmaps[i]))->setPosition(set.cells[i].column * kCell, set.cells[i].row * kCell);
-    }
-    auto batch = stage.addChild(std::make_shared<LabelNode>());
+    CellStage cells(set);
+    Stage& stage = cells.stage;
+    const auto& map = cells.map;
+    const auto& batch = cells.batch;
     const Placement placement = LabelPlacer().place(set.labelled, set.view);
     LabelView at = set.view;
     const auto layoutsBefore = TextShaper::layoutCount();
@@ -209,14 +220,10 @@ void panStageFrames(benchmark::State& state, bool labels) {
 // scale that grows a little every frame, as while a zoom animates (the labels drawn by the node).
 void zoomStageFrames(benchmark::State& state, bool labels) {
     const ViewSet& set = viewSet();
-    std::vector<std::shared_ptr<BitmapData>> bitmaps;
-    drawCells(set, SketchDrawer(set.style), &bitmaps);
-    Stage stage(kWidth, kHeight);
-    auto map = stage.addChild(std::make_shared<DisplayNode>());
-    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
-        map->addChild(std::make_shared<Bitmap>(bitmaps[i]))->setPosition(set.cells[i].column * kCell, set.cells[i].row * kCell);
-    }
-    auto batch = stage.addChild(std::make_shared<LabelNode>());
+    CellStage cells(set);
+    Stage& stage = cells.stage;
+    const auto& map = cells.map;
+    const auto& batch = cells.batch;
     if (labels) batch->setLabels(LabelPlacer().place(set.labelled, set.view).drawList(set.view));
     double scale = 1;
     for (auto _ : state) {
