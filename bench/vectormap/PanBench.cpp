@@ -160,9 +160,9 @@ Figures pan(const std::shared_ptr<TileLayer>& layer, int frames, Gesture gesture
                 const int steps = i % (2 * kZoomFrames) == 0 ? 1 : i % kZoomFrames == 0 ? -1 : 0;
                 frame(true, [&] {
                     if (steps == 0) return;
-                    QCoreApplication::postEvent(&widget, new QWheelEvent(middle, widget.mapToGlobal(middle), QPoint(),
-                                                                         QPoint(0, 120 * steps), Qt::NoButton,
-                                                                         Qt::NoModifier, Qt::NoScrollPhase, false));
+                    QCoreApplication::postEvent(
+                        &widget, new QWheelEvent(middle, widget.mapToGlobal(middle), QPoint(), QPoint(0, 120 * steps),
+                                                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
                 });
             }
         } else {
@@ -178,7 +178,8 @@ Figures pan(const std::shared_ptr<TileLayer>& layer, int frames, Gesture gesture
 
 // The vector base map, with or without its labels.
 std::shared_ptr<VectorMapLayer> vectorMap(const std::shared_ptr<const StyleDocument>& style, bool labels) {
-    OptionRecord options{{"source", (fixtureTiles() / "{z}-{x}-{y}.mvt").string()}, {"basis", true},
+    OptionRecord options{{"source", (fixtureTiles() / "{z}-{x}-{y}.mvt").string()},
+                         {"basis", true},
                          {"labels", labels ? "true" : "false"}};
     return std::make_shared<VectorMapLayer>("V", &options, style);
 }
@@ -210,7 +211,8 @@ void printPanTable(int frames) {
     };
     const auto ratio = [&](const std::vector<Figures>& a, const std::vector<Figures>& b) {
         std::vector<double> values;
-        for (std::size_t i = 0; i < a.size(); ++i) values.push_back(percentile(a[i].paintMs, 0.95) / percentile(b[i].paintMs, 0.95));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            values.push_back(percentile(a[i].paintMs, 0.95) / percentile(b[i].paintMs, 0.95));
         return median(values);
     };
     std::printf("Panning %d frames at %d x %d, level %d over San Francisco (paint, ms; median of %d rounds):\n", frames,
@@ -222,9 +224,10 @@ void printPanTable(int frames) {
     row("vector tiles", vector);
     row("vector tiles, labels", labelled);
     row("raster tiles", image);
-    std::printf("  cell pictures drawn with their labels during one labelled pan: %llu (on the worker pool; inline\n"
-                "  here, so in the frame's time but not in the paint's)\n",
-                static_cast<unsigned long long>(composed));
+    std::printf(
+        "  cell pictures drawn with their labels during one labelled pan: %llu (on the worker pool; inline\n"
+        "  here, so in the frame's time but not in the paint's)\n",
+        static_cast<unsigned long long>(composed));
     std::printf("  vector / raster paint p95 ratio %.2fx (goal <= 1.3x)\n", ratio(vector, image));
     std::printf("  labels / no labels paint p95 ratio %.2fx (goal <= 1.2x)\n", ratio(labelled, vector));
 

@@ -21,12 +21,12 @@ constexpr std::uint32_t kGround = 0xFFEEEEEE;
 class LabelledCellsTest : public test::VirtualTimeFixture {
 protected:
     LabelledCellsTest()
-        : cells_([this](const std::string& id, const std::string&,
-                        const std::shared_ptr<BitmapData>& picture) {
-                     shown_[id] = picture;
-                     ++shows_;
-                 },
-                 [this](const std::string& id, const std::string&) { return tiles_[id]; }) {
+        : cells_(
+              [this](const std::string& id, const std::string&, const std::shared_ptr<BitmapData>& picture) {
+                  shown_[id] = picture;
+                  ++shows_;
+              },
+              [this](const std::string& id, const std::string&) { return tiles_[id]; }) {
         for (const char* id : {"A", "B"}) cells_.setCell(id, id, 5, id[0] == 'A' ? 10 : 11, 20);
         bases_["A"] = std::make_shared<BitmapData>(256, 256, false, kGround);
         bases_["B"] = std::make_shared<BitmapData>(256, 256, false, kGround);

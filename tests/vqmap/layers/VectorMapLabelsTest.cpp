@@ -4,9 +4,8 @@
 
 #include <QCoreApplication>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "TileTestSupport.hpp"
@@ -221,7 +221,7 @@ TEST_F(VectorMapLabelsTest, AZoomPlacesOnlyWhenItEndsAndOverzoomedCellsPlaceEach
     }
     EXPECT_FALSE(seen.empty());
     EXPECT_DOUBLE_EQ(node().getScaleX(), 1);  // the zoom's stretch ended with the placement
-    EXPECT_TRUE(node().getLabels().empty());     // the new level's pictures carry them
+    EXPECT_TRUE(node().getLabels().empty());  // the new level's pictures carry them
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ LabelledCells::LabelledCells(Show show, Look look) : show_(std::move(show)), loo
 
 LabelledCells::~LabelledCells() = default;
 
-void LabelledCells::setCell(const std::string& address, const std::string& cellId, std::int32_t level,
-                            std::int32_t m, std::int32_t n) {
+void LabelledCells::setCell(const std::string& address, const std::string& cellId, std::int32_t level, std::int32_t m,
+                            std::int32_t n) {
     Entry& entry = cells_[address];
     entry = Entry{cellId, level, m, n, nullptr, 0, false, nullptr};  // a new tile, whose picture is still to come
 }
@@ -116,10 +116,10 @@ bool LabelledCells::showsWhole(const std::string& address, const Entry& entry) c
     return shows == TileShows::Whole || shows == TileShows::Nothing;
 }
 
-void LabelledCells::draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels,
-                         double textScale) {
+void LabelledCells::draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels, double textScale) {
     std::function<std::shared_ptr<BitmapData>(const JobToken&)> work =
-        [base = entry.base, labels = std::move(labels), textScale](const JobToken& token) -> std::shared_ptr<BitmapData> {
+        [base = entry.base, labels = std::move(labels),
+         textScale](const JobToken& token) -> std::shared_ptr<BitmapData> {
         RasterCanvas canvas(*base);
         canvas.setTransform(textScale, 0, 0);
         for (const LabelGlyphs& label : labels) {

@@ -63,9 +63,7 @@ void VectorLabels::setZooming(bool zooming) {
     }
 }
 
-bool VectorLabels::isSettled() const {
-    return !(due_ && due_->isRunning()) && !fading_ && pictures_.isSettled();
-}
+bool VectorLabels::isSettled() const { return !(due_ && due_->isRunning()) && !fading_ && pictures_.isSettled(); }
 
 void VectorLabels::schedule() {
     if (zooming_ || (due_ && due_->isRunning())) return;

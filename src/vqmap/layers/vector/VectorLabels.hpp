@@ -93,8 +93,8 @@ private:
     const Space* space_ = nullptr;
     std::shared_ptr<LabelNode> node_;
     LabelledCells pictures_;
-    bool handover_ = false;             // the node draws every label until the cells' pictures show whole
-    bool fading_ = false;               // some label is fading
+    bool handover_ = false;  // the node draws every label until the cells' pictures show whole
+    bool fading_ = false;    // some label is fading
     std::unordered_map<std::string, CellLabels> cells_;
     LabelPlacer placer_;
     Placement placement_;

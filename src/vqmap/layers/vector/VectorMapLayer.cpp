@@ -154,9 +154,12 @@ LabelledCells::TileShows VectorMapLayer::tileShows(const std::string& cellId, co
     if (!tile || tile->getRequestedUrl() != address) return Shows::Nothing;
     switch (tile->getStatus()) {
         case Tile::QUEUE:
-        case Tile::LOADING: return Shows::Loading;
-        case Tile::TWEENING: return Shows::FadingIn;
-        default: return tile->isVisible() && tile->getBitmapData() ? Shows::Whole : Shows::Nothing;
+        case Tile::LOADING:
+            return Shows::Loading;
+        case Tile::TWEENING:
+            return Shows::FadingIn;
+        default:
+            return tile->isVisible() && tile->getBitmapData() ? Shows::Whole : Shows::Nothing;
     }
 }
 
