@@ -60,26 +60,27 @@ protected:
     int shows_ = 0;
 };
 
-TEST_F(LabelledCellsTest, ALabelOverAnEdgeIsDrawnIntoBothCellsWhichSayWhenTheyShowItWhole) {
+TEST_F(LabelledCellsTest, ALabelOverAnEdgeIsDrawnIntoBothCellsAndHeldUntilBothShowItWhole) {
     using Shows = LabelledCells::TileShows;
     cells_.setBase("A", bases_["A"]);
-    // B is still loading: not whole in sight, whole enough out of sight once A's picture is in.
-    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere()));
-    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile})) << "A's picture is on its way";
+    // B is still loading: held in sight; out of sight once A's picture is in, no longer.
+    EXPECT_EQ(cells_.compose({label()}, view(), kTile, everywhere()).size(), 1u);
+    EXPECT_EQ(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile}).size(), 1u)
+        << "A's picture is on its way";
     scheduler_.advance(1);
-    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile}));
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, Rect{0, 0, kTile - 1, kTile}).empty());
     tiles_["B"] = Shows::Nothing;  // it failed: there is nothing to wait for
-    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()));
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()).empty());
 
     cells_.setBase("B", bases_["B"]);
     tiles_["B"] = Shows::FadingIn;
-    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere()));
+    EXPECT_EQ(cells_.compose({label()}, view(), kTile, everywhere()).size(), 1u);
     EXPECT_FALSE(cells_.isSettled());
     scheduler_.advance(1);
     ASSERT_TRUE(cells_.isSettled());
-    EXPECT_FALSE(cells_.compose({label()}, view(), kTile, everywhere())) << "B is fading in";
+    EXPECT_EQ(cells_.compose({label()}, view(), kTile, everywhere()).size(), 1u) << "B is fading in";
     tiles_["B"] = Shows::Whole;
-    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()));
+    EXPECT_TRUE(cells_.compose({label()}, view(), kTile, everywhere()).empty());
 
     ASSERT_TRUE(shown_.count("A") && shown_.count("B"));
     EXPECT_NE(shown_["A"], bases_["A"]);

@@ -62,8 +62,8 @@ void LabelledCells::removeCell(const std::string& address) { cells_.erase(addres
 
 void LabelledCells::clear() { cells_.clear(); }
 
-bool LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize,
-                            const Rect& shown) {
+std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view,
+                                                double tileSize, const Rect& shown) {
     std::vector<Rect> reach;
     reach.reserve(list.size());
     // Two pixels more: antialiasing and the rounding of sprites to whole pixels reach beyond the box.
@@ -71,17 +71,21 @@ bool LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelVie
         const Rect r = LabelNode::reachOf(label);
         reach.push_back(Rect{r.x - 2, r.y - 2, r.width + 4, r.height + 4});
     }
-    bool whole = true;
+    std::vector<bool> held(list.size(), false);
     const double side = tileSize * view.scale;
     for (auto& [address, entry] : cells_) {
         if (entry.level != view.zoom || !(side > 0)) continue;
         const double left = (entry.m * tileSize - view.left) * view.scale;
         const double top = (entry.n * tileSize - view.top) * view.scale;
         if (entry.base) update(address, entry, list, reach, left, top, side);
-        if (whole && reaches(shown, left, top, side))
-            whole = entry.base ? showsWhole(address, entry) : look_(entry.cellId, address) == TileShows::Nothing;
+        if (!reaches(shown, left, top, side)) continue;
+        if (entry.base ? showsWhole(address, entry) : look_(entry.cellId, address) == TileShows::Nothing) continue;
+        for (std::size_t i = 0; i < list.size(); ++i) held[i] = held[i] || reaches(reach[i], left, top, side);
     }
-    return whole;
+    std::vector<LabelGlyphs> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (held[i]) out.push_back(list[i]);
+    return out;
 }
 
 void LabelledCells::update(const std::string& address, Entry& entry, const std::vector<LabelGlyphs>& list,

@@ -27,9 +27,9 @@ class Job;
 // cell's edge and put on the same whole device pixels, so it shows whole.
 //
 // A cell still loading shows none of its labels, and one fading in shows them fading in with it, as
-// a raster tile would; compose() tells whether every cell in sight shows its labels whole (loaded,
-// its labelled picture in, not fading), which a caller drawing the labels itself while the tiles
-// are remade (after a zoom) waits for before it stops.
+// a raster tile would; compose() tells which labels reach a cell in sight that does not show them
+// whole yet (loading, its labelled picture still on its way, or fading in), for a caller that draws
+// the labels itself while the tiles are remade (after a zoom) until none is left.
 class LabelledCells {
 public:
     // Puts a picture on the cell named by its id whose tile shows the address.
@@ -53,10 +53,11 @@ public:
 
     // Draws the list (screen pixels of `view`, as Placement::drawList gives it) into the cells of the
     // view's level, a cell being tileSize map pixels wide (the space's tile size); text is drawn at
-    // the density of each cell's picture. True when every cell of that level in `shown` (the
-    // screen's rectangle now, in the same pixels) shows its labels whole; a tile that shows
-    // nothing, having failed, counts as whole.
-    bool compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize, const Rect& shown);
+    // the density of each cell's picture. Returns the labels reaching a cell of that level in
+    // `shown` (the screen's rectangle now, in the same pixels) that does not show its labels whole
+    // yet; a tile that shows nothing, having failed, counts as whole.
+    std::vector<LabelGlyphs> compose(const std::vector<LabelGlyphs>& list, const LabelView& view, double tileSize,
+                                     const Rect& shown);
     // Every cell back to its base picture, as it is before any label (a zoom stretches the tiles).
     void showBases();
     // No picture is being drawn.

@@ -152,9 +152,10 @@ void VectorLabels::present() {
         const LabelView now = currentView();
         const LabelView& at = placement_.view;
         const Rect shown{(now.left - at.left) * at.scale, (now.top - at.top) * at.scale, now.width, now.height};
-        const bool whole = pictures_.compose(list, at, space_->getTileSize(), shown);
-        handover_ = handover_ && !(whole && pictures_.isSettled());
-        node_->setLabels(handover_ ? std::move(list) : std::vector<LabelGlyphs>{});
+        // Handing over, the node keeps those labels the cells in sight do not show whole yet.
+        std::vector<LabelGlyphs> held = pictures_.compose(list, at, space_->getTileSize(), shown);
+        handover_ = handover_ && !(held.empty() && pictures_.isSettled());
+        node_->setLabels(handover_ ? std::move(held) : std::vector<LabelGlyphs>{});
     }
     // The timer runs while a label fades or the node holds them for the tiles.
     const bool looking = fading_ || handover_;
