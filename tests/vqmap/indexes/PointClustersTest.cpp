@@ -72,7 +72,7 @@ TEST(PointClustersTest, ClustersKeepTheRadiusAndPartAtTheirSplitLevel) {
             for (std::uint32_t i = 0; i < here.size(); ++i) {
                 // What a cluster took lay within the radius of the one that took it.
                 const auto below = clusters.children(level, i);
-                const auto& seed = clusters.level(level + 1)[below[0]];
+                const auto& seed = clusters.level(level + 1)[below.front()];
                 for (const auto child : below) {
                     const auto& c = clusters.level(level + 1)[child];
                     EXPECT_LE(std::hypot(c.x - seed.x, c.y - seed.y), 40 * resolutions[level] * (1 + 1e-12));
