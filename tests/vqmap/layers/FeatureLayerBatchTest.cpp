@@ -358,7 +358,7 @@ TEST_F(FeatureLayerBatchTest, PinsThatNeverPartListTheirMembersAndTheStyleSetsTh
     layer_->setClusterStyle(style);
     scheduler_.advance(100);
     EXPECT_TRUE(clusterAt(25, 0));
-    // Adding a pin far off: the clusters are built again; the three stay one cluster.
+    // Adding a pin far off: the three stay one cluster.
     pin(90, 90);
     scheduler_.advance(100);
     EXPECT_EQ(drawn(), 2u);
