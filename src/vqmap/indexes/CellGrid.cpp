@@ -7,22 +7,6 @@ namespace vqmap {
 
 CellGrid::CellGrid(double cell) : cell_(cell > 0 && std::isfinite(cell) ? cell : 1.0) { reserve(0); }
 
-std::int64_t CellGrid::cellOf(double v) const {
-    // Far off (or not a number): an edge cell, so the cast stays defined.
-    constexpr double kEdge = 4611686018427387904.0;  // 2^62
-    double q = std::floor(v / cell_);
-    if (!(q > -kEdge)) q = -kEdge;
-    if (q > kEdge) q = kEdge;
-    return static_cast<std::int64_t>(q);
-}
-
-std::size_t CellGrid::find(std::uint64_t key) const {
-    for (std::size_t slot = hash(key);; slot = (slot + 1) & mask_) {
-        if (heads_[slot] == kFree) return kNoSlot;
-        if (keys_[slot] == key) return slot;
-    }
-}
-
 std::size_t CellGrid::claim(std::uint64_t key) {
     reserve(1);
     for (std::size_t slot = hash(key);; slot = (slot + 1) & mask_) {

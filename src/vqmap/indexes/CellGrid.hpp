@@ -57,7 +57,14 @@ private:
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
     static constexpr std::uint32_t kFree = 0xFFFFFFFE;  // a slot never claimed, ending a probe
 
-    std::int64_t cellOf(double v) const;
+    std::int64_t cellOf(double v) const {
+        // Far off (or not a number): an edge cell, so the cast stays defined.
+        constexpr double kEdge = 4611686018427387904.0;  // 2^62
+        double q = std::floor(v / cell_);
+        if (!(q > -kEdge)) q = -kEdge;
+        if (q > kEdge) q = kEdge;
+        return static_cast<std::int64_t>(q);
+    }
     static std::uint64_t keyOf(std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cx) << 32) ^ (static_cast<std::uint64_t>(cy) & 0xFFFFFFFFu);
     }
@@ -65,7 +72,12 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & mask_;
     }
     // The slot of the key, or kNoSlot.
-    std::size_t find(std::uint64_t key) const;
+    std::size_t find(std::uint64_t key) const {
+        for (std::size_t slot = hash(key);; slot = (slot + 1) & mask_) {
+            if (heads_[slot] == kFree) return kNoSlot;
+            if (keys_[slot] == key) return slot;
+        }
+    }
     // The slot of the key, claimed when it is new (the table grows first when half full).
     std::size_t claim(std::uint64_t key);
     // Room for `cells` claimed cells at most half full, keeping what is in.
