@@ -363,6 +363,10 @@ TEST_F(FeatureLayerBatchTest, PinsThatNeverPartListTheirMembersAndTheStyleSetsTh
     scheduler_.advance(100);
     EXPECT_EQ(drawn(), 2u);
     EXPECT_EQ(clusterAt(0, 0)->count, 3u);
+    // Before the next frame one of the three goes and a new pin takes its slot: a tap lists the two left.
+    layer_->removeFeature(b);
+    pin(-90, -90);
+    EXPECT_EQ(clusterAt(0, 0)->members, (std::vector<std::shared_ptr<Feature>>{a, c}));
 }
 
 }  // namespace
