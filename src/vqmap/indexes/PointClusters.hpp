@@ -31,7 +31,7 @@ namespace vqmap {
 // count-weighted centre of its points (to rounding).
 //
 // Indexes are slots: a dropped cluster or removed point leaves a slot of count 0, which level()
-// still lists and a later add reuses; no live index ever changes.
+// still lists and a later add reuses; no live index changes until the next build.
 class PointClusters {
     struct Links {
         std::uint32_t first = CellGrid::kNone;  // child list, by the children's sibling links
