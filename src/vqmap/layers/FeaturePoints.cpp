@@ -145,7 +145,9 @@ void FeaturePoints::index(std::uint32_t slot) {
         std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
                   std::abs(symbol.getOffsetX() + image.getWidth()), std::abs(symbol.getOffsetY() + image.getHeight())});
     maxIconReach_ = std::max(maxIconReach_, reach);
-    clustersStale_ = true;
+    if (clustersStale_) return;
+    pendingAdds_.push_back(slot);
+    noteClusterChange();
 }
 
 void FeaturePoints::unindex(std::uint32_t slot) {
@@ -153,12 +155,26 @@ void FeaturePoints::unindex(std::uint32_t slot) {
     if (!s.indexed) return;
     tree_.remove(slot, s.x, s.y);
     s.indexed = false;
+    if (s.leaf == PointClusters::kNone) return;
+    if (!clustersStale_) pendingLeaves_.push_back(s.leaf);
+    s.leaf = PointClusters::kNone;
+    noteClusterChange();
+}
+
+void FeaturePoints::noteClusterChange() {
+    // Past a tenth of the points, one build costs less than the updates.
+    if (pendingAdds_.size() + pendingLeaves_.size() > tree_.size() / 10) markClustersStale();
+}
+
+void FeaturePoints::markClustersStale() {
     clustersStale_ = true;
+    pendingAdds_.clear();
+    pendingLeaves_.clear();
 }
 
 void FeaturePoints::setClusterRadius(double pixels) {
     clusterRadius_ = pixels > 0 && std::isfinite(pixels) ? pixels : 0;
-    clustersStale_ = true;
+    markClustersStale();
     slackX_ = slackY_ = -1;
 }
 
@@ -172,20 +188,41 @@ void FeaturePoints::setClusterStyle(ClusterStyle style) {
 }
 
 const PointClusters& FeaturePoints::clusters(const Space& space) {
-    if (!clustersStale_) return clusters_;
+    if (clustersStale_) {
+        buildClusters(space);
+        return clusters_;
+    }
+    // Out first, so the adds reuse the freed leaves.
+    for (const std::uint32_t leaf : pendingLeaves_) clusters_.remove(leaf);
+    for (const std::uint32_t slot : pendingAdds_) {
+        Slot& s = slots_[slot];
+        // Taken off since, or already in (noted twice: moved, or its slot reused).
+        if (!s.indexed || s.leaf != PointClusters::kNone) continue;
+        s.leaf = clusters_.add(PointClusters::Point{s.x, s.y});
+        if (s.leaf >= leafSlots_.size()) leafSlots_.resize(std::size_t{s.leaf} + 1, PointClusters::kNone);
+        leafSlots_[s.leaf] = slot;
+    }
+    pendingLeaves_.clear();
+    pendingAdds_.clear();
+    return clusters_;
+}
+
+void FeaturePoints::buildClusters(const Space& space) {
     std::vector<PointClusters::Point> points;
-    clusterSlots_.clear();
+    leafSlots_.clear();
     points.reserve(tree_.size());
-    clusterSlots_.reserve(tree_.size());
+    leafSlots_.reserve(tree_.size());
     for (const auto& [order, slot] : order_) {
-        if (!slots_[slot].indexed) continue;
-        points.push_back(PointClusters::Point{slots_[slot].x, slots_[slot].y});
-        clusterSlots_.push_back(slot);
+        Slot& s = slots_[slot];
+        if (!s.indexed) continue;
+        s.leaf = static_cast<std::uint32_t>(points.size());
+        points.push_back(PointClusters::Point{s.x, s.y});
+        leafSlots_.push_back(slot);
     }
     const std::vector<double> resolutions = space.getResolutionForLevels();
     clusters_.build(points, resolutions, clusterRadius_);
     clustersStale_ = false;
-    return clusters_;
+    ++clusterBuilds_;
 }
 
 int FeaturePoints::clusterLevel(const Space& space, const PointClusters& clusters) {
@@ -274,9 +311,9 @@ void FeaturePoints::fillClusters(const Space& space, double canvasX, double canv
     const auto level = pc.level(drawnLevel_);
     for (std::uint32_t i = 0; i < level.size(); ++i) {
         const PointClusters::Cluster& c = level[i];
-        if (!box.pointInside(c.x, c.y)) continue;
+        if (c.count == 0 || !box.pointInside(c.x, c.y)) continue;  // a free slot, or out of the box
         if (c.count == 1) {
-            drawPoint(space, canvasX, canvasY, clusterSlots_[leafOf(pc, drawnLevel_, i)]);
+            drawPoint(space, canvasX, canvasY, leafSlots_[leafOf(pc, drawnLevel_, i)]);
             continue;
         }
         const Position at = place(space, canvasX, canvasY, c.x, c.y);
@@ -287,7 +324,7 @@ void FeaturePoints::fillClusters(const Space& space, double canvasX, double canv
 }
 
 std::uint32_t FeaturePoints::leafOf(const PointClusters& pc, int level, std::uint32_t index) {
-    for (; level < pc.levelCount(); ++level) index = pc.children(level, index)[0];
+    for (; level < pc.levelCount(); ++level) index = pc.children(level, index).front();
     return index;
 }
 
@@ -379,7 +416,8 @@ std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
         }
         if (std::hypot(x - d->x, y - d->y) > d->radius) continue;
         const auto level = clusters_.level(drawnLevel_);
-        if (d->ref >= level.size()) return std::nullopt;  // built again since the fill: none to name
+        // Changed since the fill: none to name.
+        if (d->ref >= level.size() || level[d->ref].count == 0) return std::nullopt;
         const PointClusters::Cluster& c = level[d->ref];
         ClusterTap tap;
         tap.center = Coord{c.x, c.y};
@@ -389,10 +427,14 @@ std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
         if (tap.splitLevel < 0) {
             std::vector<std::uint32_t> points;
             clusters_.members(drawnLevel_, d->ref, points);
-            std::sort(points.begin(), points.end());  // leaves are in adding order
-            // A member removed since the clusters were built is left out.
-            for (const std::uint32_t p : points)
-                if (const auto& member = slots_[clusterSlots_[p]].feature) tap.members.push_back(member);
+            // A member removed since the clusters were updated is left out; the rest in adding order.
+            std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered;
+            for (const std::uint32_t p : points) {
+                const std::uint32_t slot = leafSlots_[p];
+                if (slots_[slot].leaf == p) ordered.emplace_back(slots_[slot].order, slot);
+            }
+            std::sort(ordered.begin(), ordered.end());
+            for (const auto& [order, slot] : ordered) tap.members.push_back(slots_[slot].feature);
         }
         return tap;
     }

@@ -38,9 +38,10 @@ struct ClusterTap {
 // O(log n) plus the id table; drawing costs O(points in the margin box) and happens only on fill.
 //
 // With clustering on (a radius in pixels), the points are clustered per whole level of the space
-// once (PointClusters) and the clusters of the level nearest the current one are drawn instead:
-// a cluster of one point as its symbol, others as the ClusterStyle's circle. A change to the
-// points marks the clusters stale; they are built again at the next fill.
+// (PointClusters) and the clusters of the level nearest the current one are drawn instead: a
+// cluster of one point as its symbol, others as the ClusterStyle's circle. Points added, moved or
+// removed are noted and put into the clusters (or taken out) in place at the next fill; more
+// changes than a tenth of the points, a new radius or the first fill build them anew.
 //
 // Coordinates: the batch node lies in the layer's canvas, whose shift (canvasX, canvasY) the
 // layer passes in; a map point (x, y) lies at ((x - centerX) * scale - canvasX,
@@ -74,8 +75,10 @@ public:
     double getClusterRadius() const { return clusterRadius_; }
     void setClusterStyle(ClusterStyle style);
     const ClusterStyle& getClusterStyle() const { return clusterStyle_; }
-    // The clusters as last built (built now when stale and a space is given).
+    // The clusters with the changes noted since applied (built anew when stale).
     const PointClusters& clusters(const Space& space);
+    // How many times the clusters were built anew (not updated in place).
+    std::size_t clusterBuilds() const { return clusterBuilds_; }
     // The whole level whose clusters a fill at the space's level draws.
     static int clusterLevel(const Space& space, const PointClusters& clusters);
 
@@ -102,6 +105,7 @@ private:
         std::string id;       // the key in the id table
         double x = 0, y = 0;  // the indexed base point
         std::uint64_t order = 0;
+        std::uint32_t leaf = PointClusters::kNone;  // its point in clusters_, while it is there
         bool indexed = false;
     };
     struct Drawn {
@@ -129,6 +133,10 @@ private:
     void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box);
     void index(std::uint32_t slot);
     void unindex(std::uint32_t slot);
+    // After a change was noted: too many pending for updates in place make the clusters stale.
+    void noteClusterChange();
+    void markClustersStale();
+    void buildClusters(const Space& space);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -142,8 +150,11 @@ private:
     double clusterRadius_ = 0;
     ClusterStyle clusterStyle_;
     PointClusters clusters_;
-    std::vector<std::uint32_t> clusterSlots_;  // cluster leaf (point) -> slot
+    std::vector<std::uint32_t> leafSlots_;  // cluster leaf (point) -> slot, valid where the slot's leaf agrees
+    // Noted while the clusters are not stale: slots indexed and leaves unindexed since they were applied.
+    std::vector<std::uint32_t> pendingAdds_, pendingLeaves_;
     bool clustersStale_ = true;
+    std::size_t clusterBuilds_ = 0;
     int drawnLevel_ = -1;
 
     std::shared_ptr<SpriteBatch> batch_;

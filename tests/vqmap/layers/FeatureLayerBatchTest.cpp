@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Symbol.hpp"
@@ -284,6 +285,61 @@ TEST_F(FeatureLayerBatchTest, ATappedClusterShowsItSplitAtItsSplitLevel) {
     }
 }
 
+TEST_F(FeatureLayerBatchTest, AFewPinsAddedToTenThousandClusteredOnesUpdateTheClustersInPlace) {
+    root_->setCenter(Coord{0, 0}, 10);
+    layer_ = makeLayer(40);
+    // Pins on a ring 300 to 3000 pixels out at level 10, and a group of six at the centre.
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> angle(0, 2 * std::acos(-1.0)), distance(300, 3000);
+    auto ring = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const double a = angle(random), d = distance(random);
+            pin(d * std::cos(a), d * std::sin(a));
+        }
+    };
+    ring(10000);
+    std::vector<std::shared_ptr<Feature>> group;
+    for (const Coord& p : std::vector<Coord>{{-6, -6}, {6, -6}, {0, 0}, {-6, 6}, {6, 6}, {1, 5}})
+        group.push_back(pin(p.x, p.y));
+    layer_->redraw();
+    const FeaturePoints& points = *layer_->getPoints();
+    const std::size_t builds = points.clusterBuilds();
+    EXPECT_EQ(builds, 1u);
+    const auto added = pin(-3, 2);
+    scheduler_.advance(100);
+    EXPECT_EQ(points.clusterBuilds(), builds);
+    const auto tap = clusterAt(3, 0);
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->count, 7u);
+    ASSERT_GT(tap->splitLevel, 10);
+    // At the split level the seven are no longer one mark.
+    root_->setCenter(tap->center, tap->splitLevel);
+    layer_->redraw();
+    EXPECT_NE(clickAt(0, 0), "cluster 7");
+    EXPECT_GE(drawn(), 2u);
+
+    root_->setCenter(Coord{0, 0}, 10);
+    layer_->removeFeature(added);
+    scheduler_.advance(100);
+    EXPECT_EQ(clusterAt(3, 0)->count, 6u);
+    // Before the next frame: one moved off, one added and moved, one added and taken off again.
+    auto move = [this](Feature& feature, double px, double py) {
+        layer_->updateFeature(feature, std::make_shared<GeoPoint>(at(px, py)), std::make_shared<Attributes>());
+    };
+    move(*group[0], -80, 60);
+    move(*pin(2, 2), 3, -3);
+    layer_->removeFeature(pin(-2, -2));
+    scheduler_.advance(100);
+    EXPECT_EQ(clusterAt(3, 0)->count, 6u);
+    EXPECT_EQ(clickAt(-80, 60), group[0]->getId());
+    EXPECT_EQ(points.clusterBuilds(), builds);
+    // More than a tenth of the pins at once: built anew, once.
+    ring(1500);
+    scheduler_.advance(100);
+    EXPECT_EQ(points.clusterBuilds(), builds + 1);
+    EXPECT_EQ(clusterAt(3, 0)->count, 6u);
+}
+
 TEST_F(FeatureLayerBatchTest, PinsThatNeverPartListTheirMembersAndTheStyleSetsTheCircle) {
     root_->setCenter(Coord{0, 0}, 10);
     layer_ = makeLayer(40);
@@ -302,11 +358,15 @@ TEST_F(FeatureLayerBatchTest, PinsThatNeverPartListTheirMembersAndTheStyleSetsTh
     layer_->setClusterStyle(style);
     scheduler_.advance(100);
     EXPECT_TRUE(clusterAt(25, 0));
-    // Adding a pin far off: the clusters are built again; the three stay one cluster.
+    // Adding a pin far off: the three stay one cluster.
     pin(90, 90);
     scheduler_.advance(100);
     EXPECT_EQ(drawn(), 2u);
     EXPECT_EQ(clusterAt(0, 0)->count, 3u);
+    // Before the next frame one of the three goes and a new pin takes its slot: a tap lists the two left.
+    layer_->removeFeature(b);
+    pin(-90, -90);
+    EXPECT_EQ(clusterAt(0, 0)->members, (std::vector<std::shared_ptr<Feature>>{a, c}));
 }
 
 }  // namespace
