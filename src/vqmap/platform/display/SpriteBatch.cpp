@@ -62,9 +62,9 @@ void SpriteBatch::clear() {
 }
 
 void SpriteBatch::changed() {
-    // Only the first change after a paint tells the stage: a batch filled copy by copy stays cheap.
-    if (!announced_) invalidate();
-    announced_ = true;
+    // Every change tells the stage (it costs a flag): a paint that left the batch out under a cover
+    // painted none of it, and a later change that moved it into view must still be painted.
+    invalidate();
     stale_ = true;
     boundsStale_ = true;
 }
@@ -99,13 +99,13 @@ Rect SpriteBatch::contentBounds() const {
 }
 
 void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const {
-    announced_ = false;
     const Rect bounds = copiesBounds();
     if (dropsPicture(bounds)) {
         // Nothing to compose: the old picture goes at once.
         job_.reset();
         shown_ = Picture{};
         stale_ = false;
+        invalidateBounds();
     }
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
@@ -177,6 +177,7 @@ void SpriteBatch::composeNow(const Rect& bounds) const {
     job_.reset();
     const JobToken never;
     shown_ = compose(*inputOf(bounds), never);
+    invalidateBounds();
 }
 
 void SpriteBatch::show(Picture&& picture) const {
@@ -184,7 +185,6 @@ void SpriteBatch::show(Picture&& picture) const {
     shown_ = std::move(picture);
     // Changes since the job started go to the next one, which the repaint starts.
     const_cast<SpriteBatch*>(this)->invalidate();
-    announced_ = true;
 }
 
 namespace {

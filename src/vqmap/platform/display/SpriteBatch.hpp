@@ -117,8 +117,6 @@ private:
     mutable Picture shown_;
     mutable std::shared_ptr<Job> job_;
     mutable bool stale_ = true;
-    // The stage was told of a change since the last paint.
-    mutable bool announced_ = false;
     mutable bool boundsStale_ = true;
     mutable Rect bounds_;
 };

@@ -140,15 +140,39 @@ PaintCuller::Extent PaintCuller::extentOf(const DisplayNode& node, const QTransf
         extent.bounds = contentPixels(node, toDevice);
         extent.bitmapsOnly = isBitmapContent(node);
     }
+    if (node.numChildren() > 0) {
+        const Extent children = childExtent(node);
+        // A pixel more on every side: children's bitmaps land on the device pixels nearest their
+        // place, which may lie half a pixel beyond their mapped bounds.
+        if (!children.bounds.isNull()) extent.bounds |= toDevice.mapRect(children.bounds).adjusted(-1, -1, 1, 1);
+        extent.bitmapsOnly = extent.bitmapsOnly && children.bitmapsOnly;
+    }
+    if (const auto& clip = node.getClipRect()) extent.bounds &= toDevice.mapRect(qt::toQt(*clip));
+    return extent;
+}
+
+PaintCuller::Extent PaintCuller::childExtent(const DisplayNode& node) {
+    if (node.childExtentKept_) return Extent{qt::toQt(node.childExtent_), node.childExtentBitmapsOnly_};
+    Extent extent;
     for (std::size_t i = 0; i < node.numChildren(); ++i) {
         const DisplayNode& child = *node.getChildAt(i);
         if (!child.isVisible() || child.getAlpha() <= 0) continue;
-        const Extent inner = extentOf(child, qt::toQt(child.getMatrix()) * toDevice);
-        extent.bounds |= inner.bounds;
+        // The child's own subtree in its coordinates, then placed by its matrix.
+        Extent inner = childExtent(child);
+        const Rect content = child.contentBounds();
+        const Graphics* pen = child.getGraphics();
+        if (!content.isEmpty() || (pen && !pen->isEmpty())) {
+            inner.bounds |= qt::toQt(content);
+            inner.bitmapsOnly = inner.bitmapsOnly && isBitmapContent(child);
+        }
+        if (const auto& clip = child.getClipRect()) inner.bounds &= qt::toQt(*clip);
+        if (!inner.bounds.isNull()) extent.bounds |= qt::toQt(child.getMatrix()).mapRect(inner.bounds);
         // A colour-transformed child is painted through a layer of its own.
         extent.bitmapsOnly = extent.bitmapsOnly && inner.bitmapsOnly && child.getColorTransform().isAlphaOnly();
     }
-    if (const auto& clip = node.getClipRect()) extent.bounds &= toDevice.mapRect(qt::toQt(*clip));
+    node.childExtent_ = qt::fromQt(extent.bounds);
+    node.childExtentBitmapsOnly_ = extent.bitmapsOnly;
+    node.childExtentKept_ = true;
     return extent;
 }
 

@@ -63,7 +63,13 @@ private:
 
     void visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha, const Clip& clip);
     void visitSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const Clip& clip);
+    // The node's own content as it lands, with its children's kept extent mapped and rounded
+    // outward: never short of what the subtree paints, exact for a node without children.
     static Extent extentOf(const DisplayNode& node, const QTransform& toDevice);
+    // What the node's visible children draw in its coordinates, kept on the node between passes
+    // (DisplayNode drops it when anything under the node changes); worked out from the children's
+    // own kept extents, so a pass walks no subtree twice and a pan walks only the moved branches.
+    static Extent childExtent(const DisplayNode& node);
     // The device pixels a bitmap drawn scaled with crisp edges fills (NodePainter::crispPixels);
     // nothing for any other node or transform.
     static std::optional<QRect> crispPixels(const DisplayNode& node, const QTransform& toDevice);
