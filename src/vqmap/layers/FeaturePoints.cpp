@@ -139,13 +139,21 @@ void FeaturePoints::index(std::uint32_t slot) {
     s.y = base.y;
     s.indexed = tree_.insert(slot, s.x, s.y);
     if (!s.indexed) return;
-    const Symbol& symbol = *symbolOf(*s.feature);
-    const BitmapData& image = *symbol.getBmd();
-    const double reach =
-        std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
-                  std::abs(symbol.getOffsetX() + image.getWidth()), std::abs(symbol.getOffsetY() + image.getHeight())});
-    maxIconReach_ = std::max(maxIconReach_, reach);
+    restyle(s);
     clustersStale_ = true;
+}
+
+void FeaturePoints::restyle(Slot& slot) {
+    const Symbol* symbol = symbolOf(*slot.feature);
+    // A symbol taken off since the feature was settled: nothing to draw until it has one again.
+    slot.icon = symbol ? symbol->getBmd() : nullptr;
+    if (!slot.icon) return;
+    slot.anchorX = -symbol->getOffsetX();
+    slot.anchorY = -symbol->getOffsetY();
+    const double reach =
+        std::max({std::abs(slot.anchorX), std::abs(slot.anchorY), std::abs(slot.icon->getWidth() - slot.anchorX),
+                  std::abs(slot.icon->getHeight() - slot.anchorY)});
+    maxIconReach_ = std::max(maxIconReach_, reach);
 }
 
 void FeaturePoints::unindex(std::uint32_t slot) {
@@ -197,7 +205,7 @@ bool FeaturePoints::outrun(double canvasX, double canvasY) const {
     return !(std::abs(canvasX - filledX_) <= slackX_ && std::abs(canvasY - filledY_) <= slackY_);
 }
 
-void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
+void FeaturePoints::fill(const Space& space, double canvasX, double canvasY, bool restyle) {
     // Images are kept from fill to fill (cluster marks cost a text layout each), up to a bound.
     if (batch_->imageCount() > kMaxImages) {
         batch_->clear();
@@ -225,9 +233,9 @@ void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
     filledReach_ = maxIconReach_;
     if (tree_.size() == 0) return;
     if (clusterRadius_ > 0) {
-        fillClusters(space, canvasX, canvasY, box);
+        fillClusters(space, canvasX, canvasY, box, restyle);
     } else {
-        fillPoints(space, canvasX, canvasY, box);
+        fillPoints(space, canvasX, canvasY, box, restyle);
     }
 }
 
@@ -249,7 +257,7 @@ FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX,
                     static_cast<float>((space.getCenterY() - y) * scale - canvasY)};
 }
 
-void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box) {
+void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
     std::vector<std::uint32_t> found;
     tree_.search(box, found);
     // Later features on top.
@@ -257,18 +265,22 @@ void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvas
     ordered.reserve(found.size());
     for (const std::uint32_t slot : found) ordered.emplace_back(slots_[slot].order, slot);
     radixSort(ordered);
-    for (const auto& [order, slot] : ordered) drawPoint(space, canvasX, canvasY, slot);
+    for (const auto& [order, slot] : ordered) {
+        if (restyle) this->restyle(slots_[slot]);
+        drawPoint(space, canvasX, canvasY, slot);
+    }
 }
 
 void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {
     const Slot& s = slots_[slot];
+    if (!s.icon) return;
     const Position at = place(space, canvasX, canvasY, s.x, s.y);
-    const std::uint32_t image = imageOfSymbol(*symbolOf(*s.feature));
+    const std::uint32_t image = imageOfIcon(s);
     batch_->add(at.x, at.y, image);
     drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
 }
 
-void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box) {
+void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
     const PointClusters& pc = clusters(space);
     drawnLevel_ = clusterLevel(space, pc);
     const auto level = pc.level(drawnLevel_);
@@ -276,7 +288,9 @@ void FeaturePoints::fillClusters(const Space& space, double canvasX, double canv
         const PointClusters::Cluster& c = level[i];
         if (!box.pointInside(c.x, c.y)) continue;
         if (c.count == 1) {
-            drawPoint(space, canvasX, canvasY, clusterSlots_[leafOf(pc, drawnLevel_, i)]);
+            const std::uint32_t slot = clusterSlots_[leafOf(pc, drawnLevel_, i)];
+            if (restyle) this->restyle(slots_[slot]);
+            drawPoint(space, canvasX, canvasY, slot);
             continue;
         }
         const Position at = place(space, canvasX, canvasY, c.x, c.y);
@@ -298,18 +312,19 @@ double FeaturePoints::clusterReach() const {
     return reach + clusterStyle_.lineWidth;
 }
 
-std::uint32_t FeaturePoints::imageOfSymbol(const Symbol& symbol) {
+std::uint32_t FeaturePoints::imageOfIcon(const Slot& slot) {
     // Points in a row mostly share their symbol's image.
-    if (symbol.getBmd().get() == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
-    const auto found = symbolImages_.find(symbol.getBmd().get());
+    const BitmapData* icon = slot.icon.get();
+    if (icon == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
+    const auto found = symbolImages_.find(icon);
     if (found != symbolImages_.end()) {
         lastImage_ = *found;
         return found->second;
     }
-    const auto image = static_cast<std::uint32_t>(
-        batch_->addImage(SpriteBatch::Image{symbol.getBmd(), -symbol.getOffsetX(), -symbol.getOffsetY()}));
-    symbolImages_.emplace(symbol.getBmd().get(), image);
-    lastImage_ = {symbol.getBmd().get(), image};
+    const auto image =
+        static_cast<std::uint32_t>(batch_->addImage(SpriteBatch::Image{slot.icon, slot.anchorX, slot.anchorY}));
+    symbolImages_.emplace(icon, image);
+    lastImage_ = {icon, image};
     return image;
 }
 
@@ -341,7 +356,7 @@ std::shared_ptr<Feature> FeaturePoints::pickFeature(const Space& space, double c
         // Clustered points are hidden: only the marks drawn count.
         for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
             const auto& feature = slots_[d->ref].feature;
-            if (d->radius == 0 && feature && hits(*feature, d->x, d->y, x, y)) return feature;
+            if (d->radius == 0 && feature && hits(slots_[d->ref], d->x, d->y, x, y)) return feature;
         }
         return nullptr;
     }
@@ -355,16 +370,16 @@ std::shared_ptr<Feature> FeaturePoints::pickFeature(const Space& space, double c
         const Slot& s = slots_[slot];
         if (top != nullptr && s.order < top->order) continue;
         const Position at = place(space, canvasX, canvasY, s.x, s.y);
-        if (hits(*s.feature, at.x, at.y, x, y)) top = &s;
+        if (hits(s, at.x, at.y, x, y)) top = &s;
     }
     return top ? top->feature : nullptr;
 }
 
-bool FeaturePoints::hits(const Feature& feature, double atX, double atY, double x, double y) {
-    const Symbol& symbol = *symbolOf(feature);
-    const BitmapData& image = *symbol.getBmd();
+bool FeaturePoints::hits(const Slot& slot, double atX, double atY, double x, double y) {
+    if (!slot.icon) return false;
+    const BitmapData& image = *slot.icon;
     // Whole pixels, as the batch draws the copy.
-    const double left = std::round(atX + symbol.getOffsetX()), top = std::round(atY + symbol.getOffsetY());
+    const double left = std::round(atX - slot.anchorX), top = std::round(atY - slot.anchorY);
     if (!(x >= left && y >= top && x < left + image.getWidth() && y < top + image.getHeight())) return false;
     return (image.getPixel32(static_cast<int>(x - left), static_cast<int>(y - top)) >> 24) != 0;
 }
@@ -374,7 +389,7 @@ std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
     for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
         if (d->radius == 0) {
             const auto& feature = slots_[d->ref].feature;
-            if (feature && hits(*feature, d->x, d->y, x, y)) return std::nullopt;  // a point on top
+            if (feature && hits(slots_[d->ref], d->x, d->y, x, y)) return std::nullopt;  // a point on top
             continue;
         }
         if (std::hypot(x - d->x, y - d->y) > d->radius) continue;

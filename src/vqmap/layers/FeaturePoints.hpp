@@ -81,8 +81,10 @@ public:
 
     // The node the copies are drawn on; the layer keeps it at the bottom of its canvas.
     const std::shared_ptr<SpriteBatch>& getBatch() const { return batch_; }
-    // Draws what lies within the view grown by `margin` of its size on each side.
-    void fill(const Space& space, double canvasX, double canvasY);
+    // Draws what lies within the view grown by `margin` of its size on each side. `restyle` reads
+    // each drawn feature's symbol again; without it (a pan's refill) the symbols are those the
+    // feature had when last settled or restyled, and no feature node is touched.
+    void fill(const Space& space, double canvasX, double canvasY, bool restyle = true);
     // A feature just batched shows at once on top of the last fill: false when the batch must be
     // filled again instead (clusters shown, or no fill yet).
     bool append(const Space& space, double canvasX, double canvasY, const Feature& feature);
@@ -103,6 +105,9 @@ private:
         double x = 0, y = 0;  // the indexed base point
         std::uint64_t order = 0;
         bool indexed = false;
+        // The symbol's image and the pixels from its top-left corner to the point (null: not drawn).
+        std::shared_ptr<BitmapData> icon;
+        double anchorX = 0, anchorY = 0;
     };
     struct Drawn {
         float x, y;           // canvas pixels
@@ -115,18 +120,20 @@ private:
     };
 
     static Position place(const Space& space, double canvasX, double canvasY, double x, double y);
-    // Whether canvas point (x, y) is on an opaque pixel of the feature's symbol drawn at (atX, atY).
-    static bool hits(const Feature& feature, double atX, double atY, double x, double y);
+    // Whether canvas point (x, y) is on an opaque pixel of the slot's icon drawn at (atX, atY).
+    static bool hits(const Slot& slot, double atX, double atY, double x, double y);
     // The point (leaf) a cluster of one point stands for.
     static std::uint32_t leafOf(const PointClusters& clusters, int level, std::uint32_t index);
     // Pixels from a cluster's centre to the edge of the largest circle.
     double clusterReach() const;
     void drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot);
 
-    std::uint32_t imageOfSymbol(const Symbol& symbol);
+    // Takes the feature's symbol into the slot (its image, anchor and reach).
+    void restyle(Slot& slot);
+    std::uint32_t imageOfIcon(const Slot& slot);
     std::uint32_t imageOfCluster(std::uint32_t count);
-    void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box);
-    void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box);
+    void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
+    void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
     void index(std::uint32_t slot);
     void unindex(std::uint32_t slot);
 

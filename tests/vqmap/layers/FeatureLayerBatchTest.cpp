@@ -243,6 +243,34 @@ TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
     EXPECT_EQ(layer_->getFeatures().back(), top);
 }
 
+// Between redraws a pan only moves what is drawn, refills included: a symbol changed on the
+// feature shows from the next redraw, and a feature left without a style is then not drawn.
+TEST_F(FeatureLayerBatchTest, APanKeepsTheSymbolsDrawnAndARedrawTakesThemAgain) {
+    auto styleOf = [](std::uint32_t argb) {
+        return std::make_shared<Style>(
+            std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true));
+    };
+    auto pixel = [&] {
+        stage_->renderToBitmap();
+        scheduler_.advance(1);
+        return stage_->renderToBitmap()->getPixel32(130, 130);
+    };
+    const auto feature = pin(30, 30);
+    feature->setStyle(styleOf(0xFFFF0000));
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFFFF0000u);
+    feature->setStyle(styleOf(0xFF0000FF));
+    root_->doMove(400, 0);  // away and back: two refills
+    root_->doMove(-400, 0);
+    EXPECT_EQ(pixel(), 0xFFFF0000u);
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFF0000FFu);
+    feature->setStyle(nullptr);
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFFFFFFFFu);
+    EXPECT_EQ(clickAt(30, 30), "");
+}
+
 TEST_F(FeatureLayerBatchTest, ATappedClusterShowsItSplitAtItsSplitLevel) {
     root_->setCenter(Coord{0, 0}, 10);
     layer_ = makeLayer(40);
