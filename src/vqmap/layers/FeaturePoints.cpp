@@ -29,15 +29,16 @@ const Symbol* symbolOf(const Feature& feature) {
 
 // Sorts (key, value) pairs by key, least significant 11 bits first: a fill orders 100 000 points
 // in a fraction of what a comparison sort takes. Equal keys keep their order.
-void radixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items) {
+void radixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
+               std::vector<std::pair<std::uint64_t, std::uint32_t>>& spare) {
     constexpr int kBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
     std::uint64_t largest = 0;
     for (const auto& item : items) largest = std::max(largest, item.first);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> spare(items.size());
-    std::vector<std::size_t> starts(kBuckets);
+    spare.resize(items.size());
+    std::size_t starts[kBuckets];
     for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
-        std::fill(starts.begin(), starts.end(), 0);
+        std::fill(std::begin(starts), std::end(starts), 0);
         for (const auto& item : items) ++starts[(item.first >> shift) & (kBuckets - 1)];
         std::size_t at = 0;
         for (std::size_t& start : starts) at += std::exchange(start, at);
@@ -71,12 +72,14 @@ bool FeaturePoints::add(const std::shared_ptr<Feature>& feature) {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        marks_.emplace_back();
     }
     Slot& s = slots_[slot];
     s.feature = feature;
     s.id = feature->getName();
     s.order = nextOrder_++;
     s.indexed = false;
+    marks_[slot] = Mark{0, 0, s.order, nullptr};
     byId_.emplace(s.id, slot);
     byNode_.emplace(feature.get(), slot);
     order_.emplace(s.order, slot);
@@ -93,6 +96,7 @@ bool FeaturePoints::remove(const Feature& feature) {
     byNode_.erase(found);
     order_.erase(s.order);
     s = Slot{};
+    marks_[slot] = Mark{};
     freeSlots_.push_back(slot);
     return true;
 }
@@ -138,15 +142,19 @@ void FeaturePoints::index(std::uint32_t slot) {
     s.x = base.x;
     s.y = base.y;
     s.indexed = tree_.insert(slot, s.x, s.y);
+    marks_[slot].x = s.x;
+    marks_[slot].y = s.y;
     if (!s.indexed) return;
-    restyle(s);
+    restyle(slot);
     clustersStale_ = true;
 }
 
-void FeaturePoints::restyle(Slot& slot) {
+void FeaturePoints::restyle(std::uint32_t index) {
+    Slot& slot = slots_[index];
     const Symbol* symbol = symbolOf(*slot.feature);
     // A symbol taken off since the feature was settled: nothing to draw until it has one again.
     slot.icon = symbol ? symbol->getBmd() : nullptr;
+    marks_[index].icon = slot.icon.get();
     if (!slot.icon) return;
     slot.anchorX = -symbol->getOffsetX();
     slot.anchorY = -symbol->getOffsetY();
@@ -258,24 +266,23 @@ FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX,
 }
 
 void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
-    std::vector<std::uint32_t> found;
-    tree_.search(box, found);
+    found_.clear();
+    tree_.search(box, found_);
     // Later features on top.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered;
-    ordered.reserve(found.size());
-    for (const std::uint32_t slot : found) ordered.emplace_back(slots_[slot].order, slot);
-    radixSort(ordered);
-    for (const auto& [order, slot] : ordered) {
-        if (restyle) this->restyle(slots_[slot]);
+    ordered_.clear();
+    for (const std::uint32_t slot : found_) ordered_.emplace_back(marks_[slot].order, slot);
+    radixSort(ordered_, spare_);
+    for (const auto& [order, slot] : ordered_) {
+        if (restyle) this->restyle(slot);
         drawPoint(space, canvasX, canvasY, slot);
     }
 }
 
 void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {
-    const Slot& s = slots_[slot];
-    if (!s.icon) return;
-    const Position at = place(space, canvasX, canvasY, s.x, s.y);
-    const std::uint32_t image = imageOfIcon(s);
+    const Mark& mark = marks_[slot];
+    if (!mark.icon) return;
+    const Position at = place(space, canvasX, canvasY, mark.x, mark.y);
+    const std::uint32_t image = imageOfIcon(slot);
     batch_->add(at.x, at.y, image);
     drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
 }
@@ -289,7 +296,7 @@ void FeaturePoints::fillClusters(const Space& space, double canvasX, double canv
         if (!box.pointInside(c.x, c.y)) continue;
         if (c.count == 1) {
             const std::uint32_t slot = clusterSlots_[leafOf(pc, drawnLevel_, i)];
-            if (restyle) this->restyle(slots_[slot]);
+            if (restyle) this->restyle(slot);
             drawPoint(space, canvasX, canvasY, slot);
             continue;
         }
@@ -312,10 +319,11 @@ double FeaturePoints::clusterReach() const {
     return reach + clusterStyle_.lineWidth;
 }
 
-std::uint32_t FeaturePoints::imageOfIcon(const Slot& slot) {
+std::uint32_t FeaturePoints::imageOfIcon(std::uint32_t index) {
     // Points in a row mostly share their symbol's image.
-    const BitmapData* icon = slot.icon.get();
+    const BitmapData* icon = marks_[index].icon;
     if (icon == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
+    const Slot& slot = slots_[index];
     const auto found = symbolImages_.find(icon);
     if (found != symbolImages_.end()) {
         lastImage_ = *found;

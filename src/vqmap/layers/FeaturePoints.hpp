@@ -118,6 +118,13 @@ private:
     struct Position {
         float x, y;
     };
+    // What a fill reads of a slot, kept apart and small: a fill over every point reads 32 bytes
+    // of each, not the slot and its feature, and leaves the pan's pictures in the cache.
+    struct Mark {
+        double x = 0, y = 0;  // the indexed base point
+        std::uint64_t order = 0;
+        const BitmapData* icon = nullptr;  // the slot's icon
+    };
 
     static Position place(const Space& space, double canvasX, double canvasY, double x, double y);
     // Whether canvas point (x, y) is on an opaque pixel of the slot's icon drawn at (atX, atY).
@@ -129,8 +136,8 @@ private:
     void drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot);
 
     // Takes the feature's symbol into the slot (its image, anchor and reach).
-    void restyle(Slot& slot);
-    std::uint32_t imageOfIcon(const Slot& slot);
+    void restyle(std::uint32_t slot);
+    std::uint32_t imageOfIcon(std::uint32_t slot);
     std::uint32_t imageOfCluster(std::uint32_t count);
     void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
     void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
@@ -138,6 +145,7 @@ private:
     void unindex(std::uint32_t slot);
 
     std::vector<Slot> slots_;
+    std::vector<Mark> marks_;  // by slot, as slots_
     std::vector<std::uint32_t> freeSlots_;
     std::unordered_map<std::string, std::uint32_t> byId_;
     std::unordered_map<const Feature*, std::uint32_t> byNode_;
@@ -158,6 +166,9 @@ private:
     std::pair<const BitmapData*, std::uint32_t> lastImage_{nullptr, 0};  // the last found in symbolImages_
     std::map<std::pair<double, std::string>, std::uint32_t> clusterImages_;
     std::vector<Drawn> drawn_;
+    // Scratch of fillPoints, kept so that a fill allocates nothing once warm.
+    std::vector<std::uint32_t> found_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered_, spare_;
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.
     double filledX_ = 0, filledY_ = 0, slackX_ = -1, slackY_ = -1;
     Extent filledBox_;        // map units
