@@ -240,6 +240,10 @@ private:
     // The paint passes that leave out this subtree, or only this node's content (PaintCuller).
     mutable std::uint64_t skipPass_ = 0;
     mutable std::uint64_t skipContentPass_ = 0;
+    // The pass that paints only part of this node's content, and that part in device pixels
+    // (left, top, right, bottom; right and bottom exclusive).
+    mutable std::uint64_t partPass_ = 0;
+    mutable int partEdges_[4] = {0, 0, 0, 0};
     // What the visible children draw, in this node's coordinates, kept from pass to pass by
     // PaintCuller (bounds rounded outward, never short) until a child or anything under it changes.
     mutable Rect childExtent_;

@@ -29,6 +29,9 @@ public:
     using Bitmap::Bitmap;
     void paintContent(PaintContext& context, bool forceSmoothing) const override {
         ++paints;
+        part = context.parted ? QRect(QPoint(context.partLeft, context.partTop),
+                                      QPoint(context.partRight - 1, context.partBottom - 1))
+                              : QRect();
         Bitmap::paintContent(context, forceSmoothing);
     }
     bool paintContentTransformed(PaintContext& context, const ColorTransform& colour,
@@ -37,6 +40,7 @@ public:
         return Bitmap::paintContentTransformed(context, colour, forceSmoothing);
     }
     mutable int paints = 0;
+    mutable QRect part;  // the device pixels the last paint was asked for, null when all of them
 };
 
 // A vector shape that counts its paints.
@@ -218,6 +222,36 @@ TEST(PaintCuller, ScaledBitmapHidesTheSameOneUnderItUpToItsEdges) {
         if (row.crisp) {
             EXPECT_TRUE(picture == everythingPainted(stage));
         }
+    }
+}
+
+// Under a translation a bitmap is drawn on whole pixels: a band along its edge that an opaque one
+// above hides from side to side is not drawn.
+TEST(PaintCuller, ABitmapPartlyUnderAnOpaqueOnePaintsOnlyTheBandItShows) {
+    struct Row {
+        const char* name;
+        Placed lower, upper;
+        QRect part;  // device pixels asked for; null: all of them
+    };
+    const Row rows[] = {
+        {"its left part covered", {20, 14, 20, 20}, {10, 10, 20, 30}, QRect(30, 14, 10, 20)},
+        {"its right part covered", {20, 14, 20, 20}, {32, 10, 20, 30}, QRect(20, 14, 12, 20)},
+        {"its bottom covered", {20, 14, 20, 20}, {16, 24, 32, 20}, QRect(20, 14, 20, 10)},
+        {"drawn at a fraction, on whole pixels", {20.3, 14.4, 20, 20}, {9.6, 10, 20, 30}, QRect(30, 14, 10, 20)},
+        {"a band across its middle", {20, 14, 20, 20}, {25, 10, 5, 30}, QRect()},
+        {"its corner covered", {20, 14, 20, 20}, {10, 10, 20, 10}, QRect()},
+        {"scaled", {20, 14, 20, 20, 1.25}, {10, 10, 20, 40}, QRect()},
+        {"under a translucent bitmap", {20, 14, 20, 20}, {10, 10, 20, 30, 1, 0, 1, false}, QRect()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stage stage(kWidth, kHeight);
+        auto lower = place(stage, row.lower, 1);
+        place(stage, row.upper, 2);
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(lower->paints, 1);
+        EXPECT_EQ(lower->part, row.part);
+        EXPECT_TRUE(picture == everythingPainted(stage));
     }
 }
 

@@ -68,6 +68,12 @@ bool PaintCuller::skips(const DisplayNode& node) const { return node.skipPass_ =
 
 bool PaintCuller::skipsContent(const DisplayNode& node) const { return node.skipContentPass_ == pass_; }
 
+std::optional<QRect> PaintCuller::shownPart(const DisplayNode& node) const {
+    if (node.partPass_ != pass_) return std::nullopt;
+    const int* e = node.partEdges_;
+    return QRect(QPoint(e[0], e[1]), QPoint(e[2] - 1, e[3] - 1));
+}
+
 bool PaintCuller::coversArea() { return !area_.isEmpty() && covered(QRectF(area_), exact_); }
 
 void PaintCuller::visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha,
@@ -108,6 +114,7 @@ void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevi
         node.skipContentPass_ = pass_;
         return;
     }
+    if (isBitmapContent(node)) trimCovered(node, toDevice);
     if (alpha >= 1)
         if (const Rect opaque = shownPictures_ ? node.shownOpaqueBounds() : node.opaqueContentBounds();
             !opaque.isEmpty())
@@ -218,6 +225,32 @@ void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, 
     shape &= QRectF(inner);
     if (!exact.isEmpty()) exact_.push_back(QRectF(exact));
     if (!shape.isEmpty()) shape_.push_back(shape);
+}
+
+void PaintCuller::trimCovered(const DisplayNode& node, const QTransform& toDevice) {
+    if (exact_.empty() || !NodePainter::snappedOrigin(toDevice)) return;
+    const QRectF whole = contentPixels(node, toDevice);
+    double l = whole.left(), t = whole.top(), r = whole.right(), b = whole.bottom();
+    for (const QRectF& c : exact_) {
+        if (c.top() <= t && c.bottom() >= b) {  // spans it from top to bottom: cuts a side off
+            if (c.left() <= l && c.right() > l)
+                l = std::min(c.right(), r);
+            else if (c.right() >= r && c.left() < r)
+                r = std::max(c.left(), l);
+        } else if (c.left() <= l && c.right() >= r) {  // from left to right: cuts the top or bottom off
+            if (c.top() <= t && c.bottom() > t)
+                t = std::min(c.bottom(), b);
+            else if (c.bottom() >= b && c.top() < b)
+                b = std::max(c.top(), t);
+        }
+    }
+    if (l == whole.left() && t == whole.top() && r == whole.right() && b == whole.bottom()) return;
+    // Whole pixels (both are made of them), within what an int holds (contentPixels saw to that).
+    node.partPass_ = pass_;
+    node.partEdges_[0] = static_cast<int>(l);
+    node.partEdges_[1] = static_cast<int>(t);
+    node.partEdges_[2] = static_cast<int>(r);
+    node.partEdges_[3] = static_cast<int>(b);
 }
 
 bool PaintCuller::covered(const QRectF& rect, const std::vector<QRectF>& cover) {

@@ -22,9 +22,9 @@ struct Rect;
 //
 // Two covers. The exact one holds the pixels an opaque bitmap paints opaque: all of them when it
 // is drawn on whole device pixels (a pure translation, see NodePainter::snappedOrigin) or scaled
-// with crisp edges (NodePainter::crispPixels), all but its edge pixels when scaled otherwise. Whatever is under it is left out, content of any kind, and the
-// background too when the whole area is covered. The shape cover holds the bitmaps' rectangles
-// themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
+// with crisp edges (NodePainter::crispPixels), all but its edge pixels when scaled otherwise. Whatever is under it is
+// left out, content of any kind, and the background too when the whole area is covered. The shape cover holds the
+// bitmaps' rectangles themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
 // too, where their antialiased edges let a little of what is under them through. Only subtrees
 // of bitmaps alone are left out under it, each held against it where it paints (contentPixels),
 // not rounded outward: at such a seam, and at the blended outer edge of a scaled bitmap over the
@@ -46,6 +46,9 @@ public:
     // Leave out the node with its subtree / only its own content.
     bool skips(const DisplayNode& node) const;
     bool skipsContent(const DisplayNode& node) const;
+    // The device pixels of a bitmap's content left to paint when covers above hide a band of it
+    // along an edge (it is drawn on whole pixels); nothing when all of it is painted.
+    std::optional<QRect> shownPart(const DisplayNode& node) const;
     // Every pixel of the area is painted over opaque (a background under it would never show).
     bool coversArea();
 
@@ -80,6 +83,8 @@ private:
     bool hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip);
     // `opaque`: the node's shownOpaqueBounds in a stage pass, else its opaqueContentBounds.
     void addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner, const Rect& opaque);
+    // Cuts off the bands of the bitmap's pixels that exact covers span from edge to edge.
+    void trimCovered(const DisplayNode& node, const QTransform& toDevice);
     // Whether the rectangle lies wholly inside the union of the cover's rectangles.
     bool covered(const QRectF& rect, const std::vector<QRectF>& cover);
 
