@@ -1,6 +1,7 @@
 #include "vqmap/layers/FeaturePoints.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,7 @@ bool FeaturePoints::add(const std::shared_ptr<Feature>& feature) {
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
+        slotsInOrder_ = false;  // an older slot holds a newer feature
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
@@ -268,14 +270,31 @@ FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX,
 void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
     found_.clear();
     tree_.search(box, found_);
-    // Later features on top.
-    ordered_.clear();
-    for (const std::uint32_t slot : found_) ordered_.emplace_back(marks_[slot].order, slot);
-    radixSort(ordered_, spare_);
-    for (const auto& [order, slot] : ordered_) {
+    sortByOrder(found_);
+    for (const std::uint32_t slot : found_) {
         if (restyle) this->restyle(slot);
         drawPoint(space, canvasX, canvasY, slot);
     }
+}
+
+void FeaturePoints::sortByOrder(std::vector<std::uint32_t>& slots) {
+    if (slotsInOrder_) {
+        // Slot order is adding order: the slots found are marked in a bit set and read back in
+        // ascending order, with no sort and no look at the marks.
+        seen_.assign(slots_.size() / 64 + 1, 0);
+        for (const std::uint32_t slot : slots) seen_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        slots.clear();
+        for (std::size_t word = 0; word < seen_.size(); ++word)
+            for (std::uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
+                slots.push_back(
+                    static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        return;
+    }
+    ordered_.clear();
+    for (const std::uint32_t slot : slots) ordered_.emplace_back(marks_[slot].order, slot);
+    radixSort(ordered_, spare_);
+    slots.clear();
+    for (const auto& [order, slot] : ordered_) slots.push_back(slot);
 }
 
 void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {

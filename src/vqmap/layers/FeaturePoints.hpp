@@ -140,6 +140,8 @@ private:
     std::uint32_t imageOfIcon(std::uint32_t slot);
     std::uint32_t imageOfCluster(std::uint32_t count);
     void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
+    // Puts slots in adding order (later ones drawn on top).
+    void sortByOrder(std::vector<std::uint32_t>& slots);
     void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
     void index(std::uint32_t slot);
     void unindex(std::uint32_t slot);
@@ -169,6 +171,8 @@ private:
     // Scratch of fillPoints, kept so that a fill allocates nothing once warm.
     std::vector<std::uint32_t> found_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered_, spare_;
+    std::vector<std::uint64_t> seen_;  // a bit per slot
+    bool slotsInOrder_ = true;         // no slot was freed and taken again: slot order is adding order
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.
     double filledX_ = 0, filledY_ = 0, slackX_ = -1, slackY_ = -1;
     Extent filledBox_;        // map units

@@ -220,6 +220,27 @@ TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndRemovalsSh
     EXPECT_EQ(drawn(), inBox(110, 0));
 }
 
+// With no slot freed and taken again, a fill draws pins in slot order: later ones still on top,
+// past the first 64 slots too.
+TEST_F(FeatureLayerBatchTest, AFillDrawsLaterPinsOnTop) {
+    for (int i = 0; i < 100; ++i) pin(-90 + i * 0.25, 90);
+    auto styled = [&](double px, std::uint32_t argb) {
+        auto feature = std::make_shared<Feature>(std::make_shared<GeoPoint>(at(px, 30)));
+        feature->setStyle(
+            std::make_shared<Style>(std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true)));
+        return layer_->addFeature(feature);
+    };
+    styled(30, 0xFFFF0000);
+    styled(34, 0xFF0000FF);  // over the red one's right part
+    root_->doMove(400, 0);   // away and back: two fills
+    root_->doMove(-400, 0);
+    stage_->renderToBitmap();
+    scheduler_.advance(1);
+    const auto out = stage_->renderToBitmap();
+    EXPECT_EQ(out->getPixel32(128, 130), 0xFFFF0000u);
+    EXPECT_EQ(out->getPixel32(132, 130), 0xFF0000FFu);
+}
+
 // A fill draws later pins on top by adding order, not by the slots that removals free for reuse;
 // past 2048 pins the order takes more than one pass of the sort.
 TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
