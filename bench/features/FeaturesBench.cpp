@@ -1,6 +1,6 @@
 // Feature layers at scale, on a phone-sized stage (1080 x 1920) over a grid of opaque 256-pixel
 // tiles that pans with the map and stands for the base map:
-// - a pan of 1800 frames (three turns of a slow curve) over 100 000 pins (a 20 x 30 icon, one
+// - a pan of 3600 frames (six turns of a slow curve) over 100 000 pins (a 20 x 30 icon, one
 //   shared symbol) spread at random over the view at level 16, side by side with the same pan with
 //   no pins: per frame the move through the layer root and the paint of the whole stage; p50 / p95
 //   / max in ms (and 10 000 pins, which leave gaps: 100 000 cover the view, so their picture hides
@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
 // The pans measured side by side: frames per pan, and per turn.
-constexpr int kSideFrames = 1800, kBlock = 100;
+constexpr int kSideFrames = 3600, kBlock = 100;
 constexpr double kCityX = 13527000, kCityY = 2883000, kCityHalf = 20000;  // metres, EPSG:900913
 
 using Clock = std::chrono::steady_clock;

@@ -140,9 +140,12 @@ void SpriteBatch::paintPieces(PaintContext& context, bool forceSmoothing) const 
     painter.setWorldTransform(world == device ? QTransform() : device.inverted() * world);
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pieces off the device are left out before Qt is asked: a pan shows few of them.
+    const QRect pixels(0, 0, painter.device()->width(), painter.device()->height());
     for (const Piece& piece : shown_.pieces) {
+        const QImage& image = BitmapImage::of(*piece.image);
         const QPoint at(origin->x() + static_cast<int>(piece.x), origin->y() + static_cast<int>(piece.y));
-        painter.drawImage(at, BitmapImage::of(*piece.image));
+        if (QRect(at, image.size()).intersects(pixels)) painter.drawImage(at, image);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setWorldTransform(world);
