@@ -10,6 +10,7 @@
 #include "vqmap/platform/display/PaintContext.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/CopyOcclusion.hpp"
 #include "vqmap/platform/display/qt/NodePainter.hpp"
 #include "vqmap/platform/display/qt/PictureCuts.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
@@ -196,12 +197,28 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
     Picture out;
     out.bounds = input.bounds;
     const int width = static_cast<int>(input.bounds.width), height = static_cast<int>(input.bounds.height);
+    // From the top copy down, which ones show: where pins crowd, most lie under opaque pixels of
+    // later ones and are not drawn.
+    std::vector<bool> shows(input.copies.size(), false);
+    CopyOcclusion occlusion(width, height, input.images.size());
+    for (std::size_t i = input.copies.size(); i-- > 0;) {
+        const Copy& copy = input.copies[i];
+        if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
+        if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
+        const auto& [anchorX, anchorY] = input.anchors[copy.image];
+        const double left = std::round(copy.x - anchorX) - input.bounds.x,
+                     top = std::round(copy.y - anchorY) - input.bounds.y;
+        // Beyond any picture (or not a number): the canvas would draw nothing of it either.
+        if (!(std::abs(left) < (1 << 30) && std::abs(top) < (1 << 30))) continue;
+        shows[i] = occlusion.shows(copy.image, BitmapImage::of(*input.images[copy.image]), static_cast<int>(left),
+                                   static_cast<int>(top));
+    }
     RasterCanvas canvas(width, height);
     canvas.setTransform(1, -input.bounds.x, -input.bounds.y);
     for (std::size_t i = 0; i < input.copies.size(); ++i) {
         const Copy& copy = input.copies[i];
         if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
-        if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
+        if (!shows[i]) continue;
         const auto& [anchorX, anchorY] = input.anchors[copy.image];
         canvas.bitmap(*input.images[copy.image], std::round(copy.x - anchorX), std::round(copy.y - anchorY));
     }
