@@ -303,7 +303,8 @@ void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY
     const Position at = place(space, canvasX, canvasY, mark.x, mark.y);
     const std::uint32_t image = imageOfIcon(slot);
     batch_->add(at.x, at.y, image);
-    drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
+    // Points alone are found again through the index; the batch holds their places.
+    if (clusterRadius_ > 0) drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
 }
 
 void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
@@ -367,6 +368,10 @@ std::uint32_t FeaturePoints::imageOfCluster(std::uint32_t count) {
 }
 
 void FeaturePoints::zoomCopies(double px, double py, double factor) {
+    if (clusterRadius_ <= 0) {
+        batch_->scaleCopies(px, py, factor);
+        return;
+    }
     batch_->clearCopies();
     for (Drawn& d : drawn_) {
         d.x = static_cast<float>(px + (d.x - px) * factor);

@@ -167,7 +167,7 @@ private:
     std::unordered_map<const BitmapData*, std::uint32_t> symbolImages_;
     std::pair<const BitmapData*, std::uint32_t> lastImage_{nullptr, 0};  // the last found in symbolImages_
     std::map<std::pair<double, std::string>, std::uint32_t> clusterImages_;
-    std::vector<Drawn> drawn_;
+    std::vector<Drawn> drawn_;  // what a fill with clusters drew, bottom first (points alone: the batch's copies)
     // Scratch of fillPoints, kept so that a fill allocates nothing once warm.
     std::vector<std::uint32_t> found_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered_, spare_;

@@ -241,6 +241,29 @@ TEST_F(FeatureLayerBatchTest, AFillDrawsLaterPinsOnTop) {
     EXPECT_EQ(out->getPixel32(132, 130), 0xFF0000FFu);
 }
 
+// During a pinch batched pins move about the zoom point and keep their size, pin and cluster
+// batches alike; the end of the zoom draws them again about the new view.
+TEST_F(FeatureLayerBatchTest, DuringAPinchPinsMoveAboutThePointAndKeepTheirSize) {
+    for (const double radius : {0.0, 40.0}) {
+        SCOPED_TRACE(radius > 0 ? "clustered" : "pins");
+        layer_ = makeLayer(radius);
+        pin(20, 10);
+        pin(-60, -50);
+        scheduler_.advance(100);         // drawn
+        layer_->doZoom(Point{0, 0}, 2);  // about the view's centre, in layer pixels
+        const auto out = [&] {
+            stage_->renderToBitmap();
+            scheduler_.advance(1);
+            return stage_->renderToBitmap();
+        }();
+        // Twice as far from the centre, still 10 x 10: (40, 20) and (-120, -100), the second off the stage.
+        EXPECT_EQ(out->getPixel32(100 + 40, 100 + 20), 0xFF00AA00u);
+        EXPECT_EQ(out->getPixel32(100 + 44, 100 + 24), 0xFF00AA00u);
+        EXPECT_EQ(out->getPixel32(100 + 46, 100 + 20), 0xFFFFFFFFu);
+        EXPECT_EQ(out->getPixel32(100 + 20, 100 + 10), 0xFFFFFFFFu);
+    }
+}
+
 // A fill draws later pins on top by adding order, not by the slots that removals free for reuse;
 // past 2048 pins the order takes more than one pass of the sort.
 TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {

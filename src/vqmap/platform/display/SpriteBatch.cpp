@@ -56,6 +56,15 @@ void SpriteBatch::clearCopies() {
     changed();
 }
 
+void SpriteBatch::scaleCopies(double px, double py, double factor) {
+    if (copies_.empty()) return;
+    for (Copy& copy : copies_) {
+        copy.x = static_cast<float>(px + (copy.x - px) * factor);
+        copy.y = static_cast<float>(py + (copy.y - py) * factor);
+    }
+    changed();
+}
+
 void SpriteBatch::clear() {
     copies_.clear();
     images_.clear();

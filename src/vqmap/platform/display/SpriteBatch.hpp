@@ -51,6 +51,8 @@ public:
     void add(float x, float y, std::uint32_t image = 0);
     // Every copy off; images stay.
     void clearCopies();
+    // Every copy's place moved about (px, py) by the factor (x' = px + (x - px) * factor).
+    void scaleCopies(double px, double py, double factor);
     // Copies and images off.
     void clear();
     std::size_t size() const { return copies_.size(); }
