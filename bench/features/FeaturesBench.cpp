@@ -1,10 +1,13 @@
 // Feature layers at scale, on a phone-sized stage (1080 x 1920) over a grid of opaque 256-pixel
 // tiles that pans with the map and stands for the base map:
-// - a pan of 600 frames over 100 000 pins (a 20 x 30 icon, one shared symbol) spread at random over
-//   the view at level 16, against the same pan with no pins: per frame the move through the layer
-//   root and the paint of the whole stage; p50 / p95 / max in ms (and 10 000 pins, which leave
-//   gaps: 100 000 cover the view, so their picture hides the base map); the pins' picture is
-//   composed on the worker pool, so a frame includes the event loop's turn that receives it;
+// - a pan of 3600 frames (six turns of a slow curve) over 100 000 pins (a 20 x 30 icon, one
+//   shared symbol) spread at random over the view at level 16, side by side with the same pan with
+//   no pins: per frame the move through the layer root and the paint of the whole stage; p50 / p95
+//   / max in ms (and 10 000 pins, which leave gaps: 100 000 cover the view, so their picture hides
+//   the base map); the pins' picture is composed on the worker pool, so a frame includes the event
+//   loop's turn that receives it. The two pans take turns by blocks of 100 frames (A B B A ...),
+//   so a change of the machine's load meets both alike; a block starts after one unmeasured paint
+//   of its stage as it stands, since the other pan's paints pushed its pixels out of the cache;
 // - a tap's hit-test over those pins (the stage's hit test, which asks the layer's index);
 // - clustering 1 000 000 points spread over a 40 km square for levels 0 to 16 (one core);
 // - a pan over 100 000 clustered pins spread over that square, at level 10, against no layer.
@@ -20,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vqmap/datas/Feature.hpp"
@@ -42,6 +46,8 @@ namespace vqmap {
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
+// The pans measured side by side: frames per pan, and per turn.
+constexpr int kSideFrames = 3600, kBlock = 100;
 constexpr double kCityX = 13527000, kCityY = 2883000, kCityHalf = 20000;  // metres, EPSG:900913
 
 using Clock = std::chrono::steady_clock;
@@ -113,12 +119,13 @@ struct Scene {
         addSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         return layer;
     }
-    // A pan along a slow curve, about 8 pixels a frame; frame times in ms.
+    // A pan along a slow curve, about 8 pixels a frame, going on from where the last one stopped;
+    // frame times in ms.
     std::vector<double> pan(int frames) {
         std::vector<double> times;
         times.reserve(static_cast<std::size_t>(frames));
         for (int i = 0; i < frames; ++i) {
-            const double a = i * 0.01;
+            const double a = step++ * 0.01;
             const auto start = Clock::now();
             tiles.move(8 * std::cos(a), 8 * std::sin(a));
             root->doMove(8 * std::cos(a), 8 * std::sin(a));
@@ -138,41 +145,56 @@ struct Scene {
     std::shared_ptr<FeatureLayer> layer;
     std::shared_ptr<BitmapData> target = std::make_shared<BitmapData>(kWidth, kHeight, false, 0xFF000000);
     double addSeconds = 0;
+    int step = 0;  // frames panned so far
 };
+
+// Pans a and b by turns (A B B A A B ...) for kSideFrames frames each; their frame times in ms.
+std::pair<std::vector<double>, std::vector<double>> panSideBySide(Scene& a, Scene& b) {
+    std::vector<double> timesA, timesB;
+    for (int block = 0; block * kBlock < kSideFrames; ++block) {
+        for (const bool first : {true, false}) {
+            const bool isA = first == (block % 2 == 0);
+            Scene& scene = isA ? a : b;
+            scene.stage->render(*scene.target);  // unmeasured: its pixels back in the cache
+            const std::vector<double> times = scene.pan(kBlock);
+            (isA ? timesA : timesB).insert((isA ? timesA : timesB).end(), times.begin(), times.end());
+        }
+    }
+    return {timesA, timesB};
+}
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& times) {
-    state.counters["p50_ms"] = percentile(times, 0.5);
-    state.counters["p95_ms"] = percentile(times, 0.95);
-    state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+void report(benchmark::State& state, const std::string& prefix, const std::string& name,
+            const std::vector<double>& times) {
+    state.counters[prefix + "p50_ms"] = percentile(times, 0.5);
+    state.counters[prefix + "p95_ms"] = percentile(times, 0.95);
+    state.counters[prefix + "max_ms"] = *std::max_element(times.begin(), times.end());
     results()[name] = percentile(times, 0.95);
 }
 
-void BM_PanNoPins(benchmark::State& state) {
-    Scene scene(16);
-    scene.pan(30);  // warm-up
-    for (auto _ : state) report(state, "pan, no pins", scene.pan(kFrames));
+// The pan over `count` pins beside the same pan over none; counters of both, the pins' with a "pins_" prefix.
+void panOverPins(benchmark::State& state, int count, const std::string& name) {
+    Scene none(16), pins(16);
+    pins.addPins(count, pins.view(), 0);
+    none.pan(30);  // warm-up
+    pins.pan(30);
+    state.counters["add_ms"] = pins.addSeconds * 1000;
+    for (auto _ : state) {
+        const auto [without, with] = panSideBySide(none, pins);
+        report(state, "", name + ", no pins", without);
+        report(state, "pins_", name, with);
+        state.counters["p95_ratio"] = percentile(with, 0.95) / percentile(without, 0.95);
+    }
 }
 
-void BM_PanOver100000Pins(benchmark::State& state) {
-    Scene scene(16);
-    scene.addPins(100000, scene.view(), 0);
-    scene.pan(30);
-    state.counters["add_100k_ms"] = scene.addSeconds * 1000;
-    for (auto _ : state) report(state, "pan, 100 000 pins", scene.pan(kFrames));
-}
+void BM_PanOver100000Pins(benchmark::State& state) { panOverPins(state, 100000, "pan, 100 000 pins"); }
 
 // Sparser pins leave gaps: their picture is blended over the base map instead of hiding it.
-void BM_PanOver10000Pins(benchmark::State& state) {
-    Scene scene(16);
-    scene.addPins(10000, scene.view(), 0);
-    scene.pan(30);
-    for (auto _ : state) report(state, "pan, 10 000 pins", scene.pan(kFrames));
-}
+void BM_PanOver10000Pins(benchmark::State& state) { panOverPins(state, 10000, "pan, 10 000 pins"); }
 
 void BM_TapHitTest(benchmark::State& state) {
     Scene scene(16);
@@ -211,7 +233,7 @@ void BM_Cluster1000000Points(benchmark::State& state) {
 void BM_PanNoLayerAtLevel10(benchmark::State& state) {
     Scene scene(10);
     scene.pan(30);
-    for (auto _ : state) report(state, "pan at level 10, no layer", scene.pan(kFrames));
+    for (auto _ : state) report(state, "", "pan at level 10, no layer", scene.pan(kFrames));
 }
 
 void BM_PanOverClusteredPinsAtLevel10(benchmark::State& state) {
@@ -219,10 +241,9 @@ void BM_PanOverClusteredPinsAtLevel10(benchmark::State& state) {
     scene.addPins(100000, Extent{kCityX - kCityHalf, kCityY - kCityHalf, kCityX + kCityHalf, kCityY + kCityHalf}, 40);
     scene.layer->redraw();  // clusters built and drawn
     scene.pan(30);
-    for (auto _ : state) report(state, "pan at level 10, clustered pins", scene.pan(kFrames));
+    for (auto _ : state) report(state, "", "pan at level 10, clustered pins", scene.pan(kFrames));
 }
 
-BENCHMARK(BM_PanNoPins)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanOver100000Pins)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanOver10000Pins)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapHitTest)->Unit(benchmark::kMicrosecond);
@@ -247,8 +268,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    vqmap::printRatio("pan over 100 000 pins", "pan, 100 000 pins", "pan, no pins", 1.5);
-    vqmap::printRatio("pan over 10 000 pins", "pan, 10 000 pins", "pan, no pins", 1.5);
+    vqmap::printRatio("pan over 100 000 pins", "pan, 100 000 pins", "pan, 100 000 pins, no pins", 1.5);
+    vqmap::printRatio("pan over 10 000 pins", "pan, 10 000 pins", "pan, 10 000 pins, no pins", 1.5);
     vqmap::printRatio("pan over clustered pins at level 10", "pan at level 10, clustered pins",
                       "pan at level 10, no layer", 1.2);
     return 0;

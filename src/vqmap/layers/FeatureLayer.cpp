@@ -221,7 +221,8 @@ void FeatureLayer::doZoom(Point point, double scale) {
 
 void FeatureLayer::doMove(double dx, double dy) {
     activeCanvas_->setPosition(activeCanvas_->getX() + dx, activeCanvas_->getY() + dy);
-    if (points_ && points_->outrun(activeCanvas_->getX(), activeCanvas_->getY())) fillPoints();
+    // A pan's refill draws the symbols as the last fill found them: it touches no feature node.
+    if (points_ && points_->outrun(activeCanvas_->getX(), activeCanvas_->getY())) fillPoints(false);
 }
 
 void FeatureLayer::stopZoom() { redraw(); }
@@ -299,12 +300,13 @@ void FeatureLayer::scheduleFill() {
 
 void FeatureLayer::onFillFrame(Event&) { fillPoints(); }
 
-void FeatureLayer::fillPoints() {
+void FeatureLayer::fillPoints(bool restyle) {
     if (fillPending_) {
         fillPending_ = false;
         removeEventListener(EventType::EnterFrame, this, &FeatureLayer::onFillFrame);
     }
-    if (points_ && getSpace() != nullptr) points_->fill(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY());
+    if (points_ && getSpace() != nullptr)
+        points_->fill(*getSpace(), activeCanvas_->getX(), activeCanvas_->getY(), restyle);
 }
 
 bool FeatureLayer::targetsBatch(const MouseEvent& event) const {

@@ -140,7 +140,8 @@ private:
     // The batch drawn again at the next frame (once, however many changes come before it).
     void scheduleFill();
     void onFillFrame(Event& event);
-    void fillPoints();
+    // restyle: FeaturePoints::fill; false for a pan's refill.
+    void fillPoints(bool restyle = true);
     // Enter and leave as the pointer moves over batched points.
     void hover(std::shared_ptr<Feature> feature);
     void onMouseMove(MouseEvent& event);

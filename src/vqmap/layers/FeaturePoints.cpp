@@ -1,6 +1,7 @@
 #include "vqmap/layers/FeaturePoints.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -29,15 +30,16 @@ const Symbol* symbolOf(const Feature& feature) {
 
 // Sorts (key, value) pairs by key, least significant 11 bits first: a fill orders 100 000 points
 // in a fraction of what a comparison sort takes. Equal keys keep their order.
-void radixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items) {
+void radixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
+               std::vector<std::pair<std::uint64_t, std::uint32_t>>& spare) {
     constexpr int kBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
     std::uint64_t largest = 0;
     for (const auto& item : items) largest = std::max(largest, item.first);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> spare(items.size());
-    std::vector<std::size_t> starts(kBuckets);
+    spare.resize(items.size());
+    std::size_t starts[kBuckets];
     for (int shift = 0; shift < 64 && (largest >> shift) != 0; shift += kBits) {
-        std::fill(starts.begin(), starts.end(), 0);
+        std::fill(std::begin(starts), std::end(starts), 0);
         for (const auto& item : items) ++starts[(item.first >> shift) & (kBuckets - 1)];
         std::size_t at = 0;
         for (std::size_t& start : starts) at += std::exchange(start, at);
@@ -68,15 +70,18 @@ bool FeaturePoints::add(const std::shared_ptr<Feature>& feature) {
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
+        slotsInOrder_ = false;  // an older slot holds a newer feature
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        marks_.emplace_back();
     }
     Slot& s = slots_[slot];
     s.feature = feature;
     s.id = feature->getName();
     s.order = nextOrder_++;
     s.indexed = false;
+    marks_[slot] = Mark{0, 0, s.order, nullptr};
     byId_.emplace(s.id, slot);
     byNode_.emplace(feature.get(), slot);
     order_.emplace(s.order, slot);
@@ -93,6 +98,7 @@ bool FeaturePoints::remove(const Feature& feature) {
     byNode_.erase(found);
     order_.erase(s.order);
     s = Slot{};
+    marks_[slot] = Mark{};
     freeSlots_.push_back(slot);
     return true;
 }
@@ -138,16 +144,28 @@ void FeaturePoints::index(std::uint32_t slot) {
     s.x = base.x;
     s.y = base.y;
     s.indexed = tree_.insert(slot, s.x, s.y);
+    marks_[slot].x = s.x;
+    marks_[slot].y = s.y;
     if (!s.indexed) return;
-    const Symbol& symbol = *symbolOf(*s.feature);
-    const BitmapData& image = *symbol.getBmd();
-    const double reach =
-        std::max({std::abs(symbol.getOffsetX()), std::abs(symbol.getOffsetY()),
-                  std::abs(symbol.getOffsetX() + image.getWidth()), std::abs(symbol.getOffsetY() + image.getHeight())});
-    maxIconReach_ = std::max(maxIconReach_, reach);
+    restyle(slot);
     if (clustersStale_) return;
     pendingAdds_.push_back(slot);
     noteClusterChange();
+}
+
+void FeaturePoints::restyle(std::uint32_t index) {
+    Slot& slot = slots_[index];
+    const Symbol* symbol = symbolOf(*slot.feature);
+    // A symbol taken off since the feature was settled: nothing to draw until it has one again.
+    slot.icon = symbol ? symbol->getBmd() : nullptr;
+    marks_[index].icon = slot.icon.get();
+    if (!slot.icon) return;
+    slot.anchorX = -symbol->getOffsetX();
+    slot.anchorY = -symbol->getOffsetY();
+    const double reach =
+        std::max({std::abs(slot.anchorX), std::abs(slot.anchorY), std::abs(slot.icon->getWidth() - slot.anchorX),
+                  std::abs(slot.icon->getHeight() - slot.anchorY)});
+    maxIconReach_ = std::max(maxIconReach_, reach);
 }
 
 void FeaturePoints::unindex(std::uint32_t slot) {
@@ -234,7 +252,7 @@ bool FeaturePoints::outrun(double canvasX, double canvasY) const {
     return !(std::abs(canvasX - filledX_) <= slackX_ && std::abs(canvasY - filledY_) <= slackY_);
 }
 
-void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
+void FeaturePoints::fill(const Space& space, double canvasX, double canvasY, bool restyle) {
     // Images are kept from fill to fill (cluster marks cost a text layout each), up to a bound.
     if (batch_->imageCount() > kMaxImages) {
         batch_->clear();
@@ -262,9 +280,9 @@ void FeaturePoints::fill(const Space& space, double canvasX, double canvasY) {
     filledReach_ = maxIconReach_;
     if (tree_.size() == 0) return;
     if (clusterRadius_ > 0) {
-        fillClusters(space, canvasX, canvasY, box);
+        fillClusters(space, canvasX, canvasY, box, restyle);
     } else {
-        fillPoints(space, canvasX, canvasY, box);
+        fillPoints(space, canvasX, canvasY, box, restyle);
     }
 }
 
@@ -286,26 +304,47 @@ FeaturePoints::Position FeaturePoints::place(const Space& space, double canvasX,
                     static_cast<float>((space.getCenterY() - y) * scale - canvasY)};
 }
 
-void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box) {
-    std::vector<std::uint32_t> found;
-    tree_.search(box, found);
-    // Later features on top.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered;
-    ordered.reserve(found.size());
-    for (const std::uint32_t slot : found) ordered.emplace_back(slots_[slot].order, slot);
-    radixSort(ordered);
-    for (const auto& [order, slot] : ordered) drawPoint(space, canvasX, canvasY, slot);
+void FeaturePoints::fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
+    found_.clear();
+    tree_.search(box, found_);
+    sortByOrder(found_);
+    for (const std::uint32_t slot : found_) {
+        if (restyle) this->restyle(slot);
+        drawPoint(space, canvasX, canvasY, slot);
+    }
+}
+
+void FeaturePoints::sortByOrder(std::vector<std::uint32_t>& slots) {
+    if (slotsInOrder_) {
+        // Slot order is adding order: the slots found are marked in a bit set and read back in
+        // ascending order, with no sort and no look at the marks.
+        seen_.assign(slots_.size() / 64 + 1, 0);
+        for (const std::uint32_t slot : slots) seen_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        slots.clear();
+        for (std::size_t word = 0; word < seen_.size(); ++word)
+            for (std::uint64_t bits = seen_[word]; bits != 0; bits &= bits - 1)
+                slots.push_back(
+                    static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        return;
+    }
+    ordered_.clear();
+    for (const std::uint32_t slot : slots) ordered_.emplace_back(marks_[slot].order, slot);
+    radixSort(ordered_, spare_);
+    slots.clear();
+    for (const auto& [order, slot] : ordered_) slots.push_back(slot);
 }
 
 void FeaturePoints::drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot) {
-    const Slot& s = slots_[slot];
-    const Position at = place(space, canvasX, canvasY, s.x, s.y);
-    const std::uint32_t image = imageOfSymbol(*symbolOf(*s.feature));
+    const Mark& mark = marks_[slot];
+    if (!mark.icon) return;
+    const Position at = place(space, canvasX, canvasY, mark.x, mark.y);
+    const std::uint32_t image = imageOfIcon(slot);
     batch_->add(at.x, at.y, image);
-    drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
+    // Points alone are found again through the index; the batch holds their places.
+    if (clusterRadius_ > 0) drawn_.push_back(Drawn{at.x, at.y, image, slot, 0});
 }
 
-void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box) {
+void FeaturePoints::fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle) {
     const PointClusters& pc = clusters(space);
     drawnLevel_ = clusterLevel(space, pc);
     const auto level = pc.level(drawnLevel_);
@@ -313,7 +352,9 @@ void FeaturePoints::fillClusters(const Space& space, double canvasX, double canv
         const PointClusters::Cluster& c = level[i];
         if (c.count == 0 || !box.pointInside(c.x, c.y)) continue;  // a free slot, or out of the box
         if (c.count == 1) {
-            drawPoint(space, canvasX, canvasY, leafSlots_[leafOf(pc, drawnLevel_, i)]);
+            const std::uint32_t slot = leafSlots_[leafOf(pc, drawnLevel_, i)];
+            if (restyle) this->restyle(slot);
+            drawPoint(space, canvasX, canvasY, slot);
             continue;
         }
         const Position at = place(space, canvasX, canvasY, c.x, c.y);
@@ -335,18 +376,20 @@ double FeaturePoints::clusterReach() const {
     return reach + clusterStyle_.lineWidth;
 }
 
-std::uint32_t FeaturePoints::imageOfSymbol(const Symbol& symbol) {
+std::uint32_t FeaturePoints::imageOfIcon(std::uint32_t index) {
     // Points in a row mostly share their symbol's image.
-    if (symbol.getBmd().get() == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
-    const auto found = symbolImages_.find(symbol.getBmd().get());
+    const BitmapData* icon = marks_[index].icon;
+    if (icon == lastImage_.first && lastImage_.first != nullptr) return lastImage_.second;
+    const Slot& slot = slots_[index];
+    const auto found = symbolImages_.find(icon);
     if (found != symbolImages_.end()) {
         lastImage_ = *found;
         return found->second;
     }
-    const auto image = static_cast<std::uint32_t>(
-        batch_->addImage(SpriteBatch::Image{symbol.getBmd(), -symbol.getOffsetX(), -symbol.getOffsetY()}));
-    symbolImages_.emplace(symbol.getBmd().get(), image);
-    lastImage_ = {symbol.getBmd().get(), image};
+    const auto image =
+        static_cast<std::uint32_t>(batch_->addImage(SpriteBatch::Image{slot.icon, slot.anchorX, slot.anchorY}));
+    symbolImages_.emplace(icon, image);
+    lastImage_ = {icon, image};
     return image;
 }
 
@@ -362,6 +405,10 @@ std::uint32_t FeaturePoints::imageOfCluster(std::uint32_t count) {
 }
 
 void FeaturePoints::zoomCopies(double px, double py, double factor) {
+    if (clusterRadius_ <= 0) {
+        batch_->scaleCopies(px, py, factor);
+        return;
+    }
     batch_->clearCopies();
     for (Drawn& d : drawn_) {
         d.x = static_cast<float>(px + (d.x - px) * factor);
@@ -378,7 +425,7 @@ std::shared_ptr<Feature> FeaturePoints::pickFeature(const Space& space, double c
         // Clustered points are hidden: only the marks drawn count.
         for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
             const auto& feature = slots_[d->ref].feature;
-            if (d->radius == 0 && feature && hits(*feature, d->x, d->y, x, y)) return feature;
+            if (d->radius == 0 && feature && hits(slots_[d->ref], d->x, d->y, x, y)) return feature;
         }
         return nullptr;
     }
@@ -392,16 +439,16 @@ std::shared_ptr<Feature> FeaturePoints::pickFeature(const Space& space, double c
         const Slot& s = slots_[slot];
         if (top != nullptr && s.order < top->order) continue;
         const Position at = place(space, canvasX, canvasY, s.x, s.y);
-        if (hits(*s.feature, at.x, at.y, x, y)) top = &s;
+        if (hits(s, at.x, at.y, x, y)) top = &s;
     }
     return top ? top->feature : nullptr;
 }
 
-bool FeaturePoints::hits(const Feature& feature, double atX, double atY, double x, double y) {
-    const Symbol& symbol = *symbolOf(feature);
-    const BitmapData& image = *symbol.getBmd();
+bool FeaturePoints::hits(const Slot& slot, double atX, double atY, double x, double y) {
+    if (!slot.icon) return false;
+    const BitmapData& image = *slot.icon;
     // Whole pixels, as the batch draws the copy.
-    const double left = std::round(atX + symbol.getOffsetX()), top = std::round(atY + symbol.getOffsetY());
+    const double left = std::round(atX - slot.anchorX), top = std::round(atY - slot.anchorY);
     if (!(x >= left && y >= top && x < left + image.getWidth() && y < top + image.getHeight())) return false;
     return (image.getPixel32(static_cast<int>(x - left), static_cast<int>(y - top)) >> 24) != 0;
 }
@@ -411,7 +458,7 @@ std::optional<ClusterTap> FeaturePoints::pickCluster(double x, double y) const {
     for (auto d = drawn_.rbegin(); d != drawn_.rend(); ++d) {
         if (d->radius == 0) {
             const auto& feature = slots_[d->ref].feature;
-            if (feature && hits(*feature, d->x, d->y, x, y)) return std::nullopt;  // a point on top
+            if (feature && hits(slots_[d->ref], d->x, d->y, x, y)) return std::nullopt;  // a point on top
             continue;
         }
         if (std::hypot(x - d->x, y - d->y) > d->radius) continue;

@@ -84,8 +84,10 @@ public:
 
     // The node the copies are drawn on; the layer keeps it at the bottom of its canvas.
     const std::shared_ptr<SpriteBatch>& getBatch() const { return batch_; }
-    // Draws what lies within the view grown by `margin` of its size on each side.
-    void fill(const Space& space, double canvasX, double canvasY);
+    // Draws what lies within the view grown by `margin` of its size on each side. `restyle` reads
+    // each drawn feature's symbol again; without it (a pan's refill) the symbols are those the
+    // feature had when last settled or restyled, and no feature node is touched.
+    void fill(const Space& space, double canvasX, double canvasY, bool restyle = true);
     // A feature just batched shows at once on top of the last fill: false when the batch must be
     // filled again instead (clusters shown, or no fill yet).
     bool append(const Space& space, double canvasX, double canvasY, const Feature& feature);
@@ -107,6 +109,9 @@ private:
         std::uint64_t order = 0;
         std::uint32_t leaf = PointClusters::kNone;  // its point in clusters_, while it is there
         bool indexed = false;
+        // The symbol's image and the pixels from its top-left corner to the point (null: not drawn).
+        std::shared_ptr<BitmapData> icon;
+        double anchorX = 0, anchorY = 0;
     };
     struct Drawn {
         float x, y;           // canvas pixels
@@ -117,20 +122,31 @@ private:
     struct Position {
         float x, y;
     };
+    // What a fill reads of a slot, kept apart and small: a fill over every point reads 32 bytes
+    // of each, not the slot and its feature, and leaves the pan's pictures in the cache.
+    struct Mark {
+        double x = 0, y = 0;  // the indexed base point
+        std::uint64_t order = 0;
+        const BitmapData* icon = nullptr;  // the slot's icon
+    };
 
     static Position place(const Space& space, double canvasX, double canvasY, double x, double y);
-    // Whether canvas point (x, y) is on an opaque pixel of the feature's symbol drawn at (atX, atY).
-    static bool hits(const Feature& feature, double atX, double atY, double x, double y);
+    // Whether canvas point (x, y) is on an opaque pixel of the slot's icon drawn at (atX, atY).
+    static bool hits(const Slot& slot, double atX, double atY, double x, double y);
     // The point (leaf) a cluster of one point stands for.
     static std::uint32_t leafOf(const PointClusters& clusters, int level, std::uint32_t index);
     // Pixels from a cluster's centre to the edge of the largest circle.
     double clusterReach() const;
     void drawPoint(const Space& space, double canvasX, double canvasY, std::uint32_t slot);
 
-    std::uint32_t imageOfSymbol(const Symbol& symbol);
+    // Takes the feature's symbol into the slot (its image, anchor and reach).
+    void restyle(std::uint32_t slot);
+    std::uint32_t imageOfIcon(std::uint32_t slot);
     std::uint32_t imageOfCluster(std::uint32_t count);
-    void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box);
-    void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box);
+    void fillPoints(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
+    // Puts slots in adding order (later ones drawn on top).
+    void sortByOrder(std::vector<std::uint32_t>& slots);
+    void fillClusters(const Space& space, double canvasX, double canvasY, const Extent& box, bool restyle);
     void index(std::uint32_t slot);
     void unindex(std::uint32_t slot);
     // After a change was noted: too many pending for updates in place make the clusters stale.
@@ -139,6 +155,7 @@ private:
     void buildClusters(const Space& space);
 
     std::vector<Slot> slots_;
+    std::vector<Mark> marks_;  // by slot, as slots_
     std::vector<std::uint32_t> freeSlots_;
     std::unordered_map<std::string, std::uint32_t> byId_;
     std::unordered_map<const Feature*, std::uint32_t> byNode_;
@@ -161,7 +178,12 @@ private:
     std::unordered_map<const BitmapData*, std::uint32_t> symbolImages_;
     std::pair<const BitmapData*, std::uint32_t> lastImage_{nullptr, 0};  // the last found in symbolImages_
     std::map<std::pair<double, std::string>, std::uint32_t> clusterImages_;
-    std::vector<Drawn> drawn_;
+    std::vector<Drawn> drawn_;  // what a fill with clusters drew, bottom first (points alone: the batch's copies)
+    // Scratch of fillPoints, kept so that a fill allocates nothing once warm.
+    std::vector<std::uint32_t> found_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered_, spare_;
+    std::vector<std::uint64_t> seen_;  // a bit per slot
+    bool slotsInOrder_ = true;         // no slot was freed and taken again: slot order is adding order
     // The canvas shift at the last fill and how far it may go before the view leaves the drawn box.
     double filledX_ = 0, filledY_ = 0, slackX_ = -1, slackY_ = -1;
     Extent filledBox_;        // map units

@@ -221,6 +221,50 @@ TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndRemovalsSh
     EXPECT_EQ(drawn(), inBox(110, 0));
 }
 
+// With no slot freed and taken again, a fill draws pins in slot order: later ones still on top,
+// past the first 64 slots too.
+TEST_F(FeatureLayerBatchTest, AFillDrawsLaterPinsOnTop) {
+    for (int i = 0; i < 100; ++i) pin(-90 + i * 0.25, 90);
+    auto styled = [&](double px, std::uint32_t argb) {
+        auto feature = std::make_shared<Feature>(std::make_shared<GeoPoint>(at(px, 30)));
+        feature->setStyle(
+            std::make_shared<Style>(std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true)));
+        return layer_->addFeature(feature);
+    };
+    styled(30, 0xFFFF0000);
+    styled(34, 0xFF0000FF);  // over the red one's right part
+    root_->doMove(400, 0);   // away and back: two fills
+    root_->doMove(-400, 0);
+    stage_->renderToBitmap();
+    scheduler_.advance(1);
+    const auto out = stage_->renderToBitmap();
+    EXPECT_EQ(out->getPixel32(128, 130), 0xFFFF0000u);
+    EXPECT_EQ(out->getPixel32(132, 130), 0xFF0000FFu);
+}
+
+// During a pinch batched pins move about the zoom point and keep their size, pin and cluster
+// batches alike; the end of the zoom draws them again about the new view.
+TEST_F(FeatureLayerBatchTest, DuringAPinchPinsMoveAboutThePointAndKeepTheirSize) {
+    for (const double radius : {0.0, 40.0}) {
+        SCOPED_TRACE(radius > 0 ? "clustered" : "pins");
+        layer_ = makeLayer(radius);
+        pin(20, 10);
+        pin(-60, -50);
+        scheduler_.advance(100);         // drawn
+        layer_->doZoom(Point{0, 0}, 2);  // about the view's centre, in layer pixels
+        const auto out = [&] {
+            stage_->renderToBitmap();
+            scheduler_.advance(1);
+            return stage_->renderToBitmap();
+        }();
+        // Twice as far from the centre, still 10 x 10: (40, 20) and (-120, -100), the second off the stage.
+        EXPECT_EQ(out->getPixel32(100 + 40, 100 + 20), 0xFF00AA00u);
+        EXPECT_EQ(out->getPixel32(100 + 44, 100 + 24), 0xFF00AA00u);
+        EXPECT_EQ(out->getPixel32(100 + 46, 100 + 20), 0xFFFFFFFFu);
+        EXPECT_EQ(out->getPixel32(100 + 20, 100 + 10), 0xFFFFFFFFu);
+    }
+}
+
 // A fill draws later pins on top by adding order, not by the slots that removals free for reuse;
 // past 2048 pins the order takes more than one pass of the sort.
 TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
@@ -242,6 +286,34 @@ TEST_F(FeatureLayerBatchTest, AFillKeepsAddingOrderOverReusedSlots) {
     scheduler_.advance(1);
     EXPECT_EQ(stage_->renderToBitmap()->getPixel32(130, 130), 0xFF0000FFu);
     EXPECT_EQ(layer_->getFeatures().back(), top);
+}
+
+// Between redraws a pan only moves what is drawn, refills included: a symbol changed on the
+// feature shows from the next redraw, and a feature left without a style is then not drawn.
+TEST_F(FeatureLayerBatchTest, APanKeepsTheSymbolsDrawnAndARedrawTakesThemAgain) {
+    auto styleOf = [](std::uint32_t argb) {
+        return std::make_shared<Style>(
+            std::make_shared<Symbol>(std::make_shared<BitmapData>(10, 10, true, argb), true));
+    };
+    auto pixel = [&] {
+        stage_->renderToBitmap();
+        scheduler_.advance(1);
+        return stage_->renderToBitmap()->getPixel32(130, 130);
+    };
+    const auto feature = pin(30, 30);
+    feature->setStyle(styleOf(0xFFFF0000));
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFFFF0000u);
+    feature->setStyle(styleOf(0xFF0000FF));
+    root_->doMove(400, 0);  // away and back: two refills
+    root_->doMove(-400, 0);
+    EXPECT_EQ(pixel(), 0xFFFF0000u);
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFF0000FFu);
+    feature->setStyle(nullptr);
+    layer_->redraw();
+    EXPECT_EQ(pixel(), 0xFFFFFFFFu);
+    EXPECT_EQ(clickAt(30, 30), "");
 }
 
 TEST_F(FeatureLayerBatchTest, ATappedClusterShowsItSplitAtItsSplitLevel) {

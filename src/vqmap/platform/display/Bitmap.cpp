@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/PaintContext.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/qt/NodePainter.hpp"
-#include "vqmap/platform/display/PaintContext.hpp"
 
 namespace vqmap {
 
@@ -46,8 +46,9 @@ void Bitmap::setScaledCopies(bool on) {
 void Bitmap::paintContent(PaintContext& context, bool forceSmoothing) const {
     if (!data_) return;
     const QImage& image = BitmapImage::of(*data_);
-    if (!scaledCopies_) {
-        NodePainter::drawImage(context.painter, image, smoothing_ || forceSmoothing, crispEdges_);
+    // A part is set only for a bitmap drawn on whole pixels, which needs no scaled copy.
+    if (!scaledCopies_ || context.parted) {
+        NodePainter::drawImage(context, image, smoothing_ || forceSmoothing, crispEdges_);
         return;
     }
     if (!scaled_) scaled_ = std::make_unique<ScaledCopy>();

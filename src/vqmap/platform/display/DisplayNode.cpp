@@ -267,16 +267,24 @@ Graphics& DisplayNode::graphics() {
 }
 
 void DisplayNode::invalidate() {
+    // On stage or off: a node drawn into a bitmap is culled by the same extents.
+    dropExtents(parent_);
     if (stage_) stage_->markDirty();
 }
 
 void DisplayNode::invalidateArea() {
+    dropExtents(parent_);
     // Bounds are only worth working out while the stage has not already been told "anywhere".
     if (stage_ && !stage_->isDirtyEverywhere()) stage_->markDirty(getBounds(nullptr));
 }
 
 void DisplayNode::invalidateChild(const DisplayNode& child) {
+    dropExtents(this);
     if (stage_ && !stage_->isDirtyEverywhere()) stage_->markDirty(child.getBounds(nullptr));
+}
+
+void DisplayNode::dropExtents(const DisplayNode* from) {
+    for (; from && from->childExtentKept_; from = from->parent_) from->childExtentKept_ = false;
 }
 
 // ---- bounds and hits ----

@@ -193,6 +193,10 @@ public:
     // it before and after a change that moves the bounds.
     void invalidateArea();
 
+protected:
+    // Only the bounds of the content changed, and the stage was told already (invalidate does both).
+    void invalidateBounds() const { dropExtents(parent_); }
+
 private:
     friend class Stage;
     friend class PaintCuller;
@@ -208,6 +212,10 @@ private:
     void dispatchPhase(Event& event, DisplayNode* target, EventPhase phase);
     // Sets the stage on this subtree, collecting the nodes whose stage changed.
     void setStageRecursive(Stage* stage, std::vector<std::shared_ptr<DisplayNode>>* changed);
+    // Drops the children's extent kept by `from` and by each of its ancestors (PaintCuller). A
+    // node whose extent is dropped has every ancestor's dropped too, so the walk stops at the first
+    // one already dropped.
+    static void dropExtents(const DisplayNode* from);
 
     std::vector<std::shared_ptr<DisplayNode>> children_;
     DisplayNode* parent_ = nullptr;
@@ -232,6 +240,15 @@ private:
     // The paint passes that leave out this subtree, or only this node's content (PaintCuller).
     mutable std::uint64_t skipPass_ = 0;
     mutable std::uint64_t skipContentPass_ = 0;
+    // The pass that paints only part of this node's content, and that part in device pixels
+    // (left, top, right, bottom; right and bottom exclusive).
+    mutable std::uint64_t partPass_ = 0;
+    mutable int partEdges_[4] = {0, 0, 0, 0};
+    // What the visible children draw, in this node's coordinates, kept from pass to pass by
+    // PaintCuller (bounds rounded outward, never short) until a child or anything under it changes.
+    mutable Rect childExtent_;
+    mutable bool childExtentBitmapsOnly_ = true;
+    mutable bool childExtentKept_ = false;
 };
 
 }  // namespace vqmap

@@ -14,6 +14,11 @@ public:
     // A picture taken at once (BitmapData::draw), not a frame: content a frame would get later
     // (a sprite batch's picture from the worker pool) is made now.
     bool immediate = false;
+    // When set, only the device pixels from (partLeft, partTop) up to (partRight, partBottom),
+    // exclusive, need painting: opaque content painted later covers the rest. A bitmap drawn on
+    // whole pixels paints only those; other content may ignore it.
+    bool parted = false;
+    int partLeft = 0, partTop = 0, partRight = 0, partBottom = 0;
 };
 
 }  // namespace vqmap

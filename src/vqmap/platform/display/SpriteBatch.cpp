@@ -10,7 +10,9 @@
 #include "vqmap/platform/display/PaintContext.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/CopyOcclusion.hpp"
 #include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/display/qt/PictureCuts.hpp"
 #include "vqmap/platform/jobs/WorkerPool.hpp"
 
 namespace vqmap {
@@ -19,8 +21,9 @@ namespace {
 
 // Above this many pixels the picture is not kept (64 MiB of ARGB): copies are painted directly.
 constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
-// The side of the pieces the picture is kept in, pixels.
+// The side of the cells the picture is looked at in, and of the blocks a cell is cut by, pixels.
 constexpr int kPiece = 128;
+constexpr int kBlock = 16;
 
 }  // namespace
 
@@ -53,6 +56,15 @@ void SpriteBatch::clearCopies() {
     changed();
 }
 
+void SpriteBatch::scaleCopies(double px, double py, double factor) {
+    if (copies_.empty()) return;
+    for (Copy& copy : copies_) {
+        copy.x = static_cast<float>(px + (copy.x - px) * factor);
+        copy.y = static_cast<float>(py + (copy.y - py) * factor);
+    }
+    changed();
+}
+
 void SpriteBatch::clear() {
     copies_.clear();
     images_.clear();
@@ -62,9 +74,9 @@ void SpriteBatch::clear() {
 }
 
 void SpriteBatch::changed() {
-    // Only the first change after a paint tells the stage: a batch filled copy by copy stays cheap.
-    if (!announced_) invalidate();
-    announced_ = true;
+    // Every change tells the stage (it costs a flag): a paint that left the batch out under a cover
+    // painted none of it, and a later change that moved it into view must still be painted.
+    invalidate();
     stale_ = true;
     boundsStale_ = true;
 }
@@ -99,13 +111,13 @@ Rect SpriteBatch::contentBounds() const {
 }
 
 void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const {
-    announced_ = false;
     const Rect bounds = copiesBounds();
     if (dropsPicture(bounds)) {
         // Nothing to compose: the old picture goes at once.
         job_.reset();
         shown_ = Picture{};
         stale_ = false;
+        invalidateBounds();
     }
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
@@ -138,9 +150,12 @@ void SpriteBatch::paintPieces(PaintContext& context, bool forceSmoothing) const 
     painter.setWorldTransform(world == device ? QTransform() : device.inverted() * world);
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pieces off the device are left out before Qt is asked: a pan shows few of them.
+    const QRect pixels(0, 0, painter.device()->width(), painter.device()->height());
     for (const Piece& piece : shown_.pieces) {
+        const QImage& image = BitmapImage::of(*piece.image);
         const QPoint at(origin->x() + static_cast<int>(piece.x), origin->y() + static_cast<int>(piece.y));
-        painter.drawImage(at, BitmapImage::of(*piece.image));
+        if (QRect(at, image.size()).intersects(pixels)) painter.drawImage(at, image);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.setWorldTransform(world);
@@ -177,6 +192,7 @@ void SpriteBatch::composeNow(const Rect& bounds) const {
     job_.reset();
     const JobToken never;
     shown_ = compose(*inputOf(bounds), never);
+    invalidateBounds();
 }
 
 void SpriteBatch::show(Picture&& picture) const {
@@ -184,102 +200,53 @@ void SpriteBatch::show(Picture&& picture) const {
     shown_ = std::move(picture);
     // Changes since the job started go to the next one, which the repaint starts.
     const_cast<SpriteBatch*>(this)->invalidate();
-    announced_ = true;
 }
-
-namespace {
-
-enum class Cover { Empty, Partial, Full };
-
-// Whether the pixels of a premultiplied rectangle are all transparent, all opaque, or mixed.
-Cover coverOf(const QImage& image, const QRect& area) {
-    bool any = false, all = true;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const std::uint32_t alpha = line[x] >> 24;
-            any |= alpha != 0;
-            all &= alpha == 0xFF;
-        }
-        if (any && !all) return Cover::Partial;
-    }
-    return all ? Cover::Full : (any ? Cover::Partial : Cover::Empty);
-}
-
-// The largest rectangle of true cells in a grid of columns x rows (row by row), in cells.
-QRect largestFull(const std::vector<bool>& full, int columns, int rows) {
-    std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);  // full cells up to this row; a 0 sentinel
-    std::vector<int> stack;
-    QRect best;
-    for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < columns; ++c) {
-            const bool on = full[static_cast<std::size_t>(row * columns + c)];
-            heights[static_cast<std::size_t>(c)] = on ? heights[static_cast<std::size_t>(c)] + 1 : 0;
-        }
-        stack.clear();
-        for (int c = 0; c <= columns; ++c) {
-            while (!stack.empty() &&
-                   heights[static_cast<std::size_t>(stack.back())] >= heights[static_cast<std::size_t>(c)]) {
-                const int height = heights[static_cast<std::size_t>(stack.back())];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                if (height * (c - left) > best.width() * best.height())
-                    best = QRect(left, row - height + 1, c - left, height);
-            }
-            stack.push_back(c);
-        }
-    }
-    return best;
-}
-
-}  // namespace
 
 SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& token) {
     Picture out;
     out.bounds = input.bounds;
     const int width = static_cast<int>(input.bounds.width), height = static_cast<int>(input.bounds.height);
+    // From the top copy down, which ones show: where pins crowd, most lie under opaque pixels of
+    // later ones and are not drawn.
+    std::vector<bool> shows(input.copies.size(), false);
+    CopyOcclusion occlusion(width, height, input.images.size());
+    for (std::size_t i = input.copies.size(); i-- > 0;) {
+        const Copy& copy = input.copies[i];
+        if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
+        if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
+        const auto& [anchorX, anchorY] = input.anchors[copy.image];
+        const double left = std::round(copy.x - anchorX) - input.bounds.x,
+                     top = std::round(copy.y - anchorY) - input.bounds.y;
+        // Beyond any picture (or not a number): the canvas would draw nothing of it either.
+        if (!(std::abs(left) < (1 << 30) && std::abs(top) < (1 << 30))) continue;
+        shows[i] = occlusion.shows(copy.image, BitmapImage::of(*input.images[copy.image]), static_cast<int>(left),
+                                   static_cast<int>(top));
+    }
     RasterCanvas canvas(width, height);
     canvas.setTransform(1, -input.bounds.x, -input.bounds.y);
     for (std::size_t i = 0; i < input.copies.size(); ++i) {
         const Copy& copy = input.copies[i];
         if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
-        if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
+        if (!shows[i]) continue;
         const auto& [anchorX, anchorY] = input.anchors[copy.image];
         canvas.bitmap(*input.images[copy.image], std::round(copy.x - anchorX), std::round(copy.y - anchorY));
     }
     const auto composed = canvas.finish();
     const QImage& picture = BitmapImage::of(*composed);
-    // Kept in square pieces: empty ones are dropped and wholly covered ones (where thousands of
-    // pins crowd) are kept opaque, so a pan copies them instead of blending.
-    const int columns = (width + kPiece - 1) / kPiece, rows = (height + kPiece - 1) / kPiece;
-    std::vector<Cover> covers;
-    covers.reserve(static_cast<std::size_t>(columns * rows));
-    for (int y = 0; y < height; y += kPiece)
-        for (int x = 0; x < width; x += kPiece)
-            covers.push_back(coverOf(picture, QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y))));
-    std::vector<bool> full(covers.size());
-    for (std::size_t i = 0; i < covers.size(); ++i) full[i] = covers[i] == Cover::Full;
-    out.opaque = std::all_of(covers.begin(), covers.end(), [](Cover c) { return c == Cover::Full; });
-    // The largest rectangle of covered pieces is kept as one opaque piece: one copy a paint.
-    const QRect cells = largestFull(full, columns, rows);
-    const QRect solid(cells.left() * kPiece, cells.top() * kPiece,
-                      std::min((cells.right() + 1) * kPiece, width) - cells.left() * kPiece,
-                      std::min((cells.bottom() + 1) * kPiece, height) - cells.top() * kPiece);
-    if (!cells.isEmpty()) {
+    // Kept in pieces: empty ones are dropped and wholly covered ones (where thousands of pins
+    // crowd) are kept opaque, so a pan copies them instead of blending.
+    const PictureCuts cuts(picture, kPiece, kBlock);
+    out.opaque = cuts.opaque();
+    if (const QRect& solid = cuts.solid(); !solid.isEmpty())
         out.opaqueBounds = Rect{input.bounds.x + solid.x(), input.bounds.y + solid.y(),
                                 static_cast<double>(solid.width()), static_cast<double>(solid.height())};
-        out.pieces.push_back(Piece{out.opaqueBounds.x, out.opaqueBounds.y,
-                                   BitmapImage::adopt(picture.copy(solid).convertToFormat(QImage::Format_RGB32))});
-    }
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const Cover cover = covers[static_cast<std::size_t>(row * columns + column)];
-            if (cover == Cover::Empty || cells.contains(column, row)) continue;
-            const int x = column * kPiece, y = row * kPiece;
-            QImage piece = picture.copy(QRect(x, y, std::min(kPiece, width - x), std::min(kPiece, height - y)));
-            if (cover == Cover::Full) piece = piece.convertToFormat(QImage::Format_RGB32);
-            out.pieces.push_back(Piece{input.bounds.x + x, input.bounds.y + y, BitmapImage::adopt(std::move(piece))});
-        }
+    for (const PictureCuts::Piece& cut : cuts.pieces()) {
+        QImage piece = picture.copy(cut.rect);
+        // Premultiplied pixels all opaque are already those of the opaque format.
+        if (cut.opaque && !piece.reinterpretAsFormat(QImage::Format_RGB32))
+            piece = piece.convertToFormat(QImage::Format_RGB32);
+        out.pieces.push_back(
+            Piece{input.bounds.x + cut.rect.x(), input.bounds.y + cut.rect.y(), BitmapImage::adopt(std::move(piece))});
     }
     return out;
 }

@@ -51,6 +51,8 @@ public:
     void add(float x, float y, std::uint32_t image = 0);
     // Every copy off; images stay.
     void clearCopies();
+    // Every copy's place moved about (px, py) by the factor (x' = px + (x - px) * factor).
+    void scaleCopies(double px, double py, double factor);
     // Copies and images off.
     void clear();
     std::size_t size() const { return copies_.size(); }
@@ -117,8 +119,6 @@ private:
     mutable Picture shown_;
     mutable std::shared_ptr<Job> job_;
     mutable bool stale_ = true;
-    // The stage was told of a change since the last paint.
-    mutable bool announced_ = false;
     mutable bool boundsStale_ = true;
     mutable Rect bounds_;
 };

@@ -4,18 +4,19 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/ColorTransform.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/PaintContext.hpp"
-#include "vqmap/platform/display/qt/QtConvert.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/QtConvert.hpp"
 
 namespace vqmap {
 namespace {
@@ -28,6 +29,9 @@ public:
     using Bitmap::Bitmap;
     void paintContent(PaintContext& context, bool forceSmoothing) const override {
         ++paints;
+        part = context.parted ? QRect(QPoint(context.partLeft, context.partTop),
+                                      QPoint(context.partRight - 1, context.partBottom - 1))
+                              : QRect();
         Bitmap::paintContent(context, forceSmoothing);
     }
     bool paintContentTransformed(PaintContext& context, const ColorTransform& colour,
@@ -36,6 +40,7 @@ public:
         return Bitmap::paintContentTransformed(context, colour, forceSmoothing);
     }
     mutable int paints = 0;
+    mutable QRect part;  // the device pixels the last paint was asked for, null when all of them
 };
 
 // A vector shape that counts its paints.
@@ -220,6 +225,36 @@ TEST(PaintCuller, ScaledBitmapHidesTheSameOneUnderItUpToItsEdges) {
     }
 }
 
+// Under a translation a bitmap is drawn on whole pixels: a band along its edge that an opaque one
+// above hides from side to side is not drawn.
+TEST(PaintCuller, ABitmapPartlyUnderAnOpaqueOnePaintsOnlyTheBandItShows) {
+    struct Row {
+        const char* name;
+        Placed lower, upper;
+        QRect part;  // device pixels asked for; null: all of them
+    };
+    const Row rows[] = {
+        {"its left part covered", {20, 14, 20, 20}, {10, 10, 20, 30}, QRect(30, 14, 10, 20)},
+        {"its right part covered", {20, 14, 20, 20}, {32, 10, 20, 30}, QRect(20, 14, 12, 20)},
+        {"its bottom covered", {20, 14, 20, 20}, {16, 24, 32, 20}, QRect(20, 14, 20, 10)},
+        {"drawn at a fraction, on whole pixels", {20.3, 14.4, 20, 20}, {9.6, 10, 20, 30}, QRect(30, 14, 10, 20)},
+        {"a band across its middle", {20, 14, 20, 20}, {25, 10, 5, 30}, QRect()},
+        {"its corner covered", {20, 14, 20, 20}, {10, 10, 20, 10}, QRect()},
+        {"scaled", {20, 14, 20, 20, 1.25}, {10, 10, 20, 40}, QRect()},
+        {"under a translucent bitmap", {20, 14, 20, 20}, {10, 10, 20, 30, 1, 0, 1, false}, QRect()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Stage stage(kWidth, kHeight);
+        auto lower = place(stage, row.lower, 1);
+        place(stage, row.upper, 2);
+        const QImage picture = rendered(stage);
+        EXPECT_EQ(lower->paints, 1);
+        EXPECT_EQ(lower->part, row.part);
+        EXPECT_TRUE(picture == everythingPainted(stage));
+    }
+}
+
 TEST(PaintCuller, PaintsOnlyWhatReachesTheAreaRepainted) {
     Stage stage(kWidth, kHeight);
     auto left = place(stage, {0, 0, 20, 48}, 1);
@@ -234,6 +269,82 @@ TEST(PaintCuller, PaintsOnlyWhatReachesTheAreaRepainted) {
     EXPECT_EQ(spot->paints, 1);
     EXPECT_TRUE(BitmapImage::of(*target).convertToFormat(QImage::Format_RGB32) == rendered(stage))
         << "the area's pixels are those of a whole repaint, and nothing else had changed";
+}
+
+// A stage whose lower bitmap sits two groups deep under an opaque cover; the extents a pass keeps
+// on the groups must follow every change under them, or the changed bitmap is left out.
+struct Nested {
+    Nested() {
+        stage.addChild(outer);
+        outer->addChild(inner);
+        inner->addChild(lower);
+        lower->setPosition(20, 14);
+        stage.addChild(cover);
+        cover->setPosition(16, 8);
+        stage.addChild(away);
+        away->setPosition(200, 0);
+        away->addChild(leaf);
+    }
+    Stage stage{kWidth, kHeight};
+    std::shared_ptr<DisplayNode> outer = std::make_shared<DisplayNode>();
+    std::shared_ptr<DisplayNode> inner = std::make_shared<DisplayNode>();
+    std::shared_ptr<CountingBitmap> lower = std::make_shared<CountingBitmap>(stripes(20, 20, 1), true);
+    std::shared_ptr<Bitmap> cover = std::make_shared<Bitmap>(stripes(32, 32, 2), true);
+    std::shared_ptr<DisplayNode> away = std::make_shared<DisplayNode>();  // off the stage's pixels
+    std::shared_ptr<DisplayNode> leaf = std::make_shared<DisplayNode>();
+};
+
+TEST(PaintCuller, ExtentsKeptFromAnEarlierPassFollowChangesUnderThem) {
+    struct Row {
+        const char* name;
+        std::function<void(Nested&)> before;  // the state the first pass measures
+        std::function<void(Nested&)> change;  // after it: the lower bitmap shows
+    };
+    const Row rows[] = {
+        {"moved out from under the cover", nullptr, [](Nested& n) { n.lower->setPosition(40, 20); }},
+        {"its group moved out", nullptr, [](Nested& n) { n.inner->setPosition(-20, 0); }},
+        {"shown", [](Nested& n) { n.lower->setVisible(false); },
+         [](Nested& n) {
+             n.lower->setPosition(40, 20);
+             n.lower->setVisible(true);
+         }},
+        {"faded in", [](Nested& n) { n.lower->setAlpha(0); },
+         [](Nested& n) {
+             n.lower->setAlpha(1);
+             n.lower->setPosition(0, 0);
+         }},
+        {"moved into the stage from beyond it", [](Nested& n) { n.lower->setPosition(100, 14); },
+         [](Nested& n) { n.lower->setPosition(44, 14); }},
+        {"taken to a group off the stage, which then moved in", [](Nested& n) { n.leaf->addChild(n.lower); },
+         [](Nested& n) { n.away->setPosition(30, 10); }},
+        {"given to a leaf off the stage, which then moved in", nullptr,
+         [](Nested& n) {
+             n.leaf->addChild(n.lower);
+             n.away->setPosition(30, 10);
+         }},
+        {"its group's clip widened",
+         [](Nested& n) {
+             n.inner->setClipRect(Rect{0, 0, 30, 30});
+         },
+         [](Nested& n) {
+             n.lower->setPosition(40, 20);
+             n.inner->setClipRect(Rect{0, 0, 64, 48});
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Nested warm;
+        if (row.before) row.before(warm);
+        rendered(warm.stage);
+        row.change(warm);
+        warm.lower->paints = 0;
+        const QImage picture = rendered(warm.stage);
+        EXPECT_EQ(warm.lower->paints, 1);
+        Nested cold;  // the same state, never painted before
+        if (row.before) row.before(cold);
+        row.change(cold);
+        EXPECT_TRUE(picture == rendered(cold.stage));
+    }
 }
 
 }  // namespace

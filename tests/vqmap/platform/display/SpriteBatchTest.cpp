@@ -178,6 +178,20 @@ TEST(SpriteBatchPieces, TheOldPicturesCoverHoldsForStagePaintsUntilTheNewOneArri
 
 // The picture is composed off the UI thread from frozen copies of the images: the old one stays
 // on screen until the new one arrives, and changes made meanwhile go to the next job.
+// A pass that left the batch out (under a cover) did not paint it: changes after that pass are
+// still told to the stage, and reach the next paint.
+TEST_F(SpriteBatchTest, CopiesAddedAfterAPassLeftTheBatchOutShowInTheNext) {
+    auto group = stage_->addChild(std::make_shared<DisplayNode>());
+    group->addChild(batch_);
+    stage_->addChild(std::make_shared<Bitmap>(std::make_shared<BitmapData>(20, 20, false, kBlue)));
+    batch_->add(10, 10, red_);
+    EXPECT_EQ(pixel(10, 10), kBlue);
+    stage_->clearDirty();  // as the host does once it showed the paint
+    batch_->add(30, 30, red_);
+    EXPECT_TRUE(stage_->isDirty());
+    EXPECT_EQ(pixel(30, 30), kRed);
+}
+
 TEST_F(SpriteBatchTest, TheOldPictureStaysUntilTheNewOneArrivesFromThePool) {
     auto image = square(2, kBlue);
     const auto blue = static_cast<uint32_t>(batch_->addImage({image, 0, 0}));

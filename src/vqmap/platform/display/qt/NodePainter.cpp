@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/ColorTransform.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/PaintContext.hpp"
-#include "vqmap/platform/display/qt/PaintCuller.hpp"
-#include "vqmap/platform/display/qt/QtConvert.hpp"
 #include "vqmap/platform/display/Rect.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/PaintCuller.hpp"
+#include "vqmap/platform/display/qt/QtConvert.hpp"
 
 namespace vqmap {
 
@@ -112,6 +112,28 @@ void NodePainter::drawImage(QPainter& painter, const QImage& image, bool smooth,
     painter.drawImage(QPointF(0, 0), image);
 }
 
+void NodePainter::drawImage(const PaintContext& context, const QImage& image, bool smooth, bool crisp) {
+    QPainter& painter = context.painter;
+    const QTransform device = painter.deviceTransform();
+    const auto origin = context.parted ? snappedOrigin(device) : std::nullopt;
+    if (!origin) {
+        drawImage(painter, image, smooth, crisp);
+        return;
+    }
+    const QRect part =
+        QRect(QPoint(context.partLeft, context.partTop), QPoint(context.partRight - 1, context.partBottom - 1))
+            .translated(-origin->x(), -origin->y()) &
+        image.rect();
+    if (part.isEmpty()) return;
+    // As the whole image is drawn on whole pixels (drawImage above), only from the part.
+    const QTransform world = painter.worldTransform();
+    const QTransform snapped = QTransform::fromTranslate(origin->x(), origin->y());
+    painter.setWorldTransform(world == device ? snapped : snapped * device.inverted() * world);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPointF(part.topLeft()), image, QRectF(part));
+    painter.setWorldTransform(world);
+}
+
 namespace {
 
 constexpr int kLargestCopy = 4096;  // device pixels each way
@@ -200,6 +222,11 @@ void NodePainter::paintSubtree(QPainter& painter, const DisplayNode& node, const
         painter.setOpacity(alpha);
         PaintContext context(painter);
         context.immediate = immediate_;
+        if (const auto part = culler_.shownPart(node)) {
+            context.parted = true;
+            context.partLeft = part->left(), context.partTop = part->top();
+            context.partRight = part->right() + 1, context.partBottom = part->bottom() + 1;
+        }
         node.paintContent(context, forceSmoothing_);
     }
     for (std::size_t i = 0; i < node.numChildren(); ++i) paintNode(painter, *node.getChildAt(i), toWorld, alpha);

@@ -30,6 +30,7 @@ class BitmapData;
 class ColorTransform;
 class DisplayNode;
 class Matrix;
+class PaintContext;
 class PaintCuller;
 struct Rect;
 class Stage;
@@ -66,6 +67,9 @@ public:
     // under a pure translation; else transformed, filtered when smooth, and when crisp and only
     // scaled, without antialiased edges (Qt then fills crispPixels).
     static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp = false);
+    // The same into the context's painter, only its part when one is set and the image lands on
+    // whole device pixels (the pixels drawn are those of the whole image there).
+    static void drawImage(const PaintContext& context, const QImage& image, bool smooth, bool crisp);
     // Through the copy when the device transform only scales (ScaledCopy; made anew when the scale,
     // the image or the flags changed), else drawImage as above.
     static void drawImage(QPainter& painter, const QImage& image, bool smooth, bool crisp, ScaledCopy& copy);

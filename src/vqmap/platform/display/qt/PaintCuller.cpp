@@ -68,6 +68,12 @@ bool PaintCuller::skips(const DisplayNode& node) const { return node.skipPass_ =
 
 bool PaintCuller::skipsContent(const DisplayNode& node) const { return node.skipContentPass_ == pass_; }
 
+std::optional<QRect> PaintCuller::shownPart(const DisplayNode& node) const {
+    if (node.partPass_ != pass_) return std::nullopt;
+    const int* e = node.partEdges_;
+    return QRect(QPoint(e[0], e[1]), QPoint(e[2] - 1, e[3] - 1));
+}
+
 bool PaintCuller::coversArea() { return !area_.isEmpty() && covered(QRectF(area_), exact_); }
 
 void PaintCuller::visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha,
@@ -108,6 +114,7 @@ void PaintCuller::visitSubtree(const DisplayNode& node, const QTransform& toDevi
         node.skipContentPass_ = pass_;
         return;
     }
+    if (isBitmapContent(node)) trimCovered(node, toDevice);
     if (alpha >= 1)
         if (const Rect opaque = shownPictures_ ? node.shownOpaqueBounds() : node.opaqueContentBounds();
             !opaque.isEmpty())
@@ -140,15 +147,39 @@ PaintCuller::Extent PaintCuller::extentOf(const DisplayNode& node, const QTransf
         extent.bounds = contentPixels(node, toDevice);
         extent.bitmapsOnly = isBitmapContent(node);
     }
+    if (node.numChildren() > 0) {
+        const Extent children = childExtent(node);
+        // A pixel more on every side: children's bitmaps land on the device pixels nearest their
+        // place, which may lie half a pixel beyond their mapped bounds.
+        if (!children.bounds.isNull()) extent.bounds |= toDevice.mapRect(children.bounds).adjusted(-1, -1, 1, 1);
+        extent.bitmapsOnly = extent.bitmapsOnly && children.bitmapsOnly;
+    }
+    if (const auto& clip = node.getClipRect()) extent.bounds &= toDevice.mapRect(qt::toQt(*clip));
+    return extent;
+}
+
+PaintCuller::Extent PaintCuller::childExtent(const DisplayNode& node) {
+    if (node.childExtentKept_) return Extent{qt::toQt(node.childExtent_), node.childExtentBitmapsOnly_};
+    Extent extent;
     for (std::size_t i = 0; i < node.numChildren(); ++i) {
         const DisplayNode& child = *node.getChildAt(i);
         if (!child.isVisible() || child.getAlpha() <= 0) continue;
-        const Extent inner = extentOf(child, qt::toQt(child.getMatrix()) * toDevice);
-        extent.bounds |= inner.bounds;
+        // The child's own subtree in its coordinates, then placed by its matrix.
+        Extent inner = childExtent(child);
+        const Rect content = child.contentBounds();
+        const Graphics* pen = child.getGraphics();
+        if (!content.isEmpty() || (pen && !pen->isEmpty())) {
+            inner.bounds |= qt::toQt(content);
+            inner.bitmapsOnly = inner.bitmapsOnly && isBitmapContent(child);
+        }
+        if (const auto& clip = child.getClipRect()) inner.bounds &= qt::toQt(*clip);
+        if (!inner.bounds.isNull()) extent.bounds |= qt::toQt(child.getMatrix()).mapRect(inner.bounds);
         // A colour-transformed child is painted through a layer of its own.
         extent.bitmapsOnly = extent.bitmapsOnly && inner.bitmapsOnly && child.getColorTransform().isAlphaOnly();
     }
-    if (const auto& clip = node.getClipRect()) extent.bounds &= toDevice.mapRect(qt::toQt(*clip));
+    node.childExtent_ = qt::fromQt(extent.bounds);
+    node.childExtentBitmapsOnly_ = extent.bitmapsOnly;
+    node.childExtentKept_ = true;
     return extent;
 }
 
@@ -194,6 +225,32 @@ void PaintCuller::addCover(const DisplayNode& node, const QTransform& toDevice, 
     shape &= QRectF(inner);
     if (!exact.isEmpty()) exact_.push_back(QRectF(exact));
     if (!shape.isEmpty()) shape_.push_back(shape);
+}
+
+void PaintCuller::trimCovered(const DisplayNode& node, const QTransform& toDevice) {
+    if (exact_.empty() || !NodePainter::snappedOrigin(toDevice)) return;
+    const QRectF whole = contentPixels(node, toDevice);
+    double l = whole.left(), t = whole.top(), r = whole.right(), b = whole.bottom();
+    for (const QRectF& c : exact_) {
+        if (c.top() <= t && c.bottom() >= b) {  // spans it from top to bottom: cuts a side off
+            if (c.left() <= l && c.right() > l)
+                l = std::min(c.right(), r);
+            else if (c.right() >= r && c.left() < r)
+                r = std::max(c.left(), l);
+        } else if (c.left() <= l && c.right() >= r) {  // from left to right: cuts the top or bottom off
+            if (c.top() <= t && c.bottom() > t)
+                t = std::min(c.bottom(), b);
+            else if (c.bottom() >= b && c.top() < b)
+                b = std::max(c.top(), t);
+        }
+    }
+    if (l == whole.left() && t == whole.top() && r == whole.right() && b == whole.bottom()) return;
+    // Whole pixels (both are made of them), within what an int holds (contentPixels saw to that).
+    node.partPass_ = pass_;
+    node.partEdges_[0] = static_cast<int>(l);
+    node.partEdges_[1] = static_cast<int>(t);
+    node.partEdges_[2] = static_cast<int>(r);
+    node.partEdges_[3] = static_cast<int>(b);
 }
 
 bool PaintCuller::covered(const QRectF& rect, const std::vector<QRectF>& cover) {

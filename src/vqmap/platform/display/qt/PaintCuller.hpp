@@ -22,9 +22,9 @@ struct Rect;
 //
 // Two covers. The exact one holds the pixels an opaque bitmap paints opaque: all of them when it
 // is drawn on whole device pixels (a pure translation, see NodePainter::snappedOrigin) or scaled
-// with crisp edges (NodePainter::crispPixels), all but its edge pixels when scaled otherwise. Whatever is under it is left out, content of any kind, and the
-// background too when the whole area is covered. The shape cover holds the bitmaps' rectangles
-// themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
+// with crisp edges (NodePainter::crispPixels), all but its edge pixels when scaled otherwise. Whatever is under it is
+// left out, content of any kind, and the background too when the whole area is covered. The shape cover holds the
+// bitmaps' rectangles themselves: scaled bitmaps that abut (the tiles of a zoomed grid) cover the seam between them
 // too, where their antialiased edges let a little of what is under them through. Only subtrees
 // of bitmaps alone are left out under it, each held against it where it paints (contentPixels),
 // not rounded outward: at such a seam, and at the blended outer edge of a scaled bitmap over the
@@ -46,6 +46,9 @@ public:
     // Leave out the node with its subtree / only its own content.
     bool skips(const DisplayNode& node) const;
     bool skipsContent(const DisplayNode& node) const;
+    // The device pixels of a bitmap's content left to paint when covers above hide a band of it
+    // along an edge (it is drawn on whole pixels); nothing when all of it is painted.
+    std::optional<QRect> shownPart(const DisplayNode& node) const;
     // Every pixel of the area is painted over opaque (a background under it would never show).
     bool coversArea();
 
@@ -63,7 +66,13 @@ private:
 
     void visitNode(const DisplayNode& node, const QTransform& parentToDevice, double parentAlpha, const Clip& clip);
     void visitSubtree(const DisplayNode& node, const QTransform& toDevice, double alpha, const Clip& clip);
+    // The node's own content as it lands, with its children's kept extent mapped and rounded
+    // outward: never short of what the subtree paints, exact for a node without children.
     static Extent extentOf(const DisplayNode& node, const QTransform& toDevice);
+    // What the node's visible children draw in its coordinates, kept on the node between passes
+    // (DisplayNode drops it when anything under the node changes); worked out from the children's
+    // own kept extents, so a pass walks no subtree twice and a pan walks only the moved branches.
+    static Extent childExtent(const DisplayNode& node);
     // The device pixels a bitmap drawn scaled with crisp edges fills (NodePainter::crispPixels);
     // nothing for any other node or transform.
     static std::optional<QRect> crispPixels(const DisplayNode& node, const QTransform& toDevice);
@@ -74,6 +83,8 @@ private:
     bool hidden(const QRectF& bounds, bool bitmapsOnly, const Clip& clip);
     // `opaque`: the node's shownOpaqueBounds in a stage pass, else its opaqueContentBounds.
     void addCover(const DisplayNode& node, const QTransform& toDevice, const QRect& inner, const Rect& opaque);
+    // Cuts off the bands of the bitmap's pixels that exact covers span from edge to edge.
+    void trimCovered(const DisplayNode& node, const QTransform& toDevice);
     // Whether the rectangle lies wholly inside the union of the cover's rectangles.
     bool covered(const QRectF& rect, const std::vector<QRectF>& cover);
 
