@@ -119,20 +119,30 @@ struct Scene {
         addSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         return layer;
     }
-    // A pan along a slow curve, about 8 pixels a frame, going on from where the last one stopped;
-    // frame times in ms.
-    std::vector<double> pan(int frames) {
-        std::vector<double> times;
-        times.reserve(static_cast<std::size_t>(frames));
+    // A pan along a slow curve, about 8 pixels a frame, going on from where the last one stopped:
+    // per frame the paint's time and the whole frame's (the move, the paint, the event loop's turn), ms.
+    struct Times {
+        std::vector<double> paint;
+        std::vector<double> frame;
+    };
+    Times pan(int frames) {
+        Times times;
+        times.paint.reserve(static_cast<std::size_t>(frames));
+        times.frame.reserve(static_cast<std::size_t>(frames));
+        const auto ms = [](Clock::time_point from) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        };
         for (int i = 0; i < frames; ++i) {
             const double a = step++ * 0.01;
             const auto start = Clock::now();
             tiles.move(8 * std::cos(a), 8 * std::sin(a));
             root->doMove(8 * std::cos(a), 8 * std::sin(a));
+            const auto paint = Clock::now();
             stage->render(*target);
+            times.paint.push_back(ms(paint));
             // Between frames, as the app's event loop does: composed pictures arrive from the pool.
             QCoreApplication::processEvents();
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.frame.push_back(ms(start));
         }
         return times;
     }
@@ -148,16 +158,18 @@ struct Scene {
     int step = 0;  // frames panned so far
 };
 
-// Pans a and b by turns (A B B A A B ...) for kSideFrames frames each; their frame times in ms.
-std::pair<std::vector<double>, std::vector<double>> panSideBySide(Scene& a, Scene& b) {
-    std::vector<double> timesA, timesB;
+// Pans a and b by turns (A B B A A B ...) for kSideFrames frames each; their times in ms.
+std::pair<Scene::Times, Scene::Times> panSideBySide(Scene& a, Scene& b) {
+    Scene::Times timesA, timesB;
     for (int block = 0; block * kBlock < kSideFrames; ++block) {
         for (const bool first : {true, false}) {
             const bool isA = first == (block % 2 == 0);
             Scene& scene = isA ? a : b;
             scene.stage->render(*scene.target);  // unmeasured: its pixels back in the cache
-            const std::vector<double> times = scene.pan(kBlock);
-            (isA ? timesA : timesB).insert((isA ? timesA : timesB).end(), times.begin(), times.end());
+            const Scene::Times times = scene.pan(kBlock);
+            Scene::Times& into = isA ? timesA : timesB;
+            into.paint.insert(into.paint.end(), times.paint.begin(), times.paint.end());
+            into.frame.insert(into.frame.end(), times.frame.begin(), times.frame.end());
         }
     }
     return {timesA, timesB};
@@ -185,9 +197,12 @@ void panOverPins(benchmark::State& state, int count, const std::string& name) {
     state.counters["add_ms"] = pins.addSeconds * 1000;
     for (auto _ : state) {
         const auto [without, with] = panSideBySide(none, pins);
-        report(state, "", name + ", no pins", without);
-        report(state, "pins_", name, with);
-        state.counters["p95_ratio"] = percentile(with, 0.95) / percentile(without, 0.95);
+        report(state, "", name + ", no pins", without.paint);
+        report(state, "pins_", name, with.paint);
+        state.counters["p95_ratio"] = percentile(with.paint, 0.95) / percentile(without.paint, 0.95);
+        // The whole frame: the pins' refills (the search of the index, on this thread) count here.
+        state.counters["frame_p95_ratio"] = percentile(with.frame, 0.95) / percentile(without.frame, 0.95);
+        state.counters["pins_frame_max_ms"] = *std::max_element(with.frame.begin(), with.frame.end());
     }
 }
 
@@ -233,7 +248,7 @@ void BM_Cluster1000000Points(benchmark::State& state) {
 void BM_PanNoLayerAtLevel10(benchmark::State& state) {
     Scene scene(10);
     scene.pan(30);
-    for (auto _ : state) report(state, "", "pan at level 10, no layer", scene.pan(kFrames));
+    for (auto _ : state) report(state, "", "pan at level 10, no layer", scene.pan(kFrames).frame);
 }
 
 void BM_PanOverClusteredPinsAtLevel10(benchmark::State& state) {
@@ -241,7 +256,7 @@ void BM_PanOverClusteredPinsAtLevel10(benchmark::State& state) {
     scene.addPins(100000, Extent{kCityX - kCityHalf, kCityY - kCityHalf, kCityX + kCityHalf, kCityY + kCityHalf}, 40);
     scene.layer->redraw();  // clusters built and drawn
     scene.pan(30);
-    for (auto _ : state) report(state, "", "pan at level 10, clustered pins", scene.pan(kFrames));
+    for (auto _ : state) report(state, "", "pan at level 10, clustered pins", scene.pan(kFrames).frame);
 }
 
 BENCHMARK(BM_PanOver100000Pins)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ namespace {
 // Above this many pixels the picture is not kept (64 MiB of ARGB): copies are painted directly.
 constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
 // The side of the cells the picture is looked at in, and of the blocks a cell is cut by, pixels.
-constexpr int kPiece = 128;
+constexpr int kPiece = 64;
 constexpr int kBlock = 16;
 
 }  // namespace
@@ -116,9 +116,14 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
         // Nothing to compose: the old picture goes at once.
         job_.reset();
         shown_ = Picture{};
+        composedFor_.reset();
         stale_ = false;
         invalidateBounds();
     }
+    // A refill that found the copies as they were (a pan over pins that all stay in the fill) keeps
+    // the picture: nothing to compose, nothing to paint anew.
+    if (stale_ && !job_ && showsCopiesAsTheyAre()) { stale_ = false; if (getenv("DBG")) fprintf(stderr, "same\n"); }
+    else if (stale_ && !job_ && getenv("DBG")) fprintf(stderr, "compose %zu vs %zu\n", copies_.size(), composedFor_ ? composedFor_->copies.size() : 0);
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
     if (bounds.width * bounds.height > kMaxComposedPixels) {
@@ -181,8 +186,28 @@ std::shared_ptr<const SpriteBatch::Input> SpriteBatch::inputOf(const Rect& bound
     return input;
 }
 
+bool SpriteBatch::showsCopiesAsTheyAre() const {
+    const Input* in = composedFor_.get();
+    if (in == nullptr || in->copies.size() != copies_.size() || in->images.size() != images_.size()) return false;
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        const auto& data = images_[i].data;
+        if ((data ? frozen_[i] : nullptr) != in->images[i]) return false;
+        if (data && frozenVersions_[i] != data->getVersion()) return false;
+        if (in->anchors[i] != std::pair{images_[i].anchorX, images_[i].anchorY}) return false;
+    }
+    // Copies are put on whole pixels: a place that moved by less than a thousandth of one is the same.
+    constexpr float kSame = 1e-3f;
+    for (std::size_t i = 0; i < copies_.size(); ++i) {
+        const Copy& a = copies_[i];
+        const Copy& b = in->copies[i];
+        if (a.image != b.image || std::abs(a.x - b.x) > kSame || std::abs(a.y - b.y) > kSame) return false;
+    }
+    return true;
+}
+
 void SpriteBatch::startComposing(const Rect& bounds) const {
     std::shared_ptr<const Input> in = inputOf(bounds);
+    composedFor_ = in;
     // The receiver may use `this`: a job is delivered only while job_ holds its handle.
     job_ = WorkerPool::shared().submit<Picture>([in](const JobToken& token) { return compose(*in, token); },
                                                 [this](Picture&& picture) { show(std::move(picture)); });
@@ -191,7 +216,8 @@ void SpriteBatch::startComposing(const Rect& bounds) const {
 void SpriteBatch::composeNow(const Rect& bounds) const {
     job_.reset();
     const JobToken never;
-    shown_ = compose(*inputOf(bounds), never);
+    composedFor_ = inputOf(bounds);
+    shown_ = compose(*composedFor_, never);
     invalidateBounds();
 }
 

@@ -99,6 +99,8 @@ private:
     Rect copiesBounds() const;
     // What a job composes: the copies and the images frozen as they are now.
     std::shared_ptr<const Input> inputOf(const Rect& bounds) const;
+    // Whether the picture shown (no job under way) was composed from copies and images as they are now.
+    bool showsCopiesAsTheyAre() const;
     // Sends the copies to a job that composes them; the picture shown stays until it returns.
     void startComposing(const Rect& bounds) const;
     // For a picture taken at once: composed here, and a job under way dropped.
@@ -118,6 +120,7 @@ private:
     // The picture shown (composed from the copies as they were when its job started).
     mutable Picture shown_;
     mutable std::shared_ptr<Job> job_;
+    mutable std::shared_ptr<const Input> composedFor_;  // what the picture shown (or the job) was made of
     mutable bool stale_ = true;
     mutable bool boundsStale_ = true;
     mutable Rect bounds_;

@@ -130,7 +130,7 @@ TEST(SpriteBatchPieces, FarCopiesKeepTheirPlacesAndOnlyAWhollyCoveredPictureIsOp
     EXPECT_FALSE(batch->isContentOpaque());
     const Rect opaque = batch->opaqueContentBounds();
     EXPECT_EQ(std::vector<double>({opaque.x, opaque.y, opaque.width, opaque.height}),
-              std::vector<double>({0, 0, 128, 128}));
+              std::vector<double>({0, 0, 192, 128}));  // the wholly covered 64-pixel pieces
     Scheduler::setCurrent(nullptr);
 }
 
