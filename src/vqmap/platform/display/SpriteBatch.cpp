@@ -122,8 +122,7 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
     }
     // A refill that found the copies as they were (a pan over pins that all stay in the fill) keeps
     // the picture: nothing to compose, nothing to paint anew.
-    if (stale_ && !job_ && showsCopiesAsTheyAre()) { stale_ = false; if (getenv("DBG")) fprintf(stderr, "same\n"); }
-    else if (stale_ && !job_ && getenv("DBG")) fprintf(stderr, "compose %zu vs %zu\n", copies_.size(), composedFor_ ? composedFor_->copies.size() : 0);
+    if (stale_ && !job_ && showsCopiesAsTheyAre()) stale_ = false;
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
     if (bounds.width * bounds.height > kMaxComposedPixels) {

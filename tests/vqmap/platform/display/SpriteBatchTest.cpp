@@ -251,3 +251,31 @@ TEST_F(SpriteBatchTest, HitsCountAsTheParentsAndTheOwnersTestDecides) {
 
 }  // namespace
 }  // namespace vqmap
+
+namespace vqmap {
+
+// A refill that puts the very copies back keeps the picture (no job, nothing to paint anew); one
+// copy moved, or an image's pixels changed, composes again.
+TEST_F(SpriteBatchTest, TheSameCopiesPutBackKeepThePicture) {
+    const auto icon = square(4, kRed);
+    const auto mine = static_cast<uint32_t>(batch_->addImage({icon, 2, 2}));
+    batch_->add(10, 10, mine);
+    batch_->add(20, 20, blue_);
+    ASSERT_EQ(pixel(10, 10), kRed);
+    const auto refill = [&](float x) {
+        batch_->clearCopies();
+        batch_->add(x, 10, mine);
+        batch_->add(20, 20, blue_);
+        stage_->renderToBitmap();
+    };
+    refill(10.0001f);  // the same place, to a thousandth of a pixel
+    EXPECT_TRUE(batch_->isComposed());
+    refill(30);
+    EXPECT_FALSE(batch_->isComposed());
+    EXPECT_EQ(pixel(30, 10), kRed);
+    icon->setPixel32(0, 0, kBlue);  // its pixels changed: composed again
+    refill(30);
+    EXPECT_FALSE(batch_->isComposed());
+}
+
+}  // namespace vqmap
