@@ -29,7 +29,7 @@ constexpr int kBlock = 16;
 
 // What a composing job reads: its own copy of the copies and the frozen images (shared, read only).
 struct SpriteBatch::Input {
-    std::vector<Copy> copies;
+    std::shared_ptr<const std::vector<Copy>> copies;  // shared with the batch until it changes them
     std::vector<std::shared_ptr<const BitmapData>> images;
     std::vector<std::pair<double, double>> anchors;
     Rect bounds;
@@ -45,20 +45,39 @@ std::size_t SpriteBatch::addImage(Image image) {
     return images_.size() - 1;
 }
 
+std::vector<SpriteBatch::Copy>& SpriteBatch::writableCopies() {
+    // A job or the picture's record still reads them: the batch goes on with its own.
+    if (copies_.use_count() > 1) copies_ = std::make_shared<std::vector<Copy>>(*copies_);
+    return *copies_;
+}
+
 void SpriteBatch::add(float x, float y, std::uint32_t image) {
-    copies_.push_back(Copy{x, y, image});
-    changed();
+    writableCopies().push_back(Copy{x, y, image});
+    // The bounds grow by the copy's box (a refill adds thousands: no scan of them all at the paint).
+    double l, t, r, b;
+    if (!boundsStale_ && boxOf(copies_->back(), l, t, r, b)) {
+        const Rect box{l, t, r - l, b - t};
+        bounds_ = bounds_.isEmpty() ? box : bounds_.united(box);
+    }
+    invalidate();
+    stale_ = true;
 }
 
 void SpriteBatch::clearCopies() {
-    if (copies_.empty()) return;
-    copies_.clear();
+    if (copies_->empty()) return;
+    if (copies_.use_count() > 1) {
+        copies_ = std::make_shared<std::vector<Copy>>();
+    } else {
+        copies_->clear();
+    }
     changed();
+    bounds_ = Rect{};
+    boundsStale_ = false;
 }
 
 void SpriteBatch::scaleCopies(double px, double py, double factor) {
-    if (copies_.empty()) return;
-    for (Copy& copy : copies_) {
+    if (copies_->empty()) return;
+    for (Copy& copy : writableCopies()) {
         copy.x = static_cast<float>(px + (copy.x - px) * factor);
         copy.y = static_cast<float>(py + (copy.y - py) * factor);
     }
@@ -66,7 +85,7 @@ void SpriteBatch::scaleCopies(double px, double py, double factor) {
 }
 
 void SpriteBatch::clear() {
-    copies_.clear();
+    copies_ = std::make_shared<std::vector<Copy>>();
     images_.clear();
     frozen_.clear();
     frozenVersions_.clear();
@@ -94,7 +113,7 @@ bool SpriteBatch::boxOf(const Copy& copy, double& left, double& top, double& rig
 Rect SpriteBatch::copiesBounds() const {
     if (!boundsStale_) return bounds_;
     double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-    for (const Copy& copy : copies_) {
+    for (const Copy& copy : *copies_) {
         double l, t, r, b;
         if (!boxOf(copy, l, t, r, b)) continue;
         minX = std::min(minX, l), minY = std::min(minY, t), maxX = std::max(maxX, r), maxY = std::max(maxY, b);
@@ -126,7 +145,7 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
     if (bounds.width * bounds.height > kMaxComposedPixels) {
-        for (const Copy& copy : copies_) {
+        for (const Copy& copy : *copies_) {
             double l, t, r, b;
             if (boxOf(copy, l, t, r, b))
                 context.painter.drawImage(QPointF(l, t), BitmapImage::of(*images_[copy.image].data));
@@ -167,7 +186,7 @@ void SpriteBatch::paintPieces(PaintContext& context, bool forceSmoothing) const 
 
 std::shared_ptr<const SpriteBatch::Input> SpriteBatch::inputOf(const Rect& bounds) const {
     auto input = std::make_shared<Input>();
-    input->copies = copies_;
+    input->copies = copies_;  // shared, not copied: the next change makes the batch its own
     input->bounds = bounds;
     frozen_.resize(images_.size());
     frozenVersions_.resize(images_.size());
@@ -187,7 +206,11 @@ std::shared_ptr<const SpriteBatch::Input> SpriteBatch::inputOf(const Rect& bound
 
 bool SpriteBatch::showsCopiesAsTheyAre() const {
     const Input* in = composedFor_.get();
-    if (in == nullptr || in->copies.size() != copies_.size() || in->images.size() != images_.size()) return false;
+    if (in == nullptr || in->images.size() != images_.size()) return false;
+    if (in->copies == copies_) return true;  // not changed since
+    const std::vector<Copy>& now = *copies_;
+    const std::vector<Copy>& then = *in->copies;
+    if (now.size() != then.size()) return false;
     for (std::size_t i = 0; i < images_.size(); ++i) {
         const auto& data = images_[i].data;
         if ((data ? frozen_[i] : nullptr) != in->images[i]) return false;
@@ -196,9 +219,9 @@ bool SpriteBatch::showsCopiesAsTheyAre() const {
     }
     // Copies are put on whole pixels: a place that moved by less than a thousandth of one is the same.
     constexpr float kSame = 1e-3f;
-    for (std::size_t i = 0; i < copies_.size(); ++i) {
-        const Copy& a = copies_[i];
-        const Copy& b = in->copies[i];
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const Copy& a = now[i];
+        const Copy& b = then[i];
         if (a.image != b.image || std::abs(a.x - b.x) > kSame || std::abs(a.y - b.y) > kSame) return false;
     }
     return true;
@@ -231,12 +254,13 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
     Picture out;
     out.bounds = input.bounds;
     const int width = static_cast<int>(input.bounds.width), height = static_cast<int>(input.bounds.height);
+    const std::vector<Copy>& copies = *input.copies;
     // From the top copy down, which ones show: where pins crowd, most lie under opaque pixels of
     // later ones and are not drawn.
-    std::vector<bool> shows(input.copies.size(), false);
+    std::vector<bool> shows(copies.size(), false);
     CopyOcclusion occlusion(width, height, input.images.size());
-    for (std::size_t i = input.copies.size(); i-- > 0;) {
-        const Copy& copy = input.copies[i];
+    for (std::size_t i = copies.size(); i-- > 0;) {
+        const Copy& copy = copies[i];
         if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
         if (copy.image >= input.images.size() || !input.images[copy.image]) continue;
         const auto& [anchorX, anchorY] = input.anchors[copy.image];
@@ -249,8 +273,8 @@ SpriteBatch::Picture SpriteBatch::compose(const Input& input, const JobToken& to
     }
     RasterCanvas canvas(width, height);
     canvas.setTransform(1, -input.bounds.x, -input.bounds.y);
-    for (std::size_t i = 0; i < input.copies.size(); ++i) {
-        const Copy& copy = input.copies[i];
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const Copy& copy = copies[i];
         if ((i & 0xFFF) == 0 && token.isCancelled()) return out;
         if (!shows[i]) continue;
         const auto& [anchorX, anchorY] = input.anchors[copy.image];
@@ -294,7 +318,7 @@ bool SpriteBatch::isContentOpaque() const {
 
 bool SpriteBatch::hitContent(double x, double y) const {
     if (hitTest_) return hitTest_(x, y);
-    for (auto copy = copies_.rbegin(); copy != copies_.rend(); ++copy) {
+    for (auto copy = copies_->rbegin(); copy != copies_->rend(); ++copy) {
         double l, t, r, b;
         if (!boxOf(*copy, l, t, r, b) || !(x >= l && x < r && y >= t && y < b)) continue;
         const BitmapData& data = *images_[copy->image].data;

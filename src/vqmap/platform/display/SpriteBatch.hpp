@@ -55,7 +55,7 @@ public:
     void scaleCopies(double px, double py, double factor);
     // Copies and images off.
     void clear();
-    std::size_t size() const { return copies_.size(); }
+    std::size_t size() const { return copies_->size(); }
     void setHitTest(HitTest test) { hitTest_ = std::move(test); }
 
     void paintContent(PaintContext& context, bool forceSmoothing) const override;
@@ -96,6 +96,8 @@ private:
     // Whether the next paint drops the old picture: copies changed to none or too many pixels to keep.
     bool dropsPicture(const Rect& bounds) const;
     void changed();
+    // The copies to change, made the batch's own first while a job or the picture's record shares them.
+    std::vector<Copy>& writableCopies();
     Rect copiesBounds() const;
     // What a job composes: the copies and the images frozen as they are now.
     std::shared_ptr<const Input> inputOf(const Rect& bounds) const;
@@ -114,7 +116,7 @@ private:
     // Immutable copies of images_ for the jobs, with the version each was taken at.
     mutable std::vector<std::shared_ptr<const BitmapData>> frozen_;
     mutable std::vector<std::uint64_t> frozenVersions_;
-    std::vector<Copy> copies_;
+    std::shared_ptr<std::vector<Copy>> copies_ = std::make_shared<std::vector<Copy>>();
     HitTest hitTest_;
 
     // The picture shown (composed from the copies as they were when its job started).
