@@ -18,8 +18,17 @@ namespace vqmap {
 namespace {
 
 // A fill draws the view grown by this share of its size on each side, so a pan can go that far
-// before the next fill.
-constexpr double kMargin = 0.5;
+// before the next fill; less on a screen so large that the grown view would pass what a sprite
+// batch keeps a picture of (it would then paint every copy, every frame).
+constexpr double kMargin = 0.75;
+constexpr double kLeastMargin = 0.25;
+
+double marginFor(double spanX, double spanY) {
+    const double view = spanX * spanY;
+    if (!(view > 0)) return kMargin;
+    const double fits = (std::sqrt(0.9 * SpriteBatch::kMaxComposedPixels / view) - 1) / 2;
+    return std::clamp(fits, kLeastMargin, kMargin);
+}
 // Images the batch keeps from fill to fill before it starts afresh.
 constexpr std::size_t kMaxImages = 1024;
 
@@ -264,8 +273,9 @@ void FeaturePoints::fill(const Space& space, double canvasX, double canvasY, boo
     drawn_.clear();
     filledX_ = canvasX;
     filledY_ = canvasY;
-    slackX_ = space.getSpanX() * kMargin;
-    slackY_ = space.getSpanY() * kMargin;
+    const double margin = marginFor(space.getSpanX(), space.getSpanY());
+    slackX_ = space.getSpanX() * margin;
+    slackY_ = space.getSpanY() * margin;
     const double scale = space.getCurrentPixelScale();
     if (!(scale > 0)) {
         slackX_ = slackY_ = -1;  // nothing to place by: the next change fills again

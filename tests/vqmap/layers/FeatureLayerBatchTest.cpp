@@ -199,26 +199,26 @@ TEST_F(FeatureLayerBatchTest, OnlyPinsInTheViewAndItsMarginAreDrawnAndRemovalsSh
         pin(x, y);
         places.push_back({x, y});
     }
-    // The view (200 x 200) grown by half its size and the icon's reach on every side.
+    // The view (200 x 200) grown by three quarters of its size and the icon's reach on every side.
     auto inBox = [&](double shiftX, double shiftY) {
         std::size_t n = 0;
         for (const Coord& p : places)
-            if (std::abs(p.x + shiftX) <= 205 && std::abs(p.y + shiftY) <= 205) ++n;
+            if (std::abs(p.x + shiftX) <= 255 && std::abs(p.y + shiftY) <= 255) ++n;
         return n;
     };
     EXPECT_EQ(drawn(), inBox(0, 0));  // new pins show at once
     EXPECT_LT(drawn(), places.size() / 10);
-    root_->doMove(90, 0);  // within the margin: the same copies
+    root_->doMove(140, 0);  // within the margin: the same copies
     EXPECT_EQ(drawn(), inBox(0, 0));
     root_->doMove(20, 0);  // beyond it: drawn again about the new view
-    EXPECT_EQ(drawn(), inBox(110, 0));
+    EXPECT_EQ(drawn(), inBox(160, 0));
     const auto added = pin(0, 0);
-    EXPECT_EQ(drawn(), inBox(110, 0) + 1);
+    EXPECT_EQ(drawn(), inBox(160, 0) + 1);
     // A removal shows at the next frame, when the batch is filled again.
     layer_->removeFeature(added);
-    EXPECT_EQ(drawn(), inBox(110, 0) + 1);
+    EXPECT_EQ(drawn(), inBox(160, 0) + 1);
     scheduler_.advance(100);
-    EXPECT_EQ(drawn(), inBox(110, 0));
+    EXPECT_EQ(drawn(), inBox(160, 0));
 }
 
 // With no slot freed and taken again, a fill draws pins in slot order: later ones still on top,
@@ -442,4 +442,21 @@ TEST_F(FeatureLayerBatchTest, PinsThatNeverPartListTheirMembersAndTheStyleSetsTh
 }
 
 }  // namespace
+}  // namespace vqmap
+
+namespace vqmap {
+
+// On a large screen the fill's margin shrinks so that the pins it draws stay within what the batch
+// keeps a picture of, rather than painting every copy every frame.
+TEST_F(FeatureLayerBatchTest, OnALargeScreenTheFillStaysWithinWhatTheBatchComposes) {
+    root_->setScreen(2000, 2000);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(-4000, 4000);
+    for (int i = 0; i < 4000; ++i) pin(place(random), place(random));
+    layer_->redraw();
+    const Rect box = layer_->getPoints()->getBatch()->contentBounds();
+    EXPECT_GT(box.width, 2000 * 1.5);  // still a margin round the view
+    EXPECT_LE(box.width * box.height, SpriteBatch::kMaxComposedPixels);
+}
+
 }  // namespace vqmap

@@ -19,8 +19,6 @@ namespace vqmap {
 
 namespace {
 
-// Above this many pixels the picture is not kept (64 MiB of ARGB): copies are painted directly.
-constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
 // The side of the cells the picture is looked at in, and of the blocks a cell is cut by, pixels.
 constexpr int kPiece = 64;
 constexpr int kBlock = 16;
@@ -144,7 +142,7 @@ void SpriteBatch::paintContent(PaintContext& context, bool forceSmoothing) const
     if (stale_ && !job_ && showsCopiesAsTheyAre()) stale_ = false;
     if (context.immediate && (stale_ || job_)) composeNow(bounds);
     if (stale_ && !job_) startComposing(bounds);
-    if (bounds.width * bounds.height > kMaxComposedPixels) {
+    if (bounds.width * bounds.height > SpriteBatch::kMaxComposedPixels) {
         for (const Copy& copy : *copies_) {
             double l, t, r, b;
             if (boxOf(copy, l, t, r, b))
@@ -308,7 +306,7 @@ Rect SpriteBatch::shownOpaqueBounds() const {
 }
 
 bool SpriteBatch::dropsPicture(const Rect& bounds) const {
-    return stale_ && (bounds.isEmpty() || bounds.width * bounds.height > kMaxComposedPixels);
+    return stale_ && (bounds.isEmpty() || bounds.width * bounds.height > SpriteBatch::kMaxComposedPixels);
 }
 
 bool SpriteBatch::isContentOpaque() const {

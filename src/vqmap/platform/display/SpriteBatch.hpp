@@ -27,7 +27,7 @@ class JobToken;
 // frozen copies of the images to a job and paints the picture it has until the new one arrives
 // (then the stage is told to paint again). One job runs at a time; changes meanwhile are composed
 // by the next one. A picture taken at once (BitmapData::draw) is composed there and then. Copies
-// spread over more than 16 Mi pixels are painted one by one, every paint, instead.
+// spread over more than kMaxComposedPixels are painted one by one, every paint, instead.
 //
 // The batch is not a pointer target itself (as a Bitmap): a hit on a copy counts as its parent's
 // content. The owner may answer hits with its own test (an index), else copies' boxes are scanned.
@@ -39,6 +39,8 @@ public:
         double anchorY = 0;
     };
     using HitTest = std::function<bool(double x, double y)>;
+    // Copies spread over more pixels than this are painted one by one (64 MiB of ARGB kept at most).
+    static constexpr double kMaxComposedPixels = 16.0 * 1024 * 1024;
 
     SpriteBatch();
     ~SpriteBatch() override;
