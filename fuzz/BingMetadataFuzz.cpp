@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzSupport.hpp"
-#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/InitObject.hpp"

@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/platform/display/Rect.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 
 namespace {
 

@@ -48,9 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view text = vqmap::fuzz::asText(data + 1, size - 1);
     switch (data[0] % 3) {
-        case 0: check(vqmap::KmlReader::read(text)); break;
-        case 1: check(vqmap::GmlReader::read(text)); break;
-        default: check(vqmap::GetFeature::readReply(text)); break;
+        case 0:
+            check(vqmap::KmlReader::read(text));
+            break;
+        case 1:
+            check(vqmap::GmlReader::read(text));
+            break;
+        default:
+            check(vqmap::GetFeature::readReply(text));
+            break;
     }
     return 0;
 }

@@ -183,7 +183,9 @@ void runSideBySide(benchmark::State& state, const fs::path& path, const char* dr
         double engine = 0;
         const auto engineRead = [&] { engine = timed(engineSeconds, [&] { features = read(path); }); };
 #ifdef VQMAP_HAVE_GDAL
-        const auto ogrRead = [&] { timed(ogrSeconds, [&] { benchmark::DoNotOptimize(vqmap::bench::readWithOgr(path, driver)); }); };
+        const auto ogrRead = [&] {
+            timed(ogrSeconds, [&] { benchmark::DoNotOptimize(vqmap::bench::readWithOgr(path, driver)); });
+        };
         if (round % 2 == 0) {
             engineRead();
             ogrRead();

@@ -59,14 +59,14 @@
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/layers/DrawingLayer.hpp"
-#include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/Stage.hpp"
-#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
@@ -162,7 +162,7 @@ struct Figures {
     std::vector<double> paintMs;  // frames that painted
     std::vector<double> painted;  // share of the window those frames repainted
     std::vector<double> allocs;
-    double loadMs = 0;  // reading and decoding between frames
+    double loadMs = 0;     // reading and decoding between frames
     double redrawMs = -1;  // drawing layers: the last refresh to its new image (wall), if any
     double rawMs = -1;     // raw QPainter drawing the same polygons
 };
@@ -272,8 +272,8 @@ double rawPolygonsMs(const VQB& vqb, const Space& space) {
 // What a session holds beyond the base map.
 struct Load {
     double level = 16;
-    int tileLayers = 1;         // the base map and copies of it over the same folder
-    std::size_t polygons = 0;   // a drawing layer of this many, fitting the view three levels out
+    int tileLayers = 1;        // the base map and copies of it over the same folder
+    std::size_t polygons = 0;  // a drawing layer of this many, fitting the view three levels out
 };
 
 // The app's map screen: the city's levels over the tile folder, navigation, centred at level 16.
@@ -318,11 +318,12 @@ public:
             const double inset = 0.05;
             const Extent box{view.minX + inset * (view.maxX - view.minX), view.minY + inset * (view.maxY - view.minY),
                              view.maxX - inset * (view.maxX - view.minX), view.maxY - inset * (view.maxY - view.minY)};
-            OptionRecord options{{"lineColor", static_cast<int>(kPolygonColour)}, {"lineWidth", 1},
-                                 {"fillColor", static_cast<int>(kPolygonColour)}, {"fillAlpha", kFillAlpha}};
+            OptionRecord options{{"lineColor", static_cast<int>(kPolygonColour)},
+                                 {"lineWidth", 1},
+                                 {"fillColor", static_cast<int>(kPolygonColour)},
+                                 {"fillAlpha", kFillAlpha}};
             drawing_ = map_->addLayer(std::make_shared<DrawingLayer>("polygons", &options));
-            drawing_->addProvider(
-                std::make_shared<Polygons>(load.polygons, box, space.getCurrentPixelResolution()));
+            drawing_->addProvider(std::make_shared<Polygons>(load.polygons, box, space.getCurrentPixelResolution()));
         }
         map_->setCenter(centre.x, centre.y, load.level);
         settle();
@@ -368,8 +369,8 @@ public:
     // Frames until the view is at rest and its tiles are in (bounded), not measured.
     void settle() {
         Figures ignored;
-        for (int i = 0; i < 5000 && map_ && !(map_->isAtRest() && settled() && Throttler::getInstance().getLength() == 0);
-             ++i)
+        for (int i = 0;
+             i < 5000 && map_ && !(map_->isAtRest() && settled() && Throttler::getInstance().getLength() == 0); ++i)
             frame(ignored, {});
         for (int i = 0; i < 30; ++i) frame(ignored, {});
     }

@@ -36,8 +36,8 @@
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/LabelNode.hpp"
-#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/RasterCanvas.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TextShaper.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"
@@ -301,9 +301,10 @@ int main(int argc, char** argv) {
                     v->first / v->second, v->first * 1e3, v->second * 1e3);
     }
     if (const auto v = reporter.pair("BM_PanStageWithLabels", "BM_PanStageWithoutLabels")) {
-        std::printf("frame with every label drawn by a node (a zoom's stretch) / without: %.2f (%.2f against %.2f ms a "
-                    "frame; a pan's ratio through the layer: bench_vectormap)\n",
-                    v->first / v->second, v->first * 1e3, v->second * 1e3);
+        std::printf(
+            "frame with every label drawn by a node (a zoom's stretch) / without: %.2f (%.2f against %.2f ms a "
+            "frame; a pan's ratio through the layer: bench_vectormap)\n",
+            v->first / v->second, v->first * 1e3, v->second * 1e3);
     }
     if (const auto v = reporter.pair("BM_Place", "BM_DrawTiles")) {
         std::printf("placement alone / tiles drawn: %.2f\n", v->first / v->second);

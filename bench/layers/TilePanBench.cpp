@@ -24,13 +24,13 @@
 #include <string>
 
 #include "support/TilePng.hpp"
+#include "vqmap/layers/LayerManager.hpp"
+#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
+#include "vqmap/layers/tiles/Tile.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/tiles/Tile.hpp"
-#include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
-#include "vqmap/platform/time/VirtualScheduler.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

@@ -28,9 +28,9 @@
 #include "support/TilePng.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/io/Files.hpp"
-#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/platform/io/MbTilesAddress.hpp"
 #include "vqmap/platform/io/MbTilesReader.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 
 namespace vqmap {
 namespace {

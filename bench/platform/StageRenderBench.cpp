@@ -26,10 +26,10 @@
 
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 
 namespace {
 

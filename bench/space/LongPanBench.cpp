@@ -9,12 +9,12 @@
 #include <memory>
 #include <new>
 
+#include "vqmap/layers/Layer.hpp"
+#include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/layers/Layer.hpp"
-#include "vqmap/layers/LayerManager.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // drawing) against raw QPainter drawing the same features, already decoded, filtered, styled and
 // turned into device-pixel paths outside the timing. Also the heap a drawn tile takes at its peak.
 #include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,11 +19,11 @@
 #include <vector>
 
 #include "support/HeapPeak.hpp"
-#include "vqmap/vectortiles/TileStyleFeature.hpp"
 #include "vqmap/layers/vector/VectorTileRenderer.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/vectorstyle/StyleReader.hpp"
 #include "vqmap/vectortiles/MvtDecoder.hpp"
+#include "vqmap/vectortiles/TileStyleFeature.hpp"
 
 namespace vqmap_bench {
 
@@ -200,9 +201,9 @@ bool printDrawTable() {
     std::printf(
         "Memory per drawn tile: peak %.2f MiB (decoded tile %.2f MiB, bytes %.2f KiB, bitmap %.2f MiB); "
         "kept %.2f MiB (the bitmap)\n",
-        static_cast<double>(vqmap::bench::heap::peak.load() - before + pixels) / (1 << 20), static_cast<double>(modelBytes) / (1 << 20),
-        static_cast<double>(in->bytes.size()) / 1024.0, static_cast<double>(pixels) / (1 << 20),
-        static_cast<double>(pixels) / (1 << 20));
+        static_cast<double>(vqmap::bench::heap::peak.load() - before + pixels) / (1 << 20),
+        static_cast<double>(modelBytes) / (1 << 20), static_cast<double>(in->bytes.size()) / 1024.0,
+        static_cast<double>(pixels) / (1 << 20), static_cast<double>(pixels) / (1 << 20));
     return true;
 }
 

@@ -7,8 +7,8 @@
 #include "lorvane/utils/AssetPaths.hpp"
 #include "lorvane/utils/SettingsUtils.hpp"
 #include "lorvane/utils/ValueText.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane {

@@ -33,8 +33,8 @@ TEST(CounterReporter, KeepsTheMeanOfABenchmarksRunsNotItsLastAggregate) {
     const Row rows[] = {
         {"one run", {run("BM_A", 10)}, 10},
         {"repetitions with their aggregates",
-         {run("BM_A", 8), run("BM_A", 12), run("BM_A", 10, "mean"), run("BM_A", 10, "median"),
-          run("BM_A", 2, "stddev"), run("BM_A", 0.2, "cv")},
+         {run("BM_A", 8), run("BM_A", 12), run("BM_A", 10, "mean"), run("BM_A", 10, "median"), run("BM_A", 2, "stddev"),
+          run("BM_A", 0.2, "cv")},
          10},
         {"aggregates only", {run("BM_A", 9, "mean"), run("BM_A", 1, "stddev"), run("BM_A", 0.1, "cv")}, 9},
         {"repetitions without aggregates", {run("BM_A", 8), run("BM_A", 16)}, 12},

@@ -12,8 +12,8 @@
 #include "lorvane/views/MapView.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 
 namespace lorvane::test {
 namespace {

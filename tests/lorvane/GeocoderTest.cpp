@@ -68,8 +68,8 @@ TEST(Geocoder, RepliesByTheirStatusAndFirstResult) {
         {"empty", "", Kind::Failed, ""},
         // Answered with 200 by something that is not the service: never "no result".
         {"a well-formed HTML page", "<html><body><p>Sign in</p></body></html>", Kind::Failed, ""},
-        {"another XML document", "<ServiceExceptionReport><ServiceException/></ServiceExceptionReport>",
-         Kind::Failed, ""},
+        {"another XML document", "<ServiceExceptionReport><ServiceException/></ServiceExceptionReport>", Kind::Failed,
+         ""},
         {"another XML document with a result",
          "<r><result><geometry><location><lat>2</lat><lng>1</lng></location></geometry></result></r>", Kind::Failed,
          ""},

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/ArgParser.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/parsers/GeoJsonReader.hpp"
-#include "common/ArgParser.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap_bake {

@@ -9,9 +9,9 @@
 #include "TileStyle.hpp"
 #include "TileWriter.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Rect.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Settings.hpp"
 

@@ -24,9 +24,9 @@ public:
         std::string outDir;
         int firstLevel = 12;
         int lastLevel = 16;
-        vqmap::Extent lonLatBox;  // "EPSG:4326" degrees
-        int margin = 4;           // tiles added on every side at every level
-        int writers = 2;          // threads encoding and writing the files
+        vqmap::Extent lonLatBox;         // "EPSG:4326" degrees
+        int margin = 4;                  // tiles added on every side at every level
+        int writers = 2;                 // threads encoding and writing the files
         StartView* startView = nullptr;  // when given, hears of every tile in its view
     };
     // Called after each tile with the tiles done and the total.

@@ -18,8 +18,8 @@
 #include "TileBaker.hpp"
 #include "common/ToolPrologue.hpp"
 #include "vqmap/display/AttributionLabel.hpp"
-#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/host/QtStartup.hpp"
+#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     std::string error;
     const bool parsed = vqmap_bake::BakeOptions::parse(args, options, error);
     const bool help = parsed && options.mode == vqmap_bake::BakeOptions::Mode::Help;
-    if (const auto stop = vqmap::ToolPrologue::answer("vqmap-bake-tiles", parsed, help, error,
-                                                       vqmap_bake::BakeOptions::usage())) {
+    if (const auto stop =
+            vqmap::ToolPrologue::answer("vqmap-bake-tiles", parsed, help, error, vqmap_bake::BakeOptions::usage())) {
         return *stop;
     }
     // Fonts and images need a GUI application object, never a display.

@@ -11,9 +11,9 @@
 #include "InfoReport.hpp"
 #include "VectorMbTilesSummary.hpp"
 #include "VectorTileSummary.hpp"
-#include "vqmap/datas/parsers/DataFileError.hpp"
 #include "common/ArgParser.hpp"
 #include "common/ToolPrologue.hpp"
+#include "vqmap/datas/parsers/DataFileError.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace {

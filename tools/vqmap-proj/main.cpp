@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ArgParser.hpp"
+#include "common/ToolPrologue.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
-#include "common/ArgParser.hpp"
-#include "common/ToolPrologue.hpp"
 #include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/Text.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +16,7 @@ struct SeedDescription {
     vqmap::Extent box;  // degrees: west, south, east, north
     int firstLevel = 0;
     int lastLevel = 0;
-    std::string attribution;  // empty: none given
+    std::string attribution;                    // empty: none given
     std::optional<vqmap::TileCenter> center{};  // none: the box's centre at the first level
 };
 

@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     std::string error;
     const bool parsed = vqmap_seed::SeedOptions::parse(args, options, error);
     const bool help = parsed && options.mode == vqmap_seed::SeedOptions::Mode::Help;
-    if (const auto stop = vqmap::ToolPrologue::answer("vqmap-seed", parsed, help, error,
-                                                       vqmap_seed::SeedOptions::usage())) {
+    if (const auto stop =
+            vqmap::ToolPrologue::answer("vqmap-seed", parsed, help, error, vqmap_seed::SeedOptions::usage())) {
         return *stop;
     }
     QCoreApplication app(argc, argv);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <type_traits>
-#include <optional>
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
@@ -83,7 +83,8 @@ bool addDrawing(vqmap::HxMap& hx, const std::string& file, const std::vector<std
                 double clusterRadius, std::string& error) {
     auto layer = std::make_shared<vqmap::DrawingLayer>(file);
     // Placemarks in their document's own styles.
-    if constexpr (std::is_same_v<Provider, vqmap::KmlProvider>) layer->setRenderer(std::make_shared<vqmap::KmlRenderer>());
+    if constexpr (std::is_same_v<Provider, vqmap::KmlProvider>)
+        layer->setRenderer(std::make_shared<vqmap::KmlRenderer>());
     for (const auto& provider : providers) {
         if (!provider->open(hx.getSrsCode())) {
             // A Shapefile's errors name their file already (DataFileError).

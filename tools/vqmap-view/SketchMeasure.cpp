@@ -35,8 +35,7 @@ void tap(vqmap::Stage& stage, vqmap::VirtualScheduler& scheduler, vqmap::Point a
 
 }  // namespace
 
-double measureSketch(const vqmap::Settings& settings, const std::vector<vqmap::Coord>& lonLats, bool area,
-                     bool exact) {
+double measureSketch(const vqmap::Settings& settings, const std::vector<vqmap::Coord>& lonLats, bool area, bool exact) {
     if (lonLats.empty()) return std::numeric_limits<double>::quiet_NaN();
     vqmap::VirtualScheduler scheduler;
     vqmap::Scheduler::setCurrent(&scheduler);

@@ -22,8 +22,8 @@
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 #include "vqmap/platform/io/Files.hpp"
-#include "vqmap/utils/Text.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/Text.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace lorvane {

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "vqmap/platform/io/Files.hpp"
 #include "vqmap/platform/device/RuntimeFacts.hpp"
+#include "vqmap/platform/io/Files.hpp"
 
 namespace lorvane {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/platform/net/TextLoader.hpp"
-#include "vqmap/platform/io/XmlDocument.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
 #include "vqmap/utils/Text.hpp"
 #include "vqmap/utils/UriEncoding.hpp"

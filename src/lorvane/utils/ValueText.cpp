@@ -22,7 +22,8 @@ bool hasHexPrefix(std::string_view text) {
 double leadingHex(std::string_view text, std::size_t& count) {
     double value = 0;
     count = 0;
-    while (count < text.size() && vqmap::hexDigit(text[count]) >= 0) value = value * 16 + vqmap::hexDigit(text[count++]);
+    while (count < text.size() && vqmap::hexDigit(text[count]) >= 0)
+        value = value * 16 + vqmap::hexDigit(text[count++]);
     return value;
 }
 

@@ -52,7 +52,7 @@ private:
     std::shared_ptr<Command> current_;
     bool repeat_ = false;
     std::shared_ptr<Action> pendingStart_;  // queued processQueue, cancelled on clean-up
-    SignalListeners stepListeners_;          // the current step's success and error
+    SignalListeners stepListeners_;         // the current step's success and error
 };
 
 }  // namespace vqmap

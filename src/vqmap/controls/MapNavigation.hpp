@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 
-#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/controls/Touch.hpp"
 #include "vqmap/controls/TouchStatus.hpp"
 #include "vqmap/maps/Control.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 

@@ -4,9 +4,9 @@
 
 #include "vqmap/maps/Map.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TouchEvent.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <set>
 
-#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/maps/Control.hpp"
 #include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/utils/Signal.hpp"
 
 namespace vqmap {

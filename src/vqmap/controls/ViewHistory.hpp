@@ -120,7 +120,7 @@ private:
     double viewZ_ = ViewRecord::kUnset;
     bool open_ = false;
     bool pending_ = true;
-    NodeListeners frames_;  // the frame watch of a running replay
+    NodeListeners frames_;          // the frame watch of a running replay
     SignalListeners mapListeners_;  // the map's move, zoom and redraw, while on it
 };
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "vqmap/datas/Attributes.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/indexes/QuadTree.hpp"
+#include "vqmap/utils/DevLog.hpp"
 
 namespace vqmap {
 

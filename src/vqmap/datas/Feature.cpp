@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "vqmap/datas/Style.hpp"
 #include "vqmap/datas/Attributes.hpp"
+#include "vqmap/datas/Style.hpp"
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/Matrix.hpp"

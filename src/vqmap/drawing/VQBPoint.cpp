@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/MultiPoint.hpp"
-#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 
@@ -48,8 +48,8 @@ void VQBPoint::renderGeometryAt(Graphics& graphics, int32_t index, double center
     graphics.endFill();
 }
 
-void VQBPoint::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX,
-                               double centerY, double scale, const CanvasStyle& style) const {
+void VQBPoint::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int32_t index, double centerX, double centerY,
+                               double scale, const CanvasStyle& style) const {
     const auto [begin, end] = geometrySpan(index, nodeLimit());
     scratch.clear();
     for (std::size_t i = begin; i < end; ++i) {

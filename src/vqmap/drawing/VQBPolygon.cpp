@@ -3,11 +3,11 @@
 #include <limits>
 #include <vector>
 
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LinearRing.hpp"
 #include "vqmap/geometries/MultiPolygon.hpp"
 #include "vqmap/geometries/Polygon.hpp"
-#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 

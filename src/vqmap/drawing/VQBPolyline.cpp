@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/geometries/GeometryStyle.hpp"
 #include "vqmap/geometries/LineString.hpp"
 #include "vqmap/geometries/MultiLineString.hpp"
-#include "vqmap/drawing/CanvasStyle.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/VectorPath.hpp"
 
@@ -47,8 +47,7 @@ void VQBPolyline::paintGeometryAt(RasterCanvas& canvas, VectorPath& scratch, int
     if (style.stroked) canvas.stroke(scratch, style.line);
 }
 
-void VQBPolyline::traceGeometryAt(VectorPath& path, int32_t index, double centerX, double centerY,
-                                  double scale) const {
+void VQBPolyline::traceGeometryAt(VectorPath& path, int32_t index, double centerX, double centerY, double scale) const {
     const auto [first, last] = geometrySpan(index, lines.vector.size());
     for (std::size_t part = first; part < last; ++part) tracePart(path, part, centerX, centerY, scale);
 }

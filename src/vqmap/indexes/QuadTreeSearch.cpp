@@ -1,5 +1,3 @@
-#include "vqmap/indexes/QuadTree.hpp"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -8,6 +6,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "vqmap/indexes/QuadTree.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "vqmap/datas/DataProvider.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
@@ -16,6 +15,7 @@
 #include "vqmap/renderers/DrawingSnapshot.hpp"
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/space/Space.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Matrix.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/layers/GroupLayer.hpp"
+#include "vqmap/space/Cell.hpp"
 #include "vqmap/utils/ObjectPool.hpp"
 
 namespace vqmap {

@@ -4,8 +4,8 @@
 
 #include "vqmap/platform/net/TextLoader.hpp"
 #include "vqmap/utils/AddressRedaction.hpp"
-#include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

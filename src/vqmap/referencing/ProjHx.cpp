@@ -121,11 +121,11 @@ double ProjHx::getEllipsoidalArea(std::string_view code, const TypedArray<double
     // Coordinates shifted onto WGS 84 (the TWD67 grids) and Web Mercator's sphere (its datum is
     // WGS 84) are measured on WGS 84; an unshifted ellipsoid (TWD97's GRS 80) on itself.
     const Ellipsoid* own = source->ellipsoid.get();
-    const bool shifted = source->datum && (source->datum->type == DatumType::PJD_3PARAM ||
-                                           source->datum->type == DatumType::PJD_7PARAM);
+    const bool shifted =
+        source->datum && (source->datum->type == DatumType::PJD_3PARAM || source->datum->type == DatumType::PJD_7PARAM);
     const bool keepOwn = own && !shifted && own->b < own->a;
-    const EllipsoidalArea area = keepOwn ? EllipsoidalArea(own->a, 1 - own->b / own->a)
-                                         : EllipsoidalArea(6378137, 1 / 298.257223563);
+    const EllipsoidalArea area =
+        keepOwn ? EllipsoidalArea(own->a, 1 - own->b / own->a) : EllipsoidalArea(6378137, 1 / 298.257223563);
     return std::fabs(area.signedArea(lons.vector.data(), lats.vector.data(), count));
 }
 

@@ -69,8 +69,7 @@ public:
     // Mercator, whose datum is WGS 84). The ring is closed from its last point to its first
     // (a closed ring measures the same); the value is the smaller of the ring's two sides, never
     // negative. Fewer than 3 points: 0. Unknown code, or an edge between nearly antipodal points: NaN.
-    static double getEllipsoidalArea(std::string_view code, const TypedArray<double>& xs,
-                                     const TypedArray<double>& ys);
+    static double getEllipsoidalArea(std::string_view code, const TypedArray<double>& xs, const TypedArray<double>& ys);
     // Metres between two points in degrees, latitude first (Vincenty 1975, inverse, on WGS 84).
     // Longitudes that differ by whole turns name the same meridian. NaN when the iteration does
     // not converge (nearly antipodal points).

@@ -7,8 +7,8 @@
 #include "vqmap/datas/DataProvider.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/drawing/VQBPolyline.hpp"
-#include "vqmap/renderers/DrawingSnapshot.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
+#include "vqmap/renderers/DrawingSnapshot.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

@@ -13,7 +13,8 @@ constexpr std::string_view kSecretNames[] = {"key",          "apikey",   "api_ke
 constexpr std::string_view kHidden = "***";
 
 bool matchesAt(std::string_view text, std::size_t at, std::string_view word) {
-    return at <= text.size() && text.size() - at >= word.size() && equalsIgnoringCase(text.substr(at, word.size()), word);
+    return at <= text.size() && text.size() - at >= word.size() &&
+           equalsIgnoringCase(text.substr(at, word.size()), word);
 }
 
 bool endsWithAt(std::string_view text, std::size_t end, std::string_view word) {
@@ -27,9 +28,9 @@ bool isBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 struct Form {
     std::span<const std::string_view> beforeName;  // what opens a parameter
     std::string_view equals;
-    std::string_view scheme;                          // what opens an authority
-    std::string_view userEnd;                         // what ends its user-info
-    std::span<const std::string_view> valueStops;     // what ends a parameter's value
+    std::string_view scheme;                           // what opens an authority
+    std::string_view userEnd;                          // what ends its user-info
+    std::span<const std::string_view> valueStops;      // what ends a parameter's value
     std::span<const std::string_view> authorityStops;  // what ends an authority
 };
 

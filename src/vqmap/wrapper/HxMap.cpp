@@ -12,6 +12,7 @@
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/Style.hpp"
 #include "vqmap/geometries/GeoPoint.hpp"
+#include "vqmap/layers/FeaturePoints.hpp"
 #include "vqmap/layers/GridLayer.hpp"
 #include "vqmap/layers/LayerManager.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
@@ -37,10 +38,9 @@
 #include "vqmap/space/GlobalParams.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/layers/FeaturePoints.hpp"
+#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/NumberCast.hpp"
-#include "vqmap/utils/DebugSignal.hpp"
 #include "vqmap/wrapper/Wgs84Route.hpp"
 
 namespace vqmap {

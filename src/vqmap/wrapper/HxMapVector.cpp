@@ -12,8 +12,8 @@
 #include "vqmap/layers/DrawingLayer.hpp"
 #include "vqmap/layers/opengis/WfsLayer.hpp"
 #include "vqmap/renderers/KmlRenderer.hpp"
-#include "vqmap/utils/InitObject.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/InitObject.hpp"
 #include "vqmap/wrapper/HxMap.hpp"
 
 namespace vqmap {

@@ -342,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Exact, the area is the ellipsoidal one on every map, the planar grids too (the Taipei box of
 // the rows above; the TWD97 grid measures on its own GRS 80).
 TEST_F(MeasureTest, ExactAreasAreEllipsoidalOnEveryMap) {
-    const std::vector<LonLat> box = {{121.45, 25.00}, {121.65, 25.00}, {121.65, 25.15}, {121.45, 25.15}, {121.45, 25.00}};
+    const std::vector<LonLat> box = {
+        {121.45, 25.00}, {121.65, 25.00}, {121.65, 25.15}, {121.45, 25.15}, {121.45, 25.00}};
     const struct {
         const char* code;
         double expected;

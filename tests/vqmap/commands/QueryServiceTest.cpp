@@ -15,7 +15,6 @@
 #include "support/LoopbackServer.hpp"
 #include "vqmap/commands/query/QueryFusionByPoint.hpp"
 #include "vqmap/commands/query/QueryWmsByPoint.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/layers/google/GoogleFusionLayer.hpp"
 #include "vqmap/layers/opengis/WmsLayer.hpp"
 #include "vqmap/maps/CommandContext.hpp"
@@ -25,6 +24,7 @@
 #include "vqmap/protocols/google/FusionHosts.hpp"
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {

@@ -8,11 +8,11 @@
 
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/DataProvider.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/drawing/VQB.hpp"
 #include "vqmap/geometries/Geometry.hpp"
 #include "vqmap/indexes/QuadTree.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {
@@ -144,7 +144,8 @@ TEST(DataProvider, SourcesThatCannotBeReadOrConvertedAreSaid) {
     EXPECT_TRUE(failing.search(Extent{0, 0, 1, 1}).empty());
 
     // The log never shows a key or password of an address in the reason.
-    MemoryProvider remote([]() -> std::shared_ptr<VQB> { throw std::runtime_error("https://u:pw@h/a.kml?token=t1 gone"); });
+    MemoryProvider remote(
+        []() -> std::shared_ptr<VQB> { throw std::runtime_error("https://u:pw@h/a.kml?token=t1 gone"); });
     const ListenerKey remoteKey = DevLog::onLine().add([&log](const std::string& line) { log.push_back(line); });
     EXPECT_FALSE(remote.open("EPSG:4326"));
     DevLog::onLine().remove(remoteKey);

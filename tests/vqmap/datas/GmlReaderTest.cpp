@@ -143,7 +143,8 @@ TEST(GmlReaderTest, AxisOrderFollowsTheFormOfTheSrsName) {
     const std::string urn = "urn:ogc:def:crs:EPSG::4326";
     const GmlResult inline_ = GmlReader::read(
         "<c xmlns:gml='g'><gml:boundedBy><gml:Envelope srsName='" + urn + "'/></gml:boundedBy>" +
-        member("<gml:Polygon srsName='" + urn + "'><gml:exterior><gml:LinearRing><gml:posList>25 121 26 121 26 122 25 121"
+        member("<gml:Polygon srsName='" + urn +
+               "'><gml:exterior><gml:LinearRing><gml:posList>25 121 26 121 26 122 25 121"
                "</gml:posList></gml:LinearRing></gml:exterior><gml:interior><gml:LinearRing><gml:posList>25.1 121.1 "
                "25.2 121.1 25.2 121.2 25.1 121.1</gml:posList></gml:LinearRing></gml:interior></gml:Polygon>") +
         member("<gml:Point><gml:pos>25 121</gml:pos></gml:Point>") +

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "support/DisplayTestSupport.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/KeyboardEvent.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TouchEvent.hpp"
-#include "vqmap/platform/time/VirtualScheduler.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/host/HeadlessRenderer.hpp"
 #include "vqmap/platform/host/StageWidget.hpp"
+#include "vqmap/platform/time/VirtualScheduler.hpp"
 
 namespace vqmap {
 namespace {

@@ -139,8 +139,8 @@ TEST_F(ChicagoPlacement, APanKeepsPlacedLabelsWhereTheyAreAndFadesNewOnesIn) {
 // The cells round a view are placed with it: panning half a cell over them brings labels placed
 // (and faded in) already, not fresh ones popping up at the edge.
 TEST_F(ChicagoPlacement, LabelsOfTheCellsRoundTheViewArePlacedWithIt) {
-    LabelView middle{CityView::kTileSize, CityView::kTileSize, 1, CityView::kTileSize, CityView::kTileSize,
-                     city_.view.zoom};
+    LabelView middle{CityView::kTileSize, CityView::kTileSize, 1,
+                     CityView::kTileSize, CityView::kTileSize, city_.view.zoom};
     const Placement start = placer_.place(city_.tiles, middle);
     LabelView panned = middle;
     panned.left += CityView::kTileSize / 2;
@@ -148,7 +148,8 @@ TEST_F(ChicagoPlacement, LabelsOfTheCellsRoundTheViewArePlacedWithIt) {
     const auto inView = wholeInView(moved);
     ASSERT_GT(inView.size(), 5u);
     for (const PlacedLabel& label : moved.labels) {
-        if (!inView.count({label.text, label.layerIndex, std::lround(label.anchorX * 8), std::lround(label.anchorY * 8)}))
+        if (!inView.count(
+                {label.text, label.layerIndex, std::lround(label.anchorX * 8), std::lround(label.anchorY * 8)}))
             continue;
         EXPECT_EQ(label.opacity, 1) << label.text << " was not placed before the pan";
     }

@@ -11,11 +11,11 @@
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/layers/LayerManager.hpp"
-#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingAerialLayer.hpp"
 #include "vqmap/layers/bing/BingHybridLayer.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
 
 namespace vqmap {

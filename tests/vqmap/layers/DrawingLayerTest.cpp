@@ -10,7 +10,6 @@
 #include "support/VirtualTimeFixture.hpp"
 #include "vqmap/datas/Attributes.hpp"
 #include "vqmap/datas/DataProvider.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/Feature.hpp"
 #include "vqmap/datas/ShpProvider.hpp"
 #include "vqmap/datas/Style.hpp"
@@ -26,6 +25,7 @@
 #include "vqmap/renderers/Renderer.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
+#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/utils/InitObject.hpp"
 
 namespace vqmap {

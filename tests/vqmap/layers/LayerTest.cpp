@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "RecordingLayer.hpp"
-#include "vqmap/space/Settings.hpp"
-#include "vqmap/space/Space.hpp"
 #include "vqmap/layers/GroupLayer.hpp"
 #include "vqmap/layers/Layer.hpp"
+#include "vqmap/space/Settings.hpp"
+#include "vqmap/space/Space.hpp"
 
 namespace vqmap {
 namespace {

@@ -16,9 +16,9 @@
 #include "vqmap/layers/common/MbTilesLayer.hpp"
 #include "vqmap/layers/common/OpenStreetLocalLayer.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/net/ImageLoader.hpp"
-#include "vqmap/platform/io/MbTilesReader.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/io/MbTilesReader.hpp"
+#include "vqmap/platform/net/ImageLoader.hpp"
 #include "vqmap/space/Cell.hpp"
 
 namespace vqmap {

@@ -9,7 +9,6 @@
 
 #include "TileTestSupport.hpp"
 #include "support/VirtualTimeFixture.hpp"
-#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/bing/BingLayer.hpp"
 #include "vqmap/layers/bing/BingRoadLayer.hpp"
 #include "vqmap/layers/common/GeoWebCacheLayer.hpp"
@@ -20,6 +19,7 @@
 #include "vqmap/layers/common/TmsLayer.hpp"
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/yahoo/YahooAerialLayer.hpp"
 #include "vqmap/layers/yahoo/YahooRoadLayer.hpp"
 

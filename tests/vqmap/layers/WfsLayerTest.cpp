@@ -20,8 +20,8 @@
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/space/Settings.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vqmap/maps/Command.hpp"
 #include "support/CommandTestSupport.hpp"
+#include "vqmap/maps/Command.hpp"
 
 namespace vqmap {
 namespace {

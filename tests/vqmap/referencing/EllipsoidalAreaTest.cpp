@@ -1,5 +1,3 @@
-#include "vqmap/referencing/EllipsoidalArea.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "vqmap/core/TypedArray.hpp"
+#include "vqmap/referencing/EllipsoidalArea.hpp"
 #include "vqmap/referencing/ProjHx.hpp"
 
 namespace vqmap {
@@ -30,31 +29,63 @@ struct AreaRow {
 
 const std::vector<AreaRow>& rows() {
     static const std::vector<AreaRow> table = {
-        {"the README's triangle near Taipei", {{25, 121.5}, {25, 121.6}, {25.1, 121.6}}, 6378137, kWgs84F,
+        {"the README's triangle near Taipei",
+         {{25, 121.5}, {25, 121.6}, {25.1, 121.6}},
+         6378137,
+         kWgs84F,
          55913061.17259},
         {"the same triangle clockwise", {{25, 121.5}, {25.1, 121.6}, {25, 121.6}}, 6378137, kWgs84F, -55913061.17259},
-        {"the same on GRS 80 (-e 6378137 1/298.257222101)", {{25, 121.5}, {25, 121.6}, {25.1, 121.6}}, 6378137,
-         1 / 298.257222101, 55913061.17140},
+        {"the same on GRS 80 (-e 6378137 1/298.257222101)",
+         {{25, 121.5}, {25, 121.6}, {25.1, 121.6}},
+         6378137,
+         1 / 298.257222101,
+         55913061.17140},
         {"the same on a sphere (-e 6378137 0)", {{25, 121.5}, {25, 121.6}, {25.1, 121.6}}, 6378137, 0, 56154982.8948},
         {"a square of 100 m in Taipei",
-         {{25.05, 121.5}, {25.05, 121.500991}, {25.050904, 121.500991}, {25.050904, 121.5}}, 6378137, kWgs84F,
+         {{25.05, 121.5}, {25.05, 121.500991}, {25.050904, 121.500991}, {25.050904, 121.5}},
+         6378137,
+         kWgs84F,
          10014.00185},
-        {"a quarter of the northern tropics and beyond", {{0, 0}, {0, 90}, {60, 90}, {60, 0}}, 6378137, kWgs84F,
+        {"a quarter of the northern tropics and beyond",
+         {{0, 0}, {0, 90}, {60, 90}, {60, 0}},
+         6378137,
+         kWgs84F,
          57897802670454.30469},
-        {"an octant: two meridians to the north pole", {{0, 0}, {0, 90}, {90, 0}}, 6378137, kWgs84F,
+        {"an octant: two meridians to the north pole",
+         {{0, 0}, {0, 90}, {90, 0}},
+         6378137,
+         kWgs84F,
          63758202715511.05469},
-        {"a cap around the north pole at 80° N", {{80, 0}, {80, 90}, {80, 180}, {80, 270}}, 6378137, kWgs84F,
+        {"a cap around the north pole at 80° N",
+         {{80, 0}, {80, 90}, {80, 180}, {80, 270}},
+         6378137,
+         kWgs84F,
          2507270031169.87500},
         {"a cap around the south pole at 70° S, counter-clockwise",
-         {{-70, 0}, {-70, -90}, {-70, 180}, {-70, 90}}, 6378137, kWgs84F, 10175187229321.71875},
-        {"the same cap clockwise", {{-70, 0}, {-70, 90}, {-70, 180}, {-70, -90}}, 6378137, kWgs84F,
+         {{-70, 0}, {-70, -90}, {-70, 180}, {-70, 90}},
+         6378137,
+         kWgs84F,
+         10175187229321.71875},
+        {"the same cap clockwise",
+         {{-70, 0}, {-70, 90}, {-70, 180}, {-70, -90}},
+         6378137,
+         kWgs84F,
          -10175187229321.71875},
-        {"a triangle around the pole at 89.9° N", {{89.9, 0}, {89.9, 120}, {89.9, 240}}, 6378137, kWgs84F,
+        {"a triangle around the pole at 89.9° N",
+         {{89.9, 0}, {89.9, 120}, {89.9, 240}},
+         6378137,
+         kWgs84F,
          162062224.93750},
-        {"a box across the antimeridian", {{10, 179}, {10, -179}, {12, -179}, {12, 179}}, 6378137, kWgs84F,
+        {"a box across the antimeridian",
+         {{10, 179}, {10, -179}, {12, -179}, {12, 179}},
+         6378137,
+         kWgs84F,
          48357252006.53711},
-        {"edges of 180° of longitude over both poles", {{-60, -170}, {-60, 10}, {60, 10}, {60, -170}}, 6378137,
-         kWgs84F, 255032810862044.21875},
+        {"edges of 180° of longitude over both poles",
+         {{-60, -170}, {-60, 10}, {60, 10}, {60, -170}},
+         6378137,
+         kWgs84F,
+         255032810862044.21875},
     };
     return table;
 }

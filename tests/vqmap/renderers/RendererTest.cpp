@@ -141,7 +141,7 @@ TEST(KmlRenderer, PlacemarksInTheirOwnStyleTheOthersInTheLayers) {
     const auto red = renderer.getStyle(lines, 0);
     EXPECT_EQ(red->lineColor, 0xFF0000);
     EXPECT_EQ(red->lineWidth, 3);
-    EXPECT_EQ(red->symbol, nullptr);  // no icon is loaded for a drawing layer
+    EXPECT_EQ(red->symbol, nullptr);              // no icon is loaded for a drawing layer
     EXPECT_EQ(renderer.getStyle(lines, 0), red);  // made once
     EXPECT_EQ(renderer.getStyle(lines, 1), renderer.style);
     EXPECT_EQ(renderer.getStyle(lines, 2), renderer.style);  // a style the document lacks

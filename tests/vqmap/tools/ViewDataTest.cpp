@@ -102,8 +102,8 @@ TEST(ViewData, ClusterShowsThePointsOfAFileAsOneCircleWhereTheyCrowd) {
     EXPECT_EQ(clustered.pixel(150, 150), blank.pixel(150, 150));
 
     for (const char* bad : {"0", "501", "many"}) {
-        const auto run = runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), "--cluster", bad}, "",
-                                    {"QT_QPA_PLATFORM=offscreen"});
+        const auto run =
+            runProgram(VQMAP_VIEW_EXE, {"--tiles", folder.str(), "--cluster", bad}, "", {"QT_QPA_PLATFORM=offscreen"});
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.err.find("--cluster"), std::string::npos) << run.err;
     }

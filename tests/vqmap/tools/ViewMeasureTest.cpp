@@ -30,8 +30,10 @@ TEST(ViewMeasure, PrintsTheMeasuredNumberAlone) {
         {"box", {"--measure-area", "121.5 25.0, 121.6 25.0, 121.6 25.1, 121.5 25.1"}, 112264164.7677, 1e-2},
         {"one point", {"--measure-line", "121.5 25.0"}, 0, 0},
         // printf "25 121.5\n25 121.6\n25.1 121.6\n25.1 121.5\n" | Planimeter -p 12
-        {"box, exact", {"--measure-area", "121.5 25.0, 121.6 25.0, 121.6 25.1, 121.5 25.1", "--exact"},
-         111780782.43785, 1e-2},
+        {"box, exact",
+         {"--measure-area", "121.5 25.0, 121.6 25.0, 121.6 25.1, 121.5 25.1", "--exact"},
+         111780782.43785,
+         1e-2},
         // printf "25 121.5\n25 121.6\n25.1 121.6\n" | Planimeter -p 12 (the README's triangle)
         {"triangle, exact", {"--measure-area", "121.5 25, 121.6 25, 121.6 25.1", "--exact"}, 55913061.17259, 1e-2},
     };

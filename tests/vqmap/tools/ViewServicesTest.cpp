@@ -157,10 +157,9 @@ TEST(ViewServices, AddressesAreToldWithTheirSecretsHidden) {
     test::LoopbackServer server;
     const std::string host = server.url("").substr(std::string("http://").size());
     const TempFolder folder;
-    const test::ProgramRun run =
-        shot(folder, "keys.png",
-             {"--wfs", "http://ann:pw-31@" + host + "/wfs?apikey=K-31&x=1", "admin", "--wms",
-              server.url("/wms?token=T-31"), "admin"});
+    const test::ProgramRun run = shot(folder, "keys.png",
+                                      {"--wfs", "http://ann:pw-31@" + host + "/wfs?apikey=K-31&x=1", "admin", "--wms",
+                                       server.url("/wms?token=T-31"), "admin"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("vqmap-view: WFS layer WFS http://***@" + host +
                            "/wfs?apikey=***&x=1 admin: the request failed with HTTP 404"),

@@ -52,7 +52,8 @@ TEST(DebugSignal, BothChannelsHideTheSecretsOfAddresses) {
     DebugSignal::removeListener(&one, &Log::onMessage);
     DebugSignal2::removeListener(&two, &Log::onMessage);
 
-    EXPECT_EQ(one.lines, std::vector<std::string>{"WfsLayer WFS layer WFS https://***@h/wfs?apikey=*** admin: HTTP 404"});
+    EXPECT_EQ(one.lines,
+              std::vector<std::string>{"WfsLayer WFS layer WFS https://***@h/wfs?apikey=*** admin: HTTP 404"});
     EXPECT_EQ(two.lines, std::vector<std::string>{"Protocol2 https://h/wms?LAYERS=a&token=***"});
 }
 

@@ -46,7 +46,7 @@ TEST(Text, HexDigitReadsBothCasesAndRefusesTheRest) {
     struct Row {
         char c;
         int value;
-    } rows[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'f', 15}, {'g', -1}, {'G', -1},
+    } rows[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'F', 15}, {'f', 15},  {'g', -1},   {'G', -1},
                 {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}, {'\0', -1}, {'\xB0', -1}};
     for (const Row& row : rows) EXPECT_EQ(hexDigit(row.c), row.value) << "byte " << static_cast<int>(row.c);
 }

@@ -131,9 +131,9 @@ struct ShpRow {
     const char* name;
     // The path to give, made in the folder when the row needs files of its own.
     std::function<std::string(const TempFolder&)> path;
-    const char* srcProj;  // null: the provider could not be opened
+    const char* srcProj;                   // null: the provider could not be opened
     std::vector<std::string> atTheCentre;  // names of what lies under the view's centre
-    const char* message;  // the start of what the channel hears; null for nothing
+    const char* message;                   // the start of what the channel hears; null for nothing
 };
 
 void PrintTo(const ShpRow& row, std::ostream* os) { *os << row.name; }
@@ -177,18 +177,28 @@ TEST_P(ShpLayers, AreReadFromTheSystemTheirPrjNamesIntoTheMaps) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ShpLayers,
     ::testing::Values(
-        ShpRow{"Wgs84", [](const TempFolder&) { return kFixtures + "admin.shp"; }, "EPSG:4326", {"Taipei City"}, nullptr},
-        ShpRow{"Twd97", [](const TempFolder&) { return kFixtures + "admin_twd97.shp"; }, "EPSG:3826", {"Taipei City"}, nullptr},
-        // Taken to be in Web Mercator: degrees as metres land off Africa.
-        ShpRow{"NoPrjIsTheMapsOwn", [](const TempFolder& f) { return adminCopy(f, nullptr); }, "EPSG:900913", {},
+        ShpRow{
+            "Wgs84", [](const TempFolder&) { return kFixtures + "admin.shp"; }, "EPSG:4326", {"Taipei City"}, nullptr},
+        ShpRow{"Twd97",
+               [](const TempFolder&) { return kFixtures + "admin_twd97.shp"; },
+               "EPSG:3826",
+               {"Taipei City"},
                nullptr},
+        // Taken to be in Web Mercator: degrees as metres land off Africa.
+        ShpRow{
+            "NoPrjIsTheMapsOwn", [](const TempFolder& f) { return adminCopy(f, nullptr); }, "EPSG:900913", {}, nullptr},
         ShpRow{"UnknownPrjIsTheMapsOwnAndSaidSo",
                [](const TempFolder& f) {
                    return adminCopy(f, R"(PROJCS["Lambert_Elsewhere",GEOGCS["GCS_Bessel",DATUM["D_Bessel",)"
                                        R"(SPHEROID["Bessel",6377397.155,299.1528128]]],PROJECTION["Lambert"]])");
                },
-               "EPSG:900913", {}, "Lambert_Elsewhere"},
-        ShpRow{"MissingFilesLeaveAnEmptyLayer", [](const TempFolder& f) { return f / "absent.shp"; }, nullptr, {},
+               "EPSG:900913",
+               {},
+               "Lambert_Elsewhere"},
+        ShpRow{"MissingFilesLeaveAnEmptyLayer",
+               [](const TempFolder& f) { return f / "absent.shp"; },
+               nullptr,
+               {},
                "absent"},
         // The reader's warnings reach the channel: here the table is missing, so no names.
         ShpRow{"ReadWarningsAreSaid",
@@ -198,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                   f / (std::string("admin") + extension));
                    return f / "admin.shp";
                },
-               "EPSG:4326", {"(none)"}, "admin.dbf: no such file; the features have no attributes"}),
+               "EPSG:4326",
+               {"(none)"},
+               "admin.dbf: no such file; the features have no attributes"}),
     test::rowName<ShpRow>);
 
 struct StyleRow {
@@ -255,8 +267,9 @@ TEST_F(DataLayers, AShapefileWithoutColoursIsFilledInTheDataColourAtSixTenths) {
 
 // A placemark with a style of its own is filled in it; one without, in the layer's colour.
 TEST_F(DataLayers, KmlPlacemarksAreDrawnInTheirOwnStyle) {
-    const std::string square = "<Polygon><outerBoundaryIs><LinearRing><coordinates>121.3,24.8 121.8,24.8 "
-                               "121.8,25.3 121.3,25.3 121.3,24.8</coordinates></LinearRing></outerBoundaryIs></Polygon>";
+    const std::string square =
+        "<Polygon><outerBoundaryIs><LinearRing><coordinates>121.3,24.8 121.8,24.8 "
+        "121.8,25.3 121.3,25.3 121.3,24.8</coordinates></LinearRing></outerBoundaryIs></Polygon>";
     for (const bool styled : {true, false}) {
         SCOPED_TRACE(styled ? "styled" : "plain");
         const std::string id = styled ? "K1" : "K2";

@@ -342,8 +342,9 @@ TEST_F(FacadeControls, ATappedPinClusterZoomsToWhereItsPinsPart) {
     EXPECT_NEAR(hx_->getCurrentLevel(), taps[0].splitLevel, 1e-9);
     // There the middle pin is a pin of its own (its icon stands on the point).
     std::vector<std::string> clicked;
-    hx_->addRemarkClickListener(ListenerKey::unique(&clicked, 1),
-                                [&clicked](const std::string& id, const std::shared_ptr<Feature>&) { clicked.push_back(id); });
+    hx_->addRemarkClickListener(
+        ListenerKey::unique(&clicked, 1),
+        [&clicked](const std::string& id, const std::shared_ptr<Feature>&) { clicked.push_back(id); });
     stage_->handleMouseDown(240, 396);
     stage_->handleMouseUp(240, 396);
     EXPECT_EQ(clicked, std::vector<std::string>{"P0"});

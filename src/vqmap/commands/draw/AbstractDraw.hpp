@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "vqmap/commands/MapHandle.hpp"
-#include "vqmap/platform/display/NodeListeners.hpp"
 #include "vqmap/maps/Command.hpp"
+#include "vqmap/platform/display/NodeListeners.hpp"
 
 namespace vqmap {
 

@@ -25,8 +25,6 @@ void PickPoint::handleOnTap(Point point, Coord coord) {
     success();
 }
 
-void PickPoint::detachFromMap() {
-    tapListener_.removeAll();
-}
+void PickPoint::detachFromMap() { tapListener_.removeAll(); }
 
 }  // namespace vqmap

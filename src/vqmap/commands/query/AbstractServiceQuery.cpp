@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/maps/CommandContext.hpp"
 #include "vqmap/protocols/Protocol.hpp"
+#include "vqmap/utils/DevLog.hpp"
 
 namespace vqmap {
 

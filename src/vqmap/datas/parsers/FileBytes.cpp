@@ -40,7 +40,8 @@ std::vector<std::uint8_t> FileBytes::readPrefix(const std::filesystem::path& pat
 
 std::optional<DataFileError> FileBytes::openStream(std::optional<ByteReader>& stream,
                                                    const std::shared_ptr<const ByteReader::Bytes>& memory,
-                                                   const std::filesystem::path& path, std::optional<std::size_t> prefix) {
+                                                   const std::filesystem::path& path,
+                                                   std::optional<std::size_t> prefix) {
     if (memory) {
         stream.emplace(memory);
         return std::nullopt;

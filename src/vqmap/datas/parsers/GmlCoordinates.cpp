@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "vqmap/datas/parsers/CoordinateScan.hpp"
-#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/drawing/VQB.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

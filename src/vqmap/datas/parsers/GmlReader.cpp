@@ -9,8 +9,8 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/GmlCoordinates.hpp"
 #include "vqmap/datas/parsers/GmlNames.hpp"
-#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/utils/Text.hpp"
 

@@ -10,8 +10,8 @@
 #include "vqmap/datas/parsers/BufferMark.hpp"
 #include "vqmap/datas/parsers/CoordinateScan.hpp"
 #include "vqmap/datas/parsers/KmlStyleReader.hpp"
-#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
+#include "vqmap/platform/io/XmlSearch.hpp"
 #include "vqmap/utils/Text.hpp"
 
 namespace vqmap {

@@ -47,7 +47,7 @@ private:
     // Rewrites the record's nodes face by face, then ends rings and faces.
     void emitReordered(VQB& buffer, const std::vector<Span>& rings);
 
-    std::size_t budget_ = 0;           // containment work left for this record (node steps)
+    std::size_t budget_ = 0;             // containment work left for this record (node steps)
     std::vector<std::size_t> leaderOf_;  // per ring: the first ring of its face
     std::vector<char> clockwise_;        // per ring
     std::vector<std::size_t> outers_;    // the clockwise rings, in reading order

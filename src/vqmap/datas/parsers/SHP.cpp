@@ -26,7 +26,8 @@ std::string number(std::uint64_t n) { return std::to_string(n); }
 class RecordSource {
 public:
     explicit RecordSource(std::shared_ptr<const ByteReader::Bytes> memory) : memory_(std::move(memory)) {}
-    RecordSource(const std::filesystem::path& path, const std::string& name) : name_(name), in_(path, std::ios::binary) {
+    RecordSource(const std::filesystem::path& path, const std::string& name)
+        : name_(name), in_(path, std::ios::binary) {
         std::error_code code;
         length_ = static_cast<std::size_t>(std::filesystem::file_size(path, code));
         if (code || !in_) {

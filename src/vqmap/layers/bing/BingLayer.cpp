@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/layers/common/AddressText.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/platform/io/XmlDocument.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/protocols/Protocol.hpp"
 #include "vqmap/protocols/XmlUtils.hpp"
 #include "vqmap/space/Cell.hpp"

@@ -9,8 +9,8 @@
 
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/layers/common/MbTilesCoverage.hpp"
-#include "vqmap/layers/tiles/TileLayer.hpp"
 #include "vqmap/layers/common/TileCenter.hpp"
+#include "vqmap/layers/tiles/TileLayer.hpp"
 
 namespace vqmap {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/tiles/TileServiceHosts.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
+#include "vqmap/space/Cell.hpp"
 
 namespace vqmap {
 

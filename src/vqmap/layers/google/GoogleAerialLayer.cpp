@@ -1,7 +1,7 @@
 #include "vqmap/layers/google/GoogleAerialLayer.hpp"
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/tiles/TileServiceHosts.hpp"
+#include "vqmap/space/Cell.hpp"
 
 namespace vqmap {
 

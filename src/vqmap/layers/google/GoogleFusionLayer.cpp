@@ -13,8 +13,8 @@
 #include "vqmap/referencing/ProjHx.hpp"
 #include "vqmap/space/Cell.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/utils/NumberText.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/NumberText.hpp"
 
 namespace vqmap {
 

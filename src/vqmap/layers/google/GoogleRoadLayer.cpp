@@ -1,7 +1,7 @@
 #include "vqmap/layers/google/GoogleRoadLayer.hpp"
 
-#include "vqmap/space/Cell.hpp"
 #include "vqmap/layers/tiles/TileServiceHosts.hpp"
+#include "vqmap/space/Cell.hpp"
 
 namespace vqmap {
 

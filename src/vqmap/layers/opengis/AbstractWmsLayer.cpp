@@ -7,8 +7,8 @@
 #include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/protocols/opengis/GetFeatureInfo.hpp"
 #include "vqmap/space/Space.hpp"
-#include "vqmap/utils/NumberCast.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/NumberCast.hpp"
 
 namespace vqmap {
 

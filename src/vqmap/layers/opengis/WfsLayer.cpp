@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "vqmap/datas/BufferProvider.hpp"
-#include "vqmap/utils/DevLog.hpp"
 #include "vqmap/datas/GmlProvider.hpp"
 #include "vqmap/datas/parsers/GmlResult.hpp"
 #include "vqmap/platform/net/TextLoader.hpp"
@@ -12,6 +11,7 @@
 #include "vqmap/referencing/SpatialReference.hpp"
 #include "vqmap/space/Space.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/DevLog.hpp"
 
 namespace vqmap {
 

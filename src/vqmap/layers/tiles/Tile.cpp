@@ -4,11 +4,11 @@
 
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/net/LoadError.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/space/GlobalParams.hpp"
-#include "vqmap/workers/Action.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/workers/Action.hpp"
 #include "vqmap/workers/Throttler.hpp"
 
 namespace vqmap {

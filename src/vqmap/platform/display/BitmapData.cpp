@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/ColorTransform.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/Matrix.hpp"
-#include "vqmap/platform/display/qt/NodePainter.hpp"
 #include "vqmap/platform/display/Rect.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
+#include "vqmap/platform/display/qt/NodePainter.hpp"
 
 namespace vqmap {
 

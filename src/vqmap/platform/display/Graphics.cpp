@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/DisplayNode.hpp"
 #include "vqmap/platform/display/PaintContext.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/qt/QtConvert.hpp"
 
 namespace vqmap {

@@ -8,7 +8,6 @@
 #include "vqmap/platform/display/Matrix.hpp"
 #include "vqmap/platform/display/Rect.hpp"
 
-
 namespace vqmap {
 
 class BitmapData;

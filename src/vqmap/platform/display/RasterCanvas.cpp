@@ -9,9 +9,9 @@
 
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/LabelGlyphs.hpp"
+#include "vqmap/platform/display/VectorPath.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/qt/LabelPainting.hpp"
-#include "vqmap/platform/display/VectorPath.hpp"
 
 namespace vqmap {
 
@@ -56,18 +56,24 @@ QColor argbColour(std::uint32_t argb) {
 
 Qt::PenCapStyle qtCap(StrokeStyle::Cap cap) {
     switch (cap) {
-        case StrokeStyle::Cap::Round: return Qt::RoundCap;
-        case StrokeStyle::Cap::Square: return Qt::SquareCap;
-        case StrokeStyle::Cap::Butt: break;
+        case StrokeStyle::Cap::Round:
+            return Qt::RoundCap;
+        case StrokeStyle::Cap::Square:
+            return Qt::SquareCap;
+        case StrokeStyle::Cap::Butt:
+            break;
     }
     return Qt::FlatCap;
 }
 
 Qt::PenJoinStyle qtJoin(StrokeStyle::Join join) {
     switch (join) {
-        case StrokeStyle::Join::Round: return Qt::RoundJoin;
-        case StrokeStyle::Join::Bevel: return Qt::BevelJoin;
-        case StrokeStyle::Join::Miter: break;
+        case StrokeStyle::Join::Round:
+            return Qt::RoundJoin;
+        case StrokeStyle::Join::Bevel:
+            return Qt::BevelJoin;
+        case StrokeStyle::Join::Miter:
+            break;
     }
     return Qt::MiterJoin;
 }
@@ -199,7 +205,7 @@ void RasterCanvas::circle(double x, double y, double radius, std::uint32_t fillA
     State& s = *state_;
     const QPointF centre(x * s.scale + s.dx, y * s.scale + s.dy);
     s.painter.setPen(strokeWidth > 0 && (strokeArgb >> 24) != 0 ? QPen(argbColour(strokeArgb), strokeWidth)
-                                                                 : QPen(Qt::NoPen));
+                                                                : QPen(Qt::NoPen));
     s.painter.setBrush((fillArgb >> 24) != 0 ? QBrush(argbColour(fillArgb)) : QBrush(Qt::NoBrush));
     s.painter.drawEllipse(centre, radius, radius);
     s.painter.setPen(Qt::NoPen);
@@ -213,7 +219,8 @@ void RasterCanvas::label(const LabelGlyphs& label, double textScale) {
     // for it and still land on whole device pixels.
     LabelGlyphs scaled = label;
     scaled.x = (label.x * s.scale + s.dx) / textScale, scaled.y = (label.y * s.scale + s.dy) / textScale;
-    scaled.iconX = (label.iconX * s.scale + s.dx) / textScale, scaled.iconY = (label.iconY * s.scale + s.dy) / textScale;
+    scaled.iconX = (label.iconX * s.scale + s.dx) / textScale,
+    scaled.iconY = (label.iconY * s.scale + s.dy) / textScale;
     if (textScale != 1) s.painter.setWorldTransform(QTransform::fromScale(textScale, textScale));
     paintLabel(s.painter, scaled);
     if (textScale != 1) s.painter.setWorldTransform(QTransform());

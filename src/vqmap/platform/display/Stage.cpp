@@ -6,9 +6,9 @@
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/FrameBroadcaster.hpp"
 #include "vqmap/platform/display/MouseEvent.hpp"
+#include "vqmap/platform/display/TouchEvent.hpp"
 #include "vqmap/platform/display/qt/NodePainter.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
-#include "vqmap/platform/display/TouchEvent.hpp"
 
 namespace vqmap {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "vqmap/platform/display/PaintContext.hpp"
-#include "vqmap/platform/display/qt/QtConvert.hpp"
 #include "vqmap/platform/display/TextMarkup.hpp"
+#include "vqmap/platform/display/qt/QtConvert.hpp"
 
 namespace vqmap {
 

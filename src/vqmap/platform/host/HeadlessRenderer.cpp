@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "vqmap/platform/display/BitmapData.hpp"
+#include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
-#include "vqmap/platform/display/Stage.hpp"
 
 namespace vqmap {
 

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <optional>
 
-#include "vqmap/platform/display/qt/NodePainter.hpp"
 #include "vqmap/platform/display/Rect.hpp"
-#include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/NodePainter.hpp"
+#include "vqmap/platform/time/Scheduler.hpp"
 
 namespace vqmap {
 

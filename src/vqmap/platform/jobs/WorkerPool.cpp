@@ -96,7 +96,8 @@ void WorkerPool::workLoop() {
         // objects among them) is released there, never on a worker.
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr) continue;  // the application is gone: nobody is left to receive
-        QMetaObject::invokeMethod(app, [task = std::move(task)] { finish(task); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [task = std::move(task)] { finish(task); }, Qt::QueuedConnection);
     }
 }
 

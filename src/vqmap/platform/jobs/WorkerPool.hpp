@@ -71,12 +71,12 @@ public:
 
     // Runs work(token) off the UI thread, then receive(result) on it. Call on the UI thread.
     template <typename Result>
-    std::shared_ptr<Job> submit(std::function<Result(const JobToken&)> work,
-                                std::function<void(Result&&)> receive) {
+    std::shared_ptr<Job> submit(std::function<Result(const JobToken&)> work, std::function<void(Result&&)> receive) {
         auto job = std::make_shared<Job>();
         auto result = std::make_shared<std::optional<Result>>();
-        enqueue(job, [work = std::move(work), result](const JobToken& token) { result->emplace(work(token)); },
-                [receive = std::move(receive), result] { receive(std::move(**result)); });
+        enqueue(
+            job, [work = std::move(work), result](const JobToken& token) { result->emplace(work(token)); },
+            [receive = std::move(receive), result] { receive(std::move(**result)); });
         return job;
     }
 

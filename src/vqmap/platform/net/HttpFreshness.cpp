@@ -168,7 +168,8 @@ std::optional<double> HttpFreshness::parseDate(std::string_view text) {
 HttpFreshness HttpFreshness::fromHeaders(const Headers& headers, double nowSeconds) {
     HttpFreshness result;
     const Directives d = readCacheControl(headers.cacheControl);
-    const bool pragmaNoCache = trim(headers.cacheControl).empty() && equalsIgnoringCase(trim(headers.pragma), "no-cache");
+    const bool pragmaNoCache =
+        trim(headers.cacheControl).empty() && equalsIgnoringCase(trim(headers.pragma), "no-cache");
     result.storable = !d.noStore;
     result.staleOnError = !(d.noCache || d.mustRevalidate || pragmaNoCache);
     if (d.noCache || pragmaNoCache) return result;

@@ -10,9 +10,9 @@
 
 #include "vqmap/platform/display/BitmapData.hpp"
 #include "vqmap/platform/display/qt/BitmapImage.hpp"
-#include "vqmap/platform/net/qt/ByteFetch.hpp"
 #include "vqmap/platform/io/MbTilesAddress.hpp"
 #include "vqmap/platform/net/TileDiskCache.hpp"
+#include "vqmap/platform/net/qt/ByteFetch.hpp"
 
 namespace vqmap {
 

@@ -94,7 +94,7 @@ std::shared_ptr<Job> TileDiskCache::openInBackground(fs::path folder, std::uint6
             [folder = std::move(folder), maxBytes, clock = std::move(clock)](const JobToken&) {
                 return std::make_shared<TileDiskCache>(folder, maxBytes, clock);
             }),
-        std::function<void(std::shared_ptr<TileDiskCache>&&)>(
+        std::function<void(std::shared_ptr<TileDiskCache> &&)>(
             [done = std::move(done)](std::shared_ptr<TileDiskCache>&& cache) { done(std::move(cache)); }));
 }
 

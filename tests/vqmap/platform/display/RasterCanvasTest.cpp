@@ -33,7 +33,8 @@ TEST(RasterCanvas, FillsRingsWithHolesThroughItsTransform) {
     VectorPath ring = square(0, 0, 64);
     VectorPath hole = square(16, 16, 32, true);  // wound against the ring
     ring.moveTo(hole.getCoords()[0], hole.getCoords()[1]);
-    for (std::size_t i = 1; i < hole.getPointCount(); ++i) ring.lineTo(hole.getCoords()[2 * i], hole.getCoords()[2 * i + 1]);
+    for (std::size_t i = 1; i < hole.getPointCount(); ++i)
+        ring.lineTo(hole.getCoords()[2 * i], hole.getCoords()[2 * i + 1]);
     ring.close();
     canvas.fill(ring, 0xFFFF0000);
     std::shared_ptr<BitmapData> image = canvas.finish();
@@ -96,7 +97,7 @@ TEST(RasterCanvas, PathsInTurnTakeEachTheirOwnStyle) {
     const struct {
         int x, y;
         std::uint32_t argb;
-    } probes[] = {{5, 5, 0xFFFF0000}, {15, 5, 0xFF0000FF}, {23, 5, 0xFF00FF00}, {33, 5, 0xFF00FF00},
+    } probes[] = {{5, 5, 0xFFFF0000},  {15, 5, 0xFF0000FF}, {23, 5, 0xFF00FF00},  {33, 5, 0xFF00FF00},
                   {45, 5, 0xFFFF0000}, {55, 5, 0xFF0000FF}, {10, 13, 0xFF000000}, {45, 13, 0}};
     for (const auto& p : probes) EXPECT_EQ(image->getPixel32(p.x, p.y), p.argb) << p.x << "," << p.y;
     EXPECT_EQ(image->getPixel32(45, 15) >> 24, 0xFFu) << "the thin line, in its own colour";

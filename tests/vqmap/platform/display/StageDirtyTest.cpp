@@ -11,9 +11,9 @@
 #include "support/DisplayTestSupport.hpp"
 #include "vqmap/platform/display/Bitmap.hpp"
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/Graphics.hpp"
 #include "vqmap/platform/display/Stage.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 
 namespace vqmap {
 namespace {

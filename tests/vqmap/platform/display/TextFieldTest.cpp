@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "vqmap/platform/display/BitmapData.hpp"
-#include "vqmap/platform/display/qt/BitmapImage.hpp"
 #include "vqmap/platform/display/Stage.hpp"
 #include "vqmap/platform/display/TextField.hpp"
 #include "vqmap/platform/display/TextMarkup.hpp"
+#include "vqmap/platform/display/qt/BitmapImage.hpp"
 
 namespace vqmap {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "support/PumpEvents.hpp"
+#include "vqmap/platform/jobs/WorkerPool.hpp"
 #include "vqmap/platform/time/Scheduler.hpp"
 #include "vqmap/platform/time/VirtualScheduler.hpp"
-#include "vqmap/platform/jobs/WorkerPool.hpp"
 
 namespace vqmap {
 

@@ -125,21 +125,21 @@ TEST_F(TextLoaderTest, AReplyIsCutOffTheMomentItPassesTheCap) {
     const auto serve = [&](std::size_t total, bool stall) {
         return [&, total, stall](const httplib::Request&, httplib::Response& res) {
             // Not text: the server would compress it (Qt asks for gzip) and hold back what it compressed.
-            res.set_chunked_content_provider("application/octet-stream", [&, total, stall](std::size_t,
-                                                                                           httplib::DataSink& sink) {
-                const std::string chunk(kChunk, 'x');
-                while (sent < total) {
-                    if (!sink.write(chunk.data(), chunk.size())) {
-                        ended = true;
-                        return false;
-                    }
-                    sent += chunk.size();
-                }
-                if (stall) server_.waitAtGate();
-                sink.done();
-                ended = true;
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [&, total, stall](std::size_t, httplib::DataSink& sink) {
+                                                 const std::string chunk(kChunk, 'x');
+                                                 while (sent < total) {
+                                                     if (!sink.write(chunk.data(), chunk.size())) {
+                                                         ended = true;
+                                                         return false;
+                                                     }
+                                                     sent += chunk.size();
+                                                 }
+                                                 if (stall) server_.waitAtGate();
+                                                 sink.done();
+                                                 ended = true;
+                                                 return true;
+                                             });
         };
     };
     server_.server().Get("/flood", serve(std::size_t{256} << 20, false));

@@ -308,10 +308,11 @@ TEST_F(TileDiskCacheTest, OpenedInTheBackgroundItArrivesLaterWithWhatTheFolderHe
     Scheduler::setCurrent(&scheduler);
     std::shared_ptr<TileDiskCache> opened;
     int calls = 0;
-    const auto job = TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
-        opened = std::move(cache);
-        ++calls;
-    });
+    const auto job =
+        TileDiskCache::openInBackground(temp_.path(), 3 * kEntryBytes, [&](std::shared_ptr<TileDiskCache> cache) {
+            opened = std::move(cache);
+            ++calls;
+        });
     EXPECT_EQ(calls, 0);
     scheduler.advance(1);
     Scheduler::setCurrent(nullptr);

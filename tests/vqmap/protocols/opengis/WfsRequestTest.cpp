@@ -10,8 +10,8 @@
 #include "vqmap/core/Coord.hpp"
 #include "vqmap/core/Extent.hpp"
 #include "vqmap/protocols/opengis/GetFeature.hpp"
-#include "vqmap/utils/UriEncoding.hpp"
 #include "vqmap/utils/DebugSignal.hpp"
+#include "vqmap/utils/UriEncoding.hpp"
 
 namespace vqmap {
 namespace {

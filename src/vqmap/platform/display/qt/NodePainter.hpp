@@ -96,7 +96,7 @@ private:
     bool forceSmoothing_;
     const QPainter* main_;
     QTransform toDevice_;
-    QRectF clipDevice_;  // device pixels the main painter may still paint (area and clips set)
+    QRectF clipDevice_;       // device pixels the main painter may still paint (area and clips set)
     bool immediate_ = false;  // drawInto: PaintContext::immediate
 };
 

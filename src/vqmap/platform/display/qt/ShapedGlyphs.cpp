@@ -98,7 +98,8 @@ void paintShapedText(QPainter& painter, const ShapedText& text, QPointF centre, 
         } else {
             painter.setWorldTransform(QTransform());
             painter.drawImage(
-                QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2), sprite);
+                QPointF(std::round(device.x()) - sprite.width() / 2, std::round(device.y()) - sprite.height() / 2),
+                sprite);
         }
         painter.setWorldTransform(world);
         return;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/platform/io/MbTilesAddress.hpp"
+#include "vqmap/platform/net/LoadError.hpp"
 #include "vqmap/platform/net/TileDiskCacheEntry.hpp"
 
 class QNetworkReply;
