@@ -66,9 +66,11 @@ TEST(Gzip, InflatesGzipAndZlibStreamsUpToTheBound) {
 
 TEST(Gzip, DamagedAndTruncatedStreamsAreRefused) {
     const auto whole = deflated(sample(5000), 31);
+    ASSERT_GT(whole.size(), 8u);
     auto damaged = whole;
-    damaged[whole.size() / 2] ^= 0xFF;
-    damaged[whole.size() / 2 + 1] ^= 0x55;
+    // Two bytes in the middle of the deflated data flipped (bounds said once more for the compiler).
+    const std::size_t middle = whole.size() / 2;
+    if (middle + 1 < damaged.size()) damaged[middle] ^= 0xFF, damaged[middle + 1] ^= 0x55;
     const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
     for (const auto& [name, stream, reason] :
          {std::tuple{"damaged", damaged, "damaged"}, std::tuple{"truncated", truncated, "truncated"}}) {
