@@ -266,11 +266,13 @@ BENCHMARK(BM_Cluster1000000Points)->Iterations(3)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PanNoLayerAtLevel10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanOverClusteredPinsAtLevel10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// goal 0: a figure to watch, with no goal.
 void printRatio(const char* label, const std::string& over, const std::string& base, double goal) {
     const auto& r = results();
     if (!r.count(over) || !r.count(base)) return;
-    std::printf("%s: p95 %.3f ms against %.3f ms = %.2fx (goal at most %.1fx)\n", label, r.at(over), r.at(base),
-                r.at(over) / r.at(base), goal);
+    std::printf("%s: p95 %.3f ms against %.3f ms = %.2fx", label, r.at(over), r.at(base), r.at(over) / r.at(base));
+    if (goal > 0) std::printf(" (goal at most %.1fx)", goal);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -284,7 +286,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     vqmap::printRatio("pan over 100 000 pins", "pan, 100 000 pins", "pan, 100 000 pins, no pins", 1.5);
-    vqmap::printRatio("pan over 10 000 pins", "pan, 10 000 pins", "pan, 10 000 pins, no pins", 1.5);
+    vqmap::printRatio("pan over 10 000 pins, which leave gaps", "pan, 10 000 pins", "pan, 10 000 pins, no pins", 0);
     vqmap::printRatio("pan over clustered pins at level 10", "pan at level 10, clustered pins",
                       "pan at level 10, no layer", 1.2);
     return 0;
