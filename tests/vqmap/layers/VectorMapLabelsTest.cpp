@@ -222,6 +222,8 @@ TEST_F(VectorMapLabelsTest, AZoomPlacesOnlyWhenItEndsAndOverzoomedCellsPlaceEach
     EXPECT_FALSE(seen.empty());
     EXPECT_DOUBLE_EQ(node().getScaleX(), 1);  // the zoom's stretch ended with the placement
     EXPECT_TRUE(node().getLabels().empty());  // the new level's pictures carry them
+    // The old level's cells and their pictures are let go.
+    EXPECT_EQ(layer_->getLabels().getPictures().cellCount(), layer_->getActive().numTiles());
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ private:
     std::uint64_t hash_ = 0xCBF29CE484222325ull;
 };
 
-bool reaches(const Rect& a, double left, double top, double side) {
-    return a.x < left + side && a.x + a.width > left && a.y < top + side && a.y + a.height > top;
-}
+bool reaches(const Rect& a, const Rect& b) { return !a.intersection(b).isEmpty(); }
 
 }  // namespace
 
@@ -62,6 +60,10 @@ void LabelledCells::removeCell(const std::string& address) { cells_.erase(addres
 
 void LabelledCells::clear() { cells_.clear(); }
 
+void LabelledCells::keepLevel(std::int32_t level) {
+    std::erase_if(cells_, [level](const auto& entry) { return entry.second.level != level; });
+}
+
 std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& list, const LabelView& view,
                                                 double tileSize, const Rect& shown) {
     std::vector<Rect> reach;
@@ -75,12 +77,12 @@ std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& 
     const double side = tileSize * view.scale;
     for (auto& [address, entry] : cells_) {
         if (entry.level != view.zoom || !(side > 0)) continue;
-        const double left = (entry.m * tileSize - view.left) * view.scale;
-        const double top = (entry.n * tileSize - view.top) * view.scale;
-        if (entry.base) update(address, entry, list, reach, left, top, side);
-        if (!reaches(shown, left, top, side)) continue;
+        const Rect square{(entry.m * tileSize - view.left) * view.scale, (entry.n * tileSize - view.top) * view.scale,
+                          side, side};
+        if (entry.base) update(address, entry, list, reach, square);
+        if (!reaches(shown, square)) continue;
         if (entry.base ? showsWhole(address, entry) : look_(entry.cellId, address) == TileShows::Nothing) continue;
-        for (std::size_t i = 0; i < list.size(); ++i) held[i] = held[i] || reaches(reach[i], left, top, side);
+        for (std::size_t i = 0; i < list.size(); ++i) held[i] = held[i] || reaches(reach[i], square);
     }
     std::vector<LabelGlyphs> out;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -89,18 +91,18 @@ std::vector<LabelGlyphs> LabelledCells::compose(const std::vector<LabelGlyphs>& 
 }
 
 void LabelledCells::update(const std::string& address, Entry& entry, const std::vector<LabelGlyphs>& list,
-                           const std::vector<Rect>& reach, double left, double top, double side) {
+                           const std::vector<Rect>& reach, const Rect& square) {
     std::vector<LabelGlyphs> inside;
     LabelKey key;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!reaches(reach[i], left, top, side)) continue;
+        if (!reaches(reach[i], square)) continue;
         LabelGlyphs g = list[i];
-        g.x -= left, g.y -= top, g.iconX -= left, g.iconY -= top;
+        g.x -= square.x, g.y -= square.y, g.iconX -= square.x, g.iconY -= square.y;
         key.add(g);
         inside.push_back(std::move(g));
     }
     // Device pixels of the picture per screen pixel: the ratio, over the zoom's scale.
-    const double textScale = entry.base->getWidth() / side;
+    const double textScale = entry.base->getWidth() / square.width;
     key.add(textScale, 1 << 20);
     const std::uint64_t wanted = inside.empty() ? 0 : key.value();
     if (wanted == entry.shownKey) return;

@@ -50,6 +50,9 @@ public:
     void setBase(const std::string& address, std::shared_ptr<BitmapData> base);
     void removeCell(const std::string& address);
     void clear();
+    // Cells of other levels forgotten with their pictures (a zoom gives the old ones back to no one).
+    void keepLevel(std::int32_t level);
+    std::size_t cellCount() const { return cells_.size(); }
 
     // Draws the list (screen pixels of `view`, as Placement::drawList gives it) into the cells of the
     // view's level, a cell being tileSize map pixels wide (the space's tile size); text is drawn at
@@ -77,9 +80,9 @@ private:
         std::shared_ptr<Job> job;    // the picture being drawn
     };
 
-    // The labels reaching the cell (its screen square at left, top) into its picture, if they changed.
+    // The labels reaching the cell (its square in the view's pixels) into its picture, if they changed.
     void update(const std::string& address, Entry& entry, const std::vector<LabelGlyphs>& list,
-                const std::vector<Rect>& reach, double left, double top, double side);
+                const std::vector<Rect>& reach, const Rect& square);
     void draw(const std::string& address, Entry& entry, std::vector<LabelGlyphs> labels, double textScale);
 
     // Whether the cell shows its labels whole, for a cell with a base.

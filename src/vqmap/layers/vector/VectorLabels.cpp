@@ -113,7 +113,9 @@ void VectorLabels::place() {
     if (due_) due_->stop();
     if (!space_ || zooming_) return;
     // Cells of another level stay only until the first placement after a zoom.
-    std::erase_if(cells_, [level = space_->getTileLevel()](const auto& entry) { return entry.second.level != level; });
+    const std::int32_t level = space_->getTileLevel();
+    std::erase_if(cells_, [level](const auto& entry) { return entry.second.level != level; });
+    pictures_.keepLevel(level);
     const LabelView view = currentView();
     if (placed_ && !view.samePlacementAs(placement_.view) && !allCellsIn() &&
         Scheduler::current().now() - zoomEndedAt_ < kZoomWaitMs / 1000) {

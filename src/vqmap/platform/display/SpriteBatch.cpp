@@ -55,7 +55,7 @@ void SpriteBatch::add(float x, float y, std::uint32_t image) {
     double l, t, r, b;
     if (!boundsStale_ && boxOf(copies_->back(), l, t, r, b)) {
         const Rect box{l, t, r - l, b - t};
-        bounds_ = bounds_.isEmpty() ? box : bounds_.united(box);
+        bounds_ = bounds_.united(box);
     }
     invalidate();
     stale_ = true;
