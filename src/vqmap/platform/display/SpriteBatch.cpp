@@ -205,16 +205,16 @@ std::shared_ptr<const SpriteBatch::Input> SpriteBatch::inputOf(const Rect& bound
 bool SpriteBatch::showsCopiesAsTheyAre() const {
     const Input* in = composedFor_.get();
     if (in == nullptr || in->images.size() != images_.size()) return false;
-    if (in->copies == copies_) return true;  // not changed since
-    const std::vector<Copy>& now = *copies_;
-    const std::vector<Copy>& then = *in->copies;
-    if (now.size() != then.size()) return false;
     for (std::size_t i = 0; i < images_.size(); ++i) {
         const auto& data = images_[i].data;
         if ((data ? frozen_[i] : nullptr) != in->images[i]) return false;
         if (data && frozenVersions_[i] != data->getVersion()) return false;
         if (in->anchors[i] != std::pair{images_[i].anchorX, images_[i].anchorY}) return false;
     }
+    if (in->copies == copies_) return true;  // not changed since
+    const std::vector<Copy>& now = *copies_;
+    const std::vector<Copy>& then = *in->copies;
+    if (now.size() != then.size()) return false;
     // Copies are put on whole pixels: a place that moved by less than a thousandth of one is the same.
     constexpr float kSame = 1e-3f;
     for (std::size_t i = 0; i < now.size(); ++i) {
